@@ -8,6 +8,7 @@ PKGS=(
   libwmf-dev libwmf-bin fonts-urw-base35
   googletest libgtest-dev libgmock-dev
   sqlite3 xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
+  clang-format
   qt6-qpa-plugins qt6-translations-l10n
 )
 SUDO=""

@@ -11,6 +11,9 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 JOBS="$(nproc)"
 
+echo "== house rules"
+bash "$ROOT/scripts/check-format.sh"
+
 echo "== build and test"
 BUILD_DIR="$ROOT/build" BUILD_TYPE=RelWithDebInfo bash "$ROOT/scripts/build.sh"
 (cd "$ROOT/build" && ctest --output-on-failure -j"$JOBS" --timeout 600)

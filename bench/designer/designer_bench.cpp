@@ -63,7 +63,10 @@ void prime(store::Dictionary &dic)
     lote.commit();
 }
 
-double ms(QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
+double ms(QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 } // namespace
 
@@ -146,10 +149,10 @@ int main(int argc, char **argv)
     const double floorSave = ms(t);
 
     std::printf("designer open, 20 band tabs, 1000 controls: %8.1f ms\n", open);
-    std::printf("floor: 1000 plain labels on 20 tabs:         %8.1f ms  (ratio %.2f, target <= 3)\n", floorOpen,
-                open / floorOpen);
+    std::printf("floor: 1000 plain labels on 20 tabs:         %8.1f ms  (ratio %.2f, target <= 3)\n",
+                floorOpen, open / floorOpen);
     std::printf("\"Aceptar\" (%s):                              %8.1f ms\n", ok ? "saved" : "FAILED", save);
-    std::printf("floor: one transaction, same rows:           %8.1f ms  (ratio %.2f, target <= 2)\n", floorSave,
-                save / floorSave);
+    std::printf("floor: one transaction, same rows:           %8.1f ms  (ratio %.2f, target <= 2)\n",
+                floorSave, save / floorSave);
     return ok ? 0 : 1;
 }

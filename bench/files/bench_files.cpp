@@ -30,7 +30,8 @@ int main(int argc, char **argv)
             dic.DVLICO.NOMBRESECCION = QStringLiteral("DETAIL");
             dic.DVLICO.CONTROL = 100 + i;
             dic.DVLICO.X = toShort(i % 5000);
-            dic.DVLICO.LINE = QStringLiteral("STRING(@s20),AT(%1,0,1000,200),USE(CLI:CAMPO%2)").arg(i % 5000).arg(i);
+            dic.DVLICO.LINE =
+                QStringLiteral("STRING(@s20),AT(%1,0,1000,200),USE(CLI:CAMPO%2)").arg(i % 5000).arg(i);
             if (dic.DVLISTCOMPONENTES.tryInsert() != platform::files::NoError) {
                 std::fprintf(stderr, "insert failed: %s\n", qPrintable(dic.DVLISTCOMPONENTES.errorText()));
                 return 1;

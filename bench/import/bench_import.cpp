@@ -145,8 +145,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString txa = dir.filePath(QStringLiteral("sintetico.TXA"));
     const bench::Generado g = bench::GENEROTXA(txa, reportes, controles);
-    std::printf("export: %d reports x %d controls, %lld lines, %lld use-bearing declarations, %.1f MB\n", reportes,
-                controles, g.lineas, g.declaraciones, QFile(txa).size() / 1048576.0);
+    std::printf("export: %d reports x %d controls, %lld lines, %lld use-bearing declarations, %.1f MB\n",
+                reportes, controles, g.lineas, g.declaraciones, QFile(txa).size() / 1048576.0);
 
     const Medida b = corro({QStringLiteral("--import"), dir.path(), txa});
     const Medida c = corro({QStringLiteral("--import"), dir.path(), txa});
@@ -156,9 +156,10 @@ int main(int argc, char **argv)
                 piso.filas / (piso.ms / 1000.0), piso.picoKb / 1024);
     std::printf("(b) first import:  %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", b.ms, b.filas,
                 b.filas / (b.ms / 1000.0), b.picoKb / 1024);
-    std::printf("(c) second import: %8.0f ms  %7lld rows matched  %7.0f rows/s  peak %5ld MB\n", c.ms, c.coincidentes,
-                c.coincidentes / (c.ms / 1000.0), c.picoKb / 1024);
-    std::printf("ratios: (b)/(a) = %.2f (target <= 3), (c)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB (target < 256)\n",
+    std::printf("(c) second import: %8.0f ms  %7lld rows matched  %7.0f rows/s  peak %5ld MB\n", c.ms,
+                c.coincidentes, c.coincidentes / (c.ms / 1000.0), c.picoKb / 1024);
+    std::printf("ratios: (b)/(a) = %.2f (target <= 3), (c)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB "
+                "(target < 256)\n",
                 b.ms / piso.ms, c.ms / b.ms, c.picoKb / 1024);
     return 0;
 }

@@ -25,9 +25,13 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
             linea("[COMMON]");
             linea("FROM ABC Window");
             linea("[WINDOW]");
-            linea(QStringLiteral("QuickWindow WINDOW('Ventana %1'),AT(,,300,200),FONT('MS Sans Serif',8,,),GRAY").arg(r));
+            linea(QStringLiteral(
+                      "QuickWindow WINDOW('Ventana %1'),AT(,,300,200),FONT('MS Sans Serif',8,,),GRAY")
+                      .arg(r));
             for (int c = 0; c < 20; ++c)
-                linea(QStringLiteral("  ENTRY(@s20),AT(10,%1,100,10),USE(LOC:Campo%2)").arg(10 + c * 12).arg(c));
+                linea(QStringLiteral("  ENTRY(@s20),AT(10,%1,100,10),USE(LOC:Campo%2)")
+                          .arg(10 + c * 12)
+                          .arg(c));
             linea("END");
         }
         linea("[PROCEDURE]");
@@ -39,13 +43,15 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
         linea("! STRING(@n-14),USE(LOC:TOTAL),RIGHT(1)");
         linea("LOC:TOTAL LONG");
         linea("[REPORT]");
-        linea(QStringLiteral("Report REPORT('Listado %1'),AT(500,1000,7500,9500),PRE(RPT),PAPER(PAPER:A4), |").arg(r));
+        linea(QStringLiteral("Report REPORT('Listado %1'),AT(500,1000,7500,9500),PRE(RPT),PAPER(PAPER:A4), |")
+                  .arg(r));
         linea("         FONT('Arial',10,,FONT:regular),THOUS");
         ++g.declaraciones;
         const int porBanda = (controles - 5) / 4;
-        const char *bandas[] = {"  HEADER,AT(500,500,7500,800),USE(?Header)", "Detail DETAIL,AT(,,7500,250),USE(?Detail)",
-                                "Total DETAIL,AT(,,7500,300),USE(?Total)", "  FOOTER,AT(500,10500,7500,300),USE(?Footer)",
-                                "  FORM,AT(500,500,7500,10500),USE(?Form)"};
+        const char *bandas[] = {
+            "  HEADER,AT(500,500,7500,800),USE(?Header)", "Detail DETAIL,AT(,,7500,250),USE(?Detail)",
+            "Total DETAIL,AT(,,7500,300),USE(?Total)", "  FOOTER,AT(500,10500,7500,300),USE(?Footer)",
+            "  FORM,AT(500,500,7500,10500),USE(?Form)"};
         int hechos = 1;
         for (int b = 0; b < 5; ++b) {
             linea(QString::fromLatin1(bandas[b]));
@@ -55,21 +61,36 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
                 const int x = 100 + c * 130, y = 20 + (c % 3) * 40;
                 switch (c % 5) {
                 case 0:
-                    linea(QStringLiteral("    STRING(@s30),AT(%1,%2,1200,200),USE(CLI:CAMPO%3),FONT('Arial',8,,)").arg(x).arg(y).arg(b * 100 + c));
+                    linea(QStringLiteral(
+                              "    STRING(@s30),AT(%1,%2,1200,200),USE(CLI:CAMPO%3),FONT('Arial',8,,)")
+                              .arg(x)
+                              .arg(y)
+                              .arg(b * 100 + c));
                     break;
                 case 1:
                     linea(QStringLiteral("    STRING('Columna %1 del ' &|").arg(c));
-                    linea(QStringLiteral("      'listado %1'),AT(%2,%3,1200,200),USE(?Titulo%4),CENTER").arg(r).arg(x).arg(y).arg(b * 100 + c));
+                    linea(QStringLiteral("      'listado %1'),AT(%2,%3,1200,200),USE(?Titulo%4),CENTER")
+                              .arg(r)
+                              .arg(x)
+                              .arg(y)
+                              .arg(b * 100 + c));
                     break;
                 case 2:
                     linea(QStringLiteral("    STRING(@n-12.2),AT(%1,%2,900,200),  |").arg(x).arg(y));
                     linea(QStringLiteral("      USE(CLI:IMPORTE%1),RIGHT(50)").arg(b * 100 + c));
                     break;
                 case 3:
-                    linea(QStringLiteral("    LINE,AT(%1,%2,7000,0),USE(?Linea%3),COLOR(COLOR:Black)").arg(x).arg(y).arg(b * 100 + c));
+                    linea(QStringLiteral("    LINE,AT(%1,%2,7000,0),USE(?Linea%3),COLOR(COLOR:Black)")
+                              .arg(x)
+                              .arg(y)
+                              .arg(b * 100 + c));
                     break;
                 default:
-                    linea(QStringLiteral("    BOX,AT(%1,%2,500,300),USE(?Caja%3),COLOR(COLOR:Black),LINEWIDTH(2)").arg(x).arg(y).arg(b * 100 + c));
+                    linea(QStringLiteral(
+                              "    BOX,AT(%1,%2,500,300),USE(?Caja%3),COLOR(COLOR:Black),LINEWIDTH(2)")
+                              .arg(x)
+                              .arg(y)
+                              .arg(b * 100 + c));
                     break;
                 }
                 ++g.declaraciones;
@@ -79,7 +100,8 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
         }
         linea("END");
         linea("[WINDOW]");
-        linea(QStringLiteral("ProgressWindow WINDOW('Listado %1'),AT(,,142,59),CENTER,TIMER(1),GRAY,DOUBLE").arg(r));
+        linea(QStringLiteral("ProgressWindow WINDOW('Listado %1'),AT(,,142,59),CENTER,TIMER(1),GRAY,DOUBLE")
+                  .arg(r));
         linea("  BUTTON('Cancelar'),AT(46,42,49,15),USE(?Progress:Cancel)");
         linea("END");
     }

@@ -36,7 +36,8 @@ QString name(int i)
 {
     static const char *first[] = {"Vinoteca", "Repuestos", "Panadería", "Transportes", "Bazar", "Óptica"};
     static const char *second[] = {"Santa Rita", "Belgrano", "La Estrella", "Litoral", "Mitre", "del Sur"};
-    return QStringLiteral("%1 %2 S.A.").arg(QString::fromUtf8(first[i % 6]), QString::fromUtf8(second[(i / 6) % 6]));
+    return QStringLiteral("%1 %2 S.A.")
+        .arg(QString::fromUtf8(first[i % 6]), QString::fromUtf8(second[(i / 6) % 6]));
 }
 
 bool makeCustomers(const QString &dir, int rows)
@@ -75,8 +76,8 @@ int floorRun(const QString &path, int rows)
 {
     QPdfWriter writer(path);
     writer.setResolution(600);
-    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(215.9, 279.4), QPageSize::Millimeter), QPageLayout::Portrait,
-                                     QMarginsF(), QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(QPageSize(QSizeF(215.9, 279.4), QPageSize::Millimeter),
+                                     QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     QPainter p(&writer);
     p.setRenderHint(QPainter::Antialiasing);
     const double mm = writer.width() / 215.9;
@@ -176,8 +177,9 @@ int main(int argc, char **argv)
     const double floorSeconds = t.nsecsElapsed() / 1e9;
 
     std::printf("customers        %d\n", rows);
-    std::printf("engine           %d pages in %.2f s: %.1f pages/s (%.1f MB PDF)\n", result.pages, engineSeconds,
-                result.pages / engineSeconds, QFileInfo(dir.filePath("engine.pdf")).size() / 1e6);
+    std::printf("engine           %d pages in %.2f s: %.1f pages/s (%.1f MB PDF)\n", result.pages,
+                engineSeconds, result.pages / engineSeconds,
+                QFileInfo(dir.filePath("engine.pdf")).size() / 1e6);
     std::printf("floor            %d pages in %.2f s: %.1f pages/s (%.1f MB PDF)\n", floorPages, floorSeconds,
                 floorPages / floorSeconds, QFileInfo(dir.filePath("floor.pdf")).size() / 1e6);
     std::printf("ratio            %.2f (target 1.5 or less)\n", engineSeconds / floorSeconds);

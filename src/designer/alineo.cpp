@@ -12,11 +12,26 @@ namespace dorvel::designer {
 
 using namespace platform::screen;
 
-void LISTADOSUPD::ALINEARABAJO() { ALINEO(Alineo::Abajo); }
-void LISTADOSUPD::ALINEARARRIBA() { ALINEO(Alineo::Arriba); }
-void LISTADOSUPD::ALINEARDERECHA() { ALINEO(Alineo::Derecha); }
-void LISTADOSUPD::ALINEARIZQUIERDA() { ALINEO(Alineo::Izquierda); }
-void LISTADOSUPD::MISMOTAMANIO() { ALINEO(Alineo::MismoTamanio); }
+void LISTADOSUPD::ALINEARABAJO()
+{
+    ALINEO(Alineo::Abajo);
+}
+void LISTADOSUPD::ALINEARARRIBA()
+{
+    ALINEO(Alineo::Arriba);
+}
+void LISTADOSUPD::ALINEARDERECHA()
+{
+    ALINEO(Alineo::Derecha);
+}
+void LISTADOSUPD::ALINEARIZQUIERDA()
+{
+    ALINEO(Alineo::Izquierda);
+}
+void LISTADOSUPD::MISMOTAMANIO()
+{
+    ALINEO(Alineo::MismoTamanio);
+}
 
 void LISTADOSUPD::ALINEO(Alineo como)
 {
@@ -32,10 +47,18 @@ void LISTADOSUPD::ALINEO(Alineo como)
         message(ws.QCONTROLES.errorText(), QString(), MessageIcon::None, Ok, &w);
     } else {
         switch (como) {
-        case Alineo::Abajo: LOC.ALINEARY = QCONT.POSICIONY + QCONT.ALTO; break;
-        case Alineo::Arriba: LOC.ALINEARY = QCONT.POSICIONY; break;
-        case Alineo::Derecha: LOC.ALINEARX = QCONT.POSICIONX + QCONT.LARGO; break;
-        case Alineo::Izquierda: LOC.ALINEARX = QCONT.POSICIONX; break;
+        case Alineo::Abajo:
+            LOC.ALINEARY = QCONT.POSICIONY + QCONT.ALTO;
+            break;
+        case Alineo::Arriba:
+            LOC.ALINEARY = QCONT.POSICIONY;
+            break;
+        case Alineo::Derecha:
+            LOC.ALINEARX = QCONT.POSICIONX + QCONT.LARGO;
+            break;
+        case Alineo::Izquierda:
+            LOC.ALINEARX = QCONT.POSICIONX;
+            break;
         case Alineo::MismoTamanio:
             LOC.ALTO = QCONT.ALTO;
             LOC.LARGO = QCONT.LARGO;
@@ -50,10 +73,18 @@ void LISTADOSUPD::ALINEO(Alineo como)
                 if (ws.QCONTROLES.get({3}) != 0)
                     continue;
                 switch (como) {
-                case Alineo::Abajo: QCONT.POSICIONY = LOC.ALINEARY - QCONT.ALTO; break;
-                case Alineo::Arriba: QCONT.POSICIONY = LOC.ALINEARY; break;
-                case Alineo::Derecha: QCONT.POSICIONX = LOC.ALINEARX - QCONT.LARGO; break;
-                case Alineo::Izquierda: QCONT.POSICIONX = LOC.ALINEARX; break;
+                case Alineo::Abajo:
+                    QCONT.POSICIONY = LOC.ALINEARY - QCONT.ALTO;
+                    break;
+                case Alineo::Arriba:
+                    QCONT.POSICIONY = LOC.ALINEARY;
+                    break;
+                case Alineo::Derecha:
+                    QCONT.POSICIONX = LOC.ALINEARX - QCONT.LARGO;
+                    break;
+                case Alineo::Izquierda:
+                    QCONT.POSICIONX = LOC.ALINEARX;
+                    break;
                 case Alineo::MismoTamanio:
                     QCONT.ALTO = LOC.ALTO;
                     QCONT.LARGO = LOC.LARGO;

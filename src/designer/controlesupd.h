@@ -65,7 +65,7 @@ enum : int {
 } // namespace propiedades
 
 class ControlesUPD {
-public:
+  public:
     // Looks up the entry whose QCONT.REGION is P_FIELD.  Region 0 names no entry
     // (entries without a screen control carry 0); when there is none the buffer is
     // left as it was and the dialog does not open.
@@ -92,7 +92,7 @@ public:
     void ACEPTAR();
     void CANCELAR();
 
-private:
+  private:
     void TAKEEVENT(const platform::screen::Event &e);
 
     store::QControles &QCONTROLES;
@@ -109,6 +109,7 @@ private:
 // and true returned; on "Cancelar" (or the close box, Esc) it is left exactly as it
 // was and false returned, as it is when no entry has that region.  The buffer holds
 // the entry as it stands in the queue afterwards.
-bool CONTROLESUPD(store::QControles &QCONTROLES, int32_t P_FIELD, platform::screen::Window *P_OWNER = nullptr);
+bool CONTROLESUPD(store::QControles &QCONTROLES, int32_t P_FIELD,
+                  platform::screen::Window *P_OWNER = nullptr);
 
 } // namespace dorvel::designer

@@ -56,8 +56,8 @@ WindowSpec PROPIEDADESWINDOW(store::QControlesEntry &QCONT)
     const struct {
         int number;
         const char *caption;
-    } tabs[] = {{TABTEXTO, "Texto"},       {TABIMAGEN, "Imagen"},     {TABBOX, "Box"},
-                {TABLINEA, "Linea"},       {TABVARIABLE, "Variable"}, {TABPOSICION, "Posicion"}};
+    } tabs[] = {{TABTEXTO, "Texto"}, {TABIMAGEN, "Imagen"},     {TABBOX, "Box"},
+                {TABLINEA, "Linea"}, {TABVARIABLE, "Variable"}, {TABPOSICION, "Posicion"}};
     for (const auto &t : tabs)
         s.add(ControlKind::Tab, t.number, 0, 0, 0, 0, QString::fromUtf8(t.caption)).withParent(SHEET);
 

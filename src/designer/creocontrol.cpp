@@ -41,8 +41,8 @@ QString fileNameOf(const QString &path)
 
 } // namespace
 
-void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString &P_USE, const QString &P_TIPODATO,
-                 int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR)
+void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString &P_USE,
+                 const QString &P_TIPODATO, int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR)
 {
     // A use name never reads as a control number, so both controls take the next
     // free numbers.
@@ -97,8 +97,11 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
         const char *texto;
         int cuerpo;
     };
-    static const Marker markers[] = {
-        {"H", "HEADER", 20}, {"P", "FOOTER", 20}, {"D", "Detail ", 20}, {"F", "FORM", 20}, {"R", "REPORT", 30}};
+    static const Marker markers[] = {{"H", "HEADER", 20},
+                                     {"P", "FOOTER", 20},
+                                     {"D", "Detail ", 20},
+                                     {"F", "FORM", 20},
+                                     {"R", "REPORT", 30}};
     for (const Marker &m : markers)
         if (tipo == m.tipo) {
             texto = QString::fromUtf8(m.texto);

@@ -9,21 +9,33 @@ namespace screen = platform::screen;
 
 namespace {
 // a + b ÷ 2 + c, the half exact, the result's integer part.
-int conMitad(int a, int b, int c) { return static_cast<int>((2LL * a + b + 2LL * c) / 2); }
+int conMitad(int a, int b, int c)
+{
+    return static_cast<int>((2LL * a + b + 2LL * c) / 2);
+}
 } // namespace
 
 LugarControlito LUGARCONTROLITO(int n, int x, int y, int w, int h)
 {
     switch (n) {
-    case 1: return {conMitad(x, w, -1), y + h - 2};
-    case 2: return {conMitad(x, w, -1), y - 1};
-    case 3: return {x + w - 1, conMitad(y, h, -1)};
-    case 4: return {x - 1, conMitad(y, h, -1)};
-    case 5: return {x - 1, y + h - 2};
-    case 6: return {x + w - 1, y + h - 2};
-    case 7: return {x - 1, y - 1};
-    case 8: return {x + w - 1, y - 1};
-    default: return {};
+    case 1:
+        return {conMitad(x, w, -1), y + h - 2};
+    case 2:
+        return {conMitad(x, w, -1), y - 1};
+    case 3:
+        return {x + w - 1, conMitad(y, h, -1)};
+    case 4:
+        return {x - 1, conMitad(y, h, -1)};
+    case 5:
+        return {x - 1, y + h - 2};
+    case 6:
+        return {x + w - 1, y + h - 2};
+    case 7:
+        return {x - 1, y - 1};
+    case 8:
+        return {x + w - 1, y - 1};
+    default:
+        return {};
     }
 }
 
@@ -31,14 +43,19 @@ QString CURSORCONTROLITO(int n)
 {
     switch (n) {
     case 1:
-    case 2: return QStringLiteral("~C:\\Cursores\\3dwns.cur");
+    case 2:
+        return QStringLiteral("~C:\\Cursores\\3dwns.cur");
     case 3:
-    case 4: return QStringLiteral("~C:\\Cursores\\3dwwe.cur");
+    case 4:
+        return QStringLiteral("~C:\\Cursores\\3dwwe.cur");
     case 5:
-    case 8: return QStringLiteral("~C:\\Cursores\\3dwnesw.cur");
+    case 8:
+        return QStringLiteral("~C:\\Cursores\\3dwnesw.cur");
     case 6:
-    case 7: return QStringLiteral("~C:\\Cursores\\3dwnwse.cur");
-    default: return {};
+    case 7:
+        return QStringLiteral("~C:\\Cursores\\3dwnwse.cur");
+    default:
+        return {};
     }
 }
 

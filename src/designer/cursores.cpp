@@ -8,8 +8,9 @@ namespace dorvel::designer {
 
 QString CURSORMANORED()
 {
-    const QString carpeta =
-        platform::Settings::instance().value(QStringLiteral("Cursores"), QStringLiteral("CarpetaRed")).toString();
+    const QString carpeta = platform::Settings::instance()
+                                .value(QStringLiteral("Cursores"), QStringLiteral("CarpetaRed"))
+                                .toString();
     if (carpeta.trimmed().isEmpty())
         return QStringLiteral("@hand");
     return QDir(carpeta.trimmed()).filePath(QStringLiteral("Hand.cur"));

@@ -11,7 +11,7 @@
 namespace dorvel::designer {
 
 class Divisor {
-public:
+  public:
     static constexpr int64_t scale = 10000;
     constexpr Divisor() = default;
     static constexpr Divisor fromTenThousandths(int64_t v)
@@ -47,7 +47,7 @@ public:
 
     friend bool operator==(Divisor a, Divisor b) { return a.m_v == b.m_v; }
 
-private:
+  private:
     int64_t m_v = 0;
 };
 

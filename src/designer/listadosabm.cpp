@@ -24,7 +24,10 @@ QSet<QString> &enDiseno()
     static QSet<QString> abiertos;
     return abiertos;
 }
-QString claveDe(const QString &nombre) { return nombre.trimmed().toCaseFolded(); }
+QString claveDe(const QString &nombre)
+{
+    return nombre.trimmed().toCaseFolded();
+}
 
 WindowSpec LISTADOSWINDOW()
 {
@@ -35,7 +38,8 @@ WindowSpec LISTADOSWINDOW()
     s.font = FontSpec{QStringLiteral("Arial"), 8, -1, 700};
     s.statusBar = true;
     s.add(ControlKind::Panel, PANEL, 5, 5, 238, 226);
-    ControlSpec &list = s.add(ControlKind::List, LIST, 12, 11, 227, 211).withStatus(QStringLiteral("Browsing Records"));
+    ControlSpec &list =
+        s.add(ControlKind::List, LIST, 12, 11, 227, 211).withStatus(QStringLiteral("Browsing Records"));
     ListColumn col;
     col.heading = QStringLiteral("Nombre Listado");
     col.width = 200;
@@ -87,7 +91,10 @@ void LISTADOSABM::open()
     m_window->select(LIST);
 }
 
-void LISTADOSABM::onClosed(std::function<void()> done) { m_done = std::move(done); }
+void LISTADOSABM::onClosed(std::function<void()> done)
+{
+    m_done = std::move(done);
+}
 
 void LISTADOSABM::REFRESCO()
 {
@@ -131,12 +138,14 @@ void LISTADOSABM::CAMBIAR()
         // This runs inside the designer's own close: the designer is deleted once
         // control is back in the event loop, never from under its own call.
         LISTADOSABM *self = this;
-        self->ws.GlobalResponse = self->m_designer->saved() ? store::RequestCompleted : store::RequestCancelled;
+        self->ws.GlobalResponse =
+            self->m_designer->saved() ? store::RequestCompleted : store::RequestCancelled;
         self->ws.GlobalRequest = store::NoRequest;
         enDiseno().remove(self->m_enDiseno);
         self->m_enDiseno.clear();
         LISTADOSUPD *closed = self->m_designer.release();
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [closed] { delete closed; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [closed] { delete closed; }, Qt::QueuedConnection);
         self->REFRESCO();
         self->m_window->select(LIST);
     });
@@ -149,8 +158,9 @@ void LISTADOSABM::BORRAR()
     if (fila >= 1 && fila <= m_names.size()) {
         const QString nombre = m_names[fila - 1];
         if (enDiseno().contains(claveDe(nombre))) {
-            platform::screen::message(QStringLiteral("El listado %1 se está modificando en otra ventana.").arg(nombre),
-                                      QStringLiteral("Listados"), MessageIcon::Warning, Ok, m_window.get());
+            platform::screen::message(
+                QStringLiteral("El listado %1 se está modificando en otra ventana.").arg(nombre),
+                QStringLiteral("Listados"), MessageIcon::Warning, Ok, m_window.get());
             return;
         }
         dic.DVLISTNOMBRES.clear();

@@ -24,7 +24,7 @@ enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE };
 }
 
 class LISTADOSABM {
-public:
+  public:
     LISTADOSABM(store::Dictionary &dic, store::WorkingSet &ws);
     ~LISTADOSABM();
 
@@ -36,11 +36,11 @@ public:
     LISTADOSUPD *designer() { return m_designer.get(); }
     const QStringList &names() const { return m_names; }
 
-    void REFRESCO();  // re-reads the list
-    void CAMBIAR();   // "&Cambiar"
-    void BORRAR();    // "&Borrar"
+    void REFRESCO(); // re-reads the list
+    void CAMBIAR();  // "&Cambiar"
+    void BORRAR();   // "&Borrar"
 
-private:
+  private:
     void TAKEEVENT(const platform::screen::Event &e);
 
     store::Dictionary &dic;

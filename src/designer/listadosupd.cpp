@@ -26,7 +26,10 @@ LISTADOSUPD::~LISTADOSUPD()
         ws.QSECCIONES.free();
 }
 
-void LISTADOSUPD::onClosed(std::function<void()> done) { m_done = std::move(done); }
+void LISTADOSUPD::onClosed(std::function<void()> done)
+{
+    m_done = std::move(done);
+}
 
 void LISTADOSUPD::INIT()
 {
@@ -118,15 +121,18 @@ void LISTADOSUPD::INIT()
 QString LISTADOSUPD::HUELLA() const
 {
     const auto &n = dic.DVLINO;
-    QStringList out{QString::number(n.X), QString::number(n.Y), QString::number(n.ALTO), QString::number(n.LARGO),
-                    n.PAPEL.clip(), QString::number(n.APAIZADO), n.LETRA.clip(), QString::number(n.CUERPO),
-                    n.COLOR.clip(), n.ESTILO.clip()};
+    QStringList out{QString::number(n.X),    QString::number(n.Y),
+                    QString::number(n.ALTO), QString::number(n.LARGO),
+                    n.PAPEL.clip(),          QString::number(n.APAIZADO),
+                    n.LETRA.clip(),          QString::number(n.CUERPO),
+                    n.COLOR.clip(),          n.ESTILO.clip()};
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         const store::QControlesEntry &e = ws.QCONTROLES.at(i);
-        out << QString::number(e.IDLISTADOFINAL) << QString::number(e.POSICIONX) << QString::number(e.POSICIONY)
-            << QString::number(e.ALTO) << QString::number(e.LARGO) << QString::number(e.CUERPO) << e.COLOR.clip()
-            << e.ESTILO.clip() << e.LETRA.clip() << e.TEXTO.clip() << e.NOMBRE.clip() << e.IMAGEN.clip()
-            << QString::number(e.OCULTA) << e.ALINEADO.clip() << QString::number(e.OFFSET);
+        out << QString::number(e.IDLISTADOFINAL) << QString::number(e.POSICIONX)
+            << QString::number(e.POSICIONY) << QString::number(e.ALTO) << QString::number(e.LARGO)
+            << QString::number(e.CUERPO) << e.COLOR.clip() << e.ESTILO.clip() << e.LETRA.clip()
+            << e.TEXTO.clip() << e.NOMBRE.clip() << e.IMAGEN.clip() << QString::number(e.OCULTA)
+            << e.ALINEADO.clip() << QString::number(e.OFFSET);
     }
     return out.join(QChar(0x1f));
 }
@@ -271,7 +277,8 @@ void LISTADOSUPD::TAB22()
         ws.QCONTROLES.get(i);
         const Text<1> &k = QCONT.TIPOCONTROL;
         if (k == "H" || k == "P" || k == "F" || k == "R")
-            CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), k.clip(), reporte::TAB22, BOXTAB22, LOC.DIVISOR);
+            CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), k.clip(), reporte::TAB22, BOXTAB22,
+                        LOC.DIVISOR);
     }
 }
 
@@ -407,10 +414,13 @@ void LISTADOSUPD::EJECUTOMENU(const QString &nombre)
         void (LISTADOSUPD::*rutina)();
     };
     static const Comando comandos[] = {
-        {"ALINEARABAJO", &LISTADOSUPD::ALINEARABAJO},         {"ALINEARARRIBA", &LISTADOSUPD::ALINEARARRIBA},
-        {"ALINEARDERECHA", &LISTADOSUPD::ALINEARDERECHA},     {"ALINEARIZQUIERDA", &LISTADOSUPD::ALINEARIZQUIERDA},
+        {"ALINEARABAJO", &LISTADOSUPD::ALINEARABAJO},
+        {"ALINEARARRIBA", &LISTADOSUPD::ALINEARARRIBA},
+        {"ALINEARDERECHA", &LISTADOSUPD::ALINEARDERECHA},
+        {"ALINEARIZQUIERDA", &LISTADOSUPD::ALINEARIZQUIERDA},
         {"MISMOTAMANIO", &LISTADOSUPD::MISMOTAMANIO},
-        {"AGREGARVARIABLE", &LISTADOSUPD::AGREGARVARIABLEOCULTA}, {"BORRARCONTROL", &LISTADOSUPD::OCULTOCONTROL},
+        {"AGREGARVARIABLE", &LISTADOSUPD::AGREGARVARIABLEOCULTA},
+        {"BORRARCONTROL", &LISTADOSUPD::OCULTOCONTROL},
         {"MODIFICAR", &LISTADOSUPD::LLAMOFORM},
     };
     for (const Comando &c : comandos)

@@ -31,9 +31,9 @@ namespace reporte {
 enum : int {
     CHKHABILITARBOXES = 1,
     SHEETAREA,
-    TAB1,                       // TAB1 .. TAB21
-    CHKDETALLE1 = TAB1 + 21,    // on tabs 1 .. 7
-    BOXTAB1 = CHKDETALLE1 + 7,  // on tabs 1 .. 20
+    TAB1,                      // TAB1 .. TAB21
+    CHKDETALLE1 = TAB1 + 21,   // on tabs 1 .. 7
+    BOXTAB1 = CHKDETALLE1 + 7, // on tabs 1 .. 20
     TAB22 = BOXTAB1 + 20,
     CHKFOOTER,
     CHKFORM,
@@ -56,12 +56,18 @@ enum : int {
     OKBUTTON,
     CANCELBUTTON,
 };
-constexpr int tab(int n) { return n <= 21 ? TAB1 + n - 1 : n == 22 ? TAB22 : TAB23; }
-constexpr int boxOf(int n) { return n == 22 ? BOXTAB22 : BOXTAB1 + n - 1; }
+constexpr int tab(int n)
+{
+    return n <= 21 ? TAB1 + n - 1 : n == 22 ? TAB22 : TAB23;
+}
+constexpr int boxOf(int n)
+{
+    return n == 22 ? BOXTAB22 : BOXTAB1 + n - 1;
+}
 } // namespace reporte
 
 class LISTADOSUPD {
-public:
+  public:
     struct Loc {
         Divisor DIVISOR;
         int32_t TAB = 0;
@@ -104,7 +110,7 @@ public:
 
     // Routines, in the order the window runs them.
     void INIT();
-    void TAB(int n);   // puts band n on tab n (1 .. 20)
+    void TAB(int n); // puts band n on tab n (1 .. 20)
     void BUSCOSECTOR();
     void ACTUALIZOTAB();
     void COLORESBOX();
@@ -168,7 +174,7 @@ public:
     void LLAMOFORM();
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
 
-private:
+  private:
     enum class Alineo { Abajo, Arriba, Derecha, Izquierda, MismoTamanio };
     void ALINEO(Alineo como);
     void LIMPIOMARCAS(int32_t excepto);

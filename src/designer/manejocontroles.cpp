@@ -132,12 +132,18 @@ void LISTADOSUPD::CREOCONTROLITOS(const QString &P_ACCION)
     designer::CREOCONTROLITOS(*m_window, QCONTROLITOS, LOC.REGION, LOC.TAB, LOC.CONTROL, P_ACCION);
 }
 
-void LISTADOSUPD::BORROCONTROLITOS() { CREOCONTROLITOS(QStringLiteral("B")); }
+void LISTADOSUPD::BORROCONTROLITOS()
+{
+    CREOCONTROLITOS(QStringLiteral("B"));
+}
 
 // Every marked region's border goes back to silver but the one that raised the
 // event being handled (none while a popup command runs); the marks are emptied and
 // the grab handles stay.
-void LISTADOSUPD::LIMPIOCONTROLESMARCADOS() { LIMPIOMARCAS(m_enMenu ? 0 : m_window->event().control); }
+void LISTADOSUPD::LIMPIOCONTROLESMARCADOS()
+{
+    LIMPIOMARCAS(m_enMenu ? 0 : m_window->event().control);
+}
 
 void LISTADOSUPD::LIMPIOMARCAS(int32_t excepto)
 {

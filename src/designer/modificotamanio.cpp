@@ -63,15 +63,36 @@ void LISTADOSUPD::MODIFICOCONTROL(int n)
         LOC.XDIFCONTROLITO = e.mouseX - LOC.XCONTROLITO;
         LOC.YDIFCONTROLITO = e.mouseY - LOC.YCONTROLITO;
         switch (n) {
-        case 1: EFECTOABAJOMEDIO(); break;
-        case 2: EFECTOARRIBAMEDIO(); break;
-        case 3: EFECTODERECHAMEDIO(); break;
-        case 4: EFECTOIZQUIERDAMEDIO(); break;
-        case 5: EFECTOABAJOMEDIO(); EFECTOIZQUIERDAMEDIO(); break;
-        case 6: EFECTOABAJOMEDIO(); EFECTODERECHAMEDIO(); break;
-        case 7: EFECTOARRIBAMEDIO(); EFECTOIZQUIERDAMEDIO(); break;
-        case 8: EFECTOARRIBAMEDIO(); EFECTODERECHAMEDIO(); break;
-        default: break;
+        case 1:
+            EFECTOABAJOMEDIO();
+            break;
+        case 2:
+            EFECTOARRIBAMEDIO();
+            break;
+        case 3:
+            EFECTODERECHAMEDIO();
+            break;
+        case 4:
+            EFECTOIZQUIERDAMEDIO();
+            break;
+        case 5:
+            EFECTOABAJOMEDIO();
+            EFECTOIZQUIERDAMEDIO();
+            break;
+        case 6:
+            EFECTOABAJOMEDIO();
+            EFECTODERECHAMEDIO();
+            break;
+        case 7:
+            EFECTOARRIBAMEDIO();
+            EFECTOIZQUIERDAMEDIO();
+            break;
+        case 8:
+            EFECTOARRIBAMEDIO();
+            EFECTODERECHAMEDIO();
+            break;
+        default:
+            break;
         }
         w.setColor(QCONTROLITOS.buffer.REGION, colors::Silver);
         setCursor(CURSORCONTROLITO(n));
@@ -135,15 +156,36 @@ void LISTADOSUPD::SUELTOCONTROL(int n)
             ws.QCONTROLES.put();
         };
         switch (n) {
-        case 1: borde(&LISTADOSUPD::ABAJOMEDIO); break;
-        case 2: borde(&LISTADOSUPD::ARRIBAMEDIO); break;
-        case 3: borde(&LISTADOSUPD::DERECHAMEDIO); break;
-        case 4: borde(&LISTADOSUPD::IZQUIERDAMEDIO); break;
-        case 5: borde(&LISTADOSUPD::IZQUIERDAMEDIO); borde(&LISTADOSUPD::ABAJOMEDIO); break;
-        case 6: borde(&LISTADOSUPD::ABAJOMEDIO); borde(&LISTADOSUPD::DERECHAMEDIO); break;
-        case 7: borde(&LISTADOSUPD::ARRIBAMEDIO); borde(&LISTADOSUPD::IZQUIERDAMEDIO); break;
-        case 8: borde(&LISTADOSUPD::ARRIBAMEDIO); borde(&LISTADOSUPD::DERECHAMEDIO); break;
-        default: break;
+        case 1:
+            borde(&LISTADOSUPD::ABAJOMEDIO);
+            break;
+        case 2:
+            borde(&LISTADOSUPD::ARRIBAMEDIO);
+            break;
+        case 3:
+            borde(&LISTADOSUPD::DERECHAMEDIO);
+            break;
+        case 4:
+            borde(&LISTADOSUPD::IZQUIERDAMEDIO);
+            break;
+        case 5:
+            borde(&LISTADOSUPD::IZQUIERDAMEDIO);
+            borde(&LISTADOSUPD::ABAJOMEDIO);
+            break;
+        case 6:
+            borde(&LISTADOSUPD::ABAJOMEDIO);
+            borde(&LISTADOSUPD::DERECHAMEDIO);
+            break;
+        case 7:
+            borde(&LISTADOSUPD::ARRIBAMEDIO);
+            borde(&LISTADOSUPD::IZQUIERDAMEDIO);
+            break;
+        case 8:
+            borde(&LISTADOSUPD::ARRIBAMEDIO);
+            borde(&LISTADOSUPD::DERECHAMEDIO);
+            break;
+        default:
+            break;
         }
         if (!(QCONT.TIPOCONTROL == "D"))
             setCursor(CURSORMANORED());
@@ -159,7 +201,10 @@ void LISTADOSUPD::IZQUIERDAMEDIO()
     QCONT.POSICIONX = LOC.DIVISOR.plusScreen(QCONT.POSICIONX, LOC.XDIFCONTROLITO);
 }
 
-void LISTADOSUPD::DERECHAMEDIO() { QCONT.LARGO = LOC.DIVISOR.plusScreen(QCONT.LARGO, LOC.XDIFCONTROLITO); }
+void LISTADOSUPD::DERECHAMEDIO()
+{
+    QCONT.LARGO = LOC.DIVISOR.plusScreen(QCONT.LARGO, LOC.XDIFCONTROLITO);
+}
 
 void LISTADOSUPD::ARRIBAMEDIO()
 {
@@ -167,7 +212,10 @@ void LISTADOSUPD::ARRIBAMEDIO()
     QCONT.POSICIONY = LOC.DIVISOR.plusScreen(QCONT.POSICIONY, LOC.YDIFCONTROLITO);
 }
 
-void LISTADOSUPD::ABAJOMEDIO() { QCONT.ALTO = LOC.DIVISOR.plusScreen(QCONT.ALTO, LOC.YDIFCONTROLITO); }
+void LISTADOSUPD::ABAJOMEDIO()
+{
+    QCONT.ALTO = LOC.DIVISOR.plusScreen(QCONT.ALTO, LOC.YDIFCONTROLITO);
+}
 
 void LISTADOSUPD::ACTUALIZOTAMANIO()
 {

@@ -73,7 +73,8 @@ void LISTADOSUPD::SUELTACONTROL()
                 QCONT.POSICIONX = toLong((int64_t(QCONT.POSICIONX) * 100 + LOC.MOVIDOX.scaled()) / 100);
                 QCONT.POSICIONY = toLong((int64_t(QCONT.POSICIONY) * 100 + LOC.MOVIDOY.scaled()) / 100);
                 ws.QCONTROLES.put();
-                CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX, D);
+                CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX,
+                            D);
                 LOC.CONTROL = QCONT.CONTROL;
                 LOC.REGION = QCONT.REGION;
             }

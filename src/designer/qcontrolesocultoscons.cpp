@@ -7,13 +7,18 @@ namespace dorvel::designer {
 using namespace platform::screen;
 using namespace ocultos;
 
-bool QControlesOcultosEntry::sameField(int f, const QControlesOcultosEntry &a, const QControlesOcultosEntry &b)
+bool QControlesOcultosEntry::sameField(int f, const QControlesOcultosEntry &a,
+                                       const QControlesOcultosEntry &b)
 {
     switch (f) {
-    case 1: return a.IDLISTADOFINAL == b.IDLISTADOFINAL;
-    case 2: return a.NOMBRE == b.NOMBRE;
-    case 3: return a.VARIABLE == b.VARIABLE;
-    default: return false;
+    case 1:
+        return a.IDLISTADOFINAL == b.IDLISTADOFINAL;
+    case 2:
+        return a.NOMBRE == b.NOMBRE;
+    case 3:
+        return a.VARIABLE == b.VARIABLE;
+    default:
+        return false;
     }
 }
 

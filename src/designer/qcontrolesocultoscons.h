@@ -35,7 +35,7 @@ struct QControlesOcultosEntry {
 using QControlesOcultos = store::Queue<QControlesOcultosEntry>;
 
 class QControlesOcultosCons {
-public:
+  public:
     struct Loc {
         int32_t IDLISTADOFINAL = 0; // the value returned
     };
@@ -62,7 +62,7 @@ public:
     void CARGOLISTA();
     void ELIJO();
 
-private:
+  private:
     void TAKEEVENT(const platform::screen::Event &e);
 
     const store::QControles &QCONTROLES;

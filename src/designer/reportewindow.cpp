@@ -19,7 +19,9 @@ WindowSpec REPORTEWINDOW(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
 
     s.add(ControlKind::Sheet, SHEETAREA, 5, 5, 519, 280);
     for (int n = 1; n <= 21; ++n) // band tabs wait hidden until a band is put on them
-        s.add(ControlKind::Tab, tab(n), 0, 0, 0, 0, QStringLiteral("Tab %1").arg(n)).withParent(SHEETAREA).hide();
+        s.add(ControlKind::Tab, tab(n), 0, 0, 0, 0, QStringLiteral("Tab %1").arg(n))
+            .withParent(SHEETAREA)
+            .hide();
     for (int n = 1; n <= 7; ++n)
         s.add(ControlKind::CheckBox, CHKDETALLE1 + n - 1, 12, 24, 170, 10,
               QStringLiteral("Habilitar Modificaciones de la Banda"))
@@ -32,13 +34,17 @@ WindowSpec REPORTEWINDOW(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
     }
     s.add(ControlKind::Tab, TAB22, 0, 0, 0, 0, QStringLiteral("PaginaCompleta")).withParent(SHEETAREA);
     s.add(ControlKind::CheckBox, CHKFOOTER, 12, 24, 70, 10, QStringLiteral("Mostrar Footer"))
-        .withParent(TAB22).withUse(bind(LOC.MOSTRARFOOTER));
+        .withParent(TAB22)
+        .withUse(bind(LOC.MOSTRARFOOTER));
     s.add(ControlKind::CheckBox, CHKFORM, 86, 24, 70, 10, QStringLiteral("Mostrar Form"))
-        .withParent(TAB22).withUse(bind(LOC.MOSTRARFORM));
+        .withParent(TAB22)
+        .withUse(bind(LOC.MOSTRARFORM));
     s.add(ControlKind::CheckBox, CHKREPORT, 160, 24, 70, 10, QStringLiteral("Mostrar Report"))
-        .withParent(TAB22).withUse(bind(LOC.MOSTRARREPORT));
+        .withParent(TAB22)
+        .withUse(bind(LOC.MOSTRARREPORT));
     s.add(ControlKind::CheckBox, CHKHEADER, 234, 24, 70, 10, QStringLiteral("Mostrar Header"))
-        .withParent(TAB22).withUse(bind(LOC.MOSTRARHEADER));
+        .withParent(TAB22)
+        .withUse(bind(LOC.MOSTRARHEADER));
     {
         ControlSpec &b = s.add(ControlKind::Box, BOXTAB22, 10, 70, 500, 40).withParent(TAB22);
         b.fill = colors::White;
@@ -64,7 +70,8 @@ WindowSpec REPORTEWINDOW(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
         .items = {QStringLiteral("PAPER:LEGAL"), QStringLiteral("PAPER:A4"), QStringLiteral("PAPER:LETTER"),
                   QStringLiteral("OTHER")};
     s.add(ControlKind::CheckBox, CHKAPAIZADO, 64, 114, 70, 10, QStringLiteral("Apaizado"))
-        .withParent(TAB23).withUse(bind(DVLINO.APAIZADO));
+        .withParent(TAB23)
+        .withUse(bind(DVLINO.APAIZADO));
     s.add(ControlKind::Button, BTNFUENTE, 64, 130, 50, 14, QStringLiteral("Fuente")).withParent(TAB23);
 
     s.add(ControlKind::CheckBox, CHKHABILITARBOXES, 8, 292, 90, 10, QStringLiteral("Habilitar Boxes"))

@@ -240,11 +240,11 @@ Text<100> EXTRAIGODATO(const QString &P_LINEA, QStringView P_DATO)
         return Text<100>();
 
     const QStringView d = P_DATO;
-    if (d == QLatin1String("X") || d == QLatin1String("Y") || d == QLatin1String("LARGO")
-        || d == QLatin1String("ALTO"))
+    if (d == QLatin1String("X") || d == QLatin1String("Y") || d == QLatin1String("LARGO") ||
+        d == QLatin1String("ALTO"))
         return VEOAT(clip, d);
-    if (d == QLatin1String("LETRA") || d == QLatin1String("CUERPO") || d == QLatin1String("COLOR")
-        || d == QLatin1String("ESTILO"))
+    if (d == QLatin1String("LETRA") || d == QLatin1String("CUERPO") || d == QLatin1String("COLOR") ||
+        d == QLatin1String("ESTILO"))
         return VEOFONT(clip, d);
     if (d == QLatin1String("USE"))
         return VEOUSE(left);

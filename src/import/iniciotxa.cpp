@@ -25,7 +25,7 @@ constexpr int CONTROLPROGRESION = 1;
 // The progress window of one run.  It lives on the GUI thread; the worker reaches it
 // only through queued calls.
 class VENTANAPROCESO : public QObject {
-public:
+  public:
     VENTANAPROCESO()
     {
         screen::WindowSpec design;
@@ -37,10 +37,7 @@ public:
         m_ventana = std::make_unique<screen::Window>(design);
     }
 
-    void ABRO()
-    {
-        m_ventana->open();
-    }
+    void ABRO() { m_ventana->open(); }
 
     void MUESTRO(const QString &texto)
     {
@@ -60,12 +57,13 @@ public:
         if (resumen.exito())
             screen::message(QStringLiteral("Proceso finalizado con éxito"));
         else
-            screen::message(QStringLiteral("No se pudo procesar el archivo %1.\n\n%2").arg(archivo, resumen.motivo), {},
-                            screen::MessageIcon::Warning);
+            screen::message(
+                QStringLiteral("No se pudo procesar el archivo %1.\n\n%2").arg(archivo, resumen.motivo), {},
+                screen::MessageIcon::Warning);
         deleteLater();
     }
 
-private:
+  private:
     Text<100> PROGRESION;
     std::unique_ptr<screen::Window> m_ventana;
 };
@@ -73,7 +71,7 @@ private:
 // The worker's side: hands what the run tells to the window, at most one progress
 // text every few hundredths of a second so a fast import does not flood the GUI.
 class AVISADOR : public OBSERVADOR {
-public:
+  public:
     explicit AVISADOR(VENTANAPROCESO *ventana) : m_ventana(ventana) {}
 
     void PROGRESO(const QString &texto) override
@@ -82,16 +80,18 @@ public:
             return;
         m_reloj.start();
         VENTANAPROCESO *v = m_ventana;
-        QMetaObject::invokeMethod(v, [v, texto] { v->MUESTRO(texto); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            v, [v, texto] { v->MUESTRO(texto); }, Qt::QueuedConnection);
     }
 
     void AVISO(const QString &texto) override
     {
         // Shown without holding up the run (and with it the store).
-        QMetaObject::invokeMethod(m_ventana, [texto] { screen::message(texto); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_ventana, [texto] { screen::message(texto); }, Qt::QueuedConnection);
     }
 
-private:
+  private:
     VENTANAPROCESO *m_ventana;
     QElapsedTimer m_reloj;
 };
@@ -118,13 +118,15 @@ void startPROCESOTXA()
             PROCESOTXA proceso(dic, avisador);
             resumen = proceso.EJECUTO(archivo);
         }
-        QMetaObject::invokeMethod(ventana, [ventana, resumen, archivo] { ventana->TERMINO(resumen, archivo); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            ventana, [ventana, resumen, archivo] { ventana->TERMINO(resumen, archivo); },
+            Qt::QueuedConnection);
     });
     hilo->setObjectName(QStringLiteral("PROCESOTXA"));
     QObject::connect(hilo, &QThread::finished, hilo, &QObject::deleteLater);
     // The program does not end under a running import: it waits for it.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, hilo, [hilo] { hilo->wait(); });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, hilo,
+                     [hilo] { hilo->wait(); });
     hilo->start();
 }
 

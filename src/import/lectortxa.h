@@ -31,7 +31,7 @@
 namespace dorvel::import {
 
 class LECTORTXA {
-public:
+  public:
     enum PASO {
         NADA,        // nothing for the import (outside a section, an "END" line, a piece)
         NOMBRE,      // NOMBRELISTADO changed
@@ -53,7 +53,7 @@ public:
     QString LINEA; // not a Text<2000>: the blanks before a split quoted text must survive
     bool PEGAR = false;
 
-private:
+  private:
     void PEGOLINEA(const QString &left);
     // The tail cut off a piece that ended inside a split quoted text («' &»); empty
     // when the last piece did not.

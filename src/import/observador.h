@@ -6,7 +6,7 @@
 namespace dorvel::import {
 
 class OBSERVADOR {
-public:
+  public:
     virtual ~OBSERVADOR() = default;
     // The text of the progress window: the start of the declaration being stored.
     virtual void PROGRESO(const QString &LOC_PROGRESION) { (void)LOC_PROGRESION; }

@@ -11,16 +11,17 @@ namespace dorvel::import {
 namespace {
 
 class TERMINAL : public OBSERVADOR {
-public:
+  public:
     TERMINAL(QTextStream &out, QTextStream &err) : m_out(out), m_err(err) {}
     void LISTADO(const QString &NOMBRELISTADO) override
     {
-        m_out << QStringLiteral("Procesando %1...").arg(NOMBRELISTADO.isEmpty() ? QStringLiteral("(sin nombre)") : NOMBRELISTADO)
+        m_out << QStringLiteral("Procesando %1...")
+                     .arg(NOMBRELISTADO.isEmpty() ? QStringLiteral("(sin nombre)") : NOMBRELISTADO)
               << Qt::endl;
     }
     void AVISO(const QString &texto) override { m_err << texto << Qt::endl; }
 
-private:
+  private:
     QTextStream &m_out;
     QTextStream &m_err;
 };

@@ -27,9 +27,14 @@ namespace {
 constexpr qint64 DURACIONLOTE = 150;
 } // namespace
 
-PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador) : m_dic(dic), m_observador(observador) {}
+PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador) : m_dic(dic), m_observador(observador)
+{
+}
 
-void PROCESOTXA::BLANQUEOVARIABLES() { LECTOR.BLANQUEOVARIABLES(); }
+void PROCESOTXA::BLANQUEOVARIABLES()
+{
+    LECTOR.BLANQUEOVARIABLES();
+}
 
 bool PROCESOTXA::OPENFILES(const QString &P_ARCHIVO)
 {

@@ -23,14 +23,14 @@ class Dictionary;
 namespace dorvel::import {
 
 class PROCESOTXA {
-public:
+  public:
     PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador);
 
     // Imports the file at P_ARCHIVO; returns at the end of the file (or when the file
     // or the store fails).
     RESUMEN EJECUTO(const QString &P_ARCHIVO);
 
-private:
+  private:
     // An earlier row of the store, found again by its report name and line.  Rows
     // with the same name and line are chained in primary key order.
     struct QDVLO {
@@ -87,10 +87,10 @@ private:
         Text<50> NOMBRESECCION;
         bool AGREGO = false;
         bool ARCHIVOSABIERTOS = false;
-        QList<QDVLO> QDVLISTCOMPONENTES;  // every control row when the run began
-        QHash<QString, CADENA> PORLINEA;   // by report name and line
-        QSet<QString> LISTADOSPREVIOS;            // report names (case folded) with control rows
-        bool PREVIO = false; // the current section's report has rows from before this run
+        QList<QDVLO> QDVLISTCOMPONENTES; // every control row when the run began
+        QHash<QString, CADENA> PORLINEA; // by report name and line
+        QSet<QString> LISTADOSPREVIOS;   // report names (case folded) with control rows
+        bool PREVIO = false;             // the current section's report has rows from before this run
         int32_t ULTIMOID = -1; // highest DVLICO.IDLISTADOFINAL while a batch holds the store, -1 unknown
     } LOC;
 

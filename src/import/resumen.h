@@ -6,9 +6,9 @@ namespace dorvel::import {
 
 struct RESUMEN {
     enum FIN {
-        LEIDO,          // the file was read to its end
+        LEIDO,           // the file was read to its end
         ARCHIVOILEGIBLE, // the file could not be opened or read
-        ALMACENINUTIL,  // the layout store could not be opened or written
+        ALMACENINUTIL,   // the layout store could not be opened or written
     };
 
     FIN fin = LEIDO;

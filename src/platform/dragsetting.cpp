@@ -9,7 +9,7 @@ namespace dorvel::platform {
 #ifdef _WIN32
 namespace {
 class WindowsDragSetting : public DragSetting {
-public:
+  public:
     bool fullWindowDrag() const override
     {
         BOOL on = FALSE;
@@ -18,7 +18,8 @@ public:
     }
     void setFullWindowDrag(bool on) override
     {
-        SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, on ? 1 : 0, nullptr, SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
+        SystemParametersInfoW(SPI_SETDRAGFULLWINDOWS, on ? 1 : 0, nullptr,
+                              SPIF_UPDATEINIFILE | SPIF_SENDCHANGE);
     }
 };
 } // namespace

@@ -6,7 +6,7 @@
 namespace dorvel::platform {
 
 class DragSetting {
-public:
+  public:
     virtual ~DragSetting() = default;
     virtual bool fullWindowDrag() const = 0;
     virtual void setFullWindowDrag(bool on) = 0;
@@ -17,7 +17,7 @@ DragSetting &systemDragSetting();
 
 // A setting held in memory (the stand-in, also for tests).
 class HeldDragSetting : public DragSetting {
-public:
+  public:
     explicit HeldDragSetting(bool on = true) : m_on(on) {}
     bool fullWindowDrag() const override { return m_on; }
     void setFullWindowDrag(bool on) override
@@ -27,7 +27,7 @@ public:
     }
     int writes() const { return m_writes; }
 
-private:
+  private:
     bool m_on;
     int m_writes = 0;
 };

@@ -13,7 +13,10 @@ ErrorManager &ErrorManager::instance()
     return manager;
 }
 
-ErrorManager::ErrorManager() { useStandardError(); }
+ErrorManager::ErrorManager()
+{
+    useStandardError();
+}
 
 void ErrorManager::setSink(Sink sink)
 {
@@ -34,8 +37,8 @@ void ErrorManager::useMessageBoxes()
 {
     setSink([](const QString &procedure, const QString &text) {
         auto show = [procedure, text] {
-            QMessageBox box(QMessageBox::Warning, procedure.isEmpty() ? QStringLiteral("Dorvel") : procedure, text,
-                            QMessageBox::Ok, QApplication::activeWindow());
+            QMessageBox box(QMessageBox::Warning, procedure.isEmpty() ? QStringLiteral("Dorvel") : procedure,
+                            text, QMessageBox::Ok, QApplication::activeWindow());
             box.exec();
         };
         QCoreApplication *app = QCoreApplication::instance();

@@ -13,7 +13,7 @@
 namespace dorvel::platform {
 
 class ErrorManager {
-public:
+  public:
     using Sink = std::function<void(const QString &procedure, const QString &text)>;
 
     static ErrorManager &instance();
@@ -33,7 +33,7 @@ public:
     void popProcedure(const QString &name);
     QString currentProcedure() const;
 
-private:
+  private:
     ErrorManager();
     mutable std::mutex m_mutex;
     Sink m_sink;
@@ -42,13 +42,16 @@ private:
 
 // Registers a procedure name with the error manager for the lifetime of the object.
 class ProcedureScope {
-public:
-    explicit ProcedureScope(QString name) : m_name(std::move(name)) { ErrorManager::instance().pushProcedure(m_name); }
+  public:
+    explicit ProcedureScope(QString name) : m_name(std::move(name))
+    {
+        ErrorManager::instance().pushProcedure(m_name);
+    }
     ~ProcedureScope() { ErrorManager::instance().popProcedure(m_name); }
     ProcedureScope(const ProcedureScope &) = delete;
     ProcedureScope &operator=(const ProcedureScope &) = delete;
 
-private:
+  private:
     QString m_name;
 };
 

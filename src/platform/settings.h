@@ -11,7 +11,7 @@ class QSettings;
 namespace dorvel::platform {
 
 class Settings {
-public:
+  public:
     static Settings &instance();
 
     // Binds the manager to a file (default: Dorvel.INI in the data folder).
@@ -24,7 +24,7 @@ public:
     QVariant value(const QString &group, const QString &key, const QVariant &fallback = {}) const;
     void setValue(const QString &group, const QString &key, const QVariant &value);
 
-private:
+  private:
     Settings() = default;
     void ensureOpen() const;
     mutable std::recursive_mutex m_mutex;

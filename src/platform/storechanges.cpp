@@ -25,7 +25,10 @@ int subscribeStoreChanges(std::function<void()> listener)
     return id;
 }
 
-void unsubscribeStoreChanges(int id) { listeners().byId.erase(id); }
+void unsubscribeStoreChanges(int id)
+{
+    listeners().byId.erase(id);
+}
 
 void announceStoreChanged(int except)
 {

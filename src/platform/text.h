@@ -26,7 +26,7 @@ inline QString clipped(const QString &s)
 template <int N> class Text {
     static_assert(N > 0, "a text field has at least one character");
 
-public:
+  public:
     static constexpr int width = N;
 
     Text() = default;
@@ -62,10 +62,13 @@ public:
 
     friend bool operator==(const Text &a, const Text &b) { return a.m_value == b.m_value; }
     friend bool operator==(const Text &a, const QString &b) { return a.m_value == clipped(b); }
-    friend bool operator==(const Text &a, const char *b) { return a.m_value == clipped(QString::fromUtf8(b)); }
+    friend bool operator==(const Text &a, const char *b)
+    {
+        return a.m_value == clipped(QString::fromUtf8(b));
+    }
     template <int M> friend bool operator==(const Text &a, const Text<M> &b) { return a.clip() == b.clip(); }
 
-private:
+  private:
     // Cut to N characters, never between the two halves of a surrogate pair.
     void assign(const QString &s)
     {
@@ -108,7 +111,7 @@ inline uint8_t toByte(int64_t v)
 
 // DECIMAL(D, P): an exact decimal held as a scaled 64-bit integer.
 template <int D, int P> class Decimal {
-public:
+  public:
     static constexpr int digits = D;
     static constexpr int places = P;
     static constexpr int64_t scale()
@@ -182,7 +185,7 @@ public:
     }
     friend bool operator==(const Decimal &a, const Decimal &b) { return a.m_scaled == b.m_scaled; }
 
-private:
+  private:
     int64_t m_scaled = 0;
 };
 

@@ -12,9 +12,15 @@ std::function<void(QWidget *)> &host()
 }
 } // namespace
 
-void setToolWindowHost(std::function<void(QWidget *)> h) { host() = std::move(h); }
+void setToolWindowHost(std::function<void(QWidget *)> h)
+{
+    host() = std::move(h);
+}
 
-bool hasToolWindowHost() { return static_cast<bool>(host()); }
+bool hasToolWindowHost()
+{
+    return static_cast<bool>(host());
+}
 
 void showToolWindow(QWidget *window)
 {

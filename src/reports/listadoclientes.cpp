@@ -121,7 +121,8 @@ bool ListadoClientes::takeRecord()
     m_reporte.print(QStringLiteral("?DETAIL"));
     m_reporte.print(QStringLiteral("?DETAIL1"));
     const long long span = std::max<long long>(1, static_cast<long long>(LOC.MAXIMO) - LOC.MINIMO);
-    m_progreso = int(std::clamp<long long>((static_cast<long long>(CLI.INTERNO) - LOC.MINIMO) * 100 / span, 0, 100));
+    m_progreso =
+        int(std::clamp<long long>((static_cast<long long>(CLI.INTERNO) - LOC.MINIMO) * 100 / span, 0, 100));
     return true;
 }
 

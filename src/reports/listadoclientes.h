@@ -17,8 +17,8 @@
 namespace dorvel::reports {
 
 struct VarianteClientes {
-    QString NOMBRE;        // name of the procedure, of its report structure and of its stored layout
-    bool TRAZA = false;    // writes DVLOC.PROCESAR to the debug output at open
+    QString NOMBRE;     // name of the procedure, of its report structure and of its stored layout
+    bool TRAZA = false; // writes DVLOC.PROCESAR to the debug output at open
 };
 
 VarianteClientes varianteLCLIENTES();
@@ -30,7 +30,7 @@ bool varianteDe(const QString &nombre, VarianteClientes *out);
 platform::report::Report estructuraDe(const QString &procedimiento, QString *error);
 
 class ListadoClientes : public platform::report::ReportJob {
-public:
+  public:
     struct Locales {
         int32_t MINIMO = 0;
         int32_t MAXIMO = 0;
@@ -53,7 +53,7 @@ public:
     void setMomento(const QDateTime &momento) { m_momento = momento; }
     const DvlocState &dvloc() const { return DVLOC; }
 
-private:
+  private:
     VarianteClientes m_variante;
     platform::files::Context m_ctx;
     store::Dictionary m_dic;

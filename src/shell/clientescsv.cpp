@@ -59,7 +59,9 @@ struct Filler {
         return i >= 0 ? values.value(i).trimmed() : QString();
     }
     template <int N> void operator()(const char *name, Text<N> &v) { v = get(name); }
-    template <class T> requires std::is_integral_v<T> void operator()(const char *name, T &v)
+    template <class T>
+    requires std::is_integral_v<T>
+    void operator()(const char *name, T &v)
     {
         const QString s = get(name);
         bool ok = s.isEmpty();
@@ -150,14 +152,19 @@ CsvResult createClientes(const QString &csvPath, const QString &dataDir)
                 for (const QString &f : fields)
                     header << f.trimmed().toUpper();
                 if (!header.contains(QStringLiteral("INTERNO"))) {
-                    result.error = QStringLiteral("%1:%2: falta la columna INTERNO en la cabecera").arg(csvPath).arg(startLine);
+                    result.error = QStringLiteral("%1:%2: falta la columna INTERNO en la cabecera")
+                                       .arg(csvPath)
+                                       .arg(startLine);
                     return result;
                 }
                 continue;
             }
             if (fields.size() != header.size()) {
                 result.error = QStringLiteral("%1:%2: la línea tiene %3 columnas y la cabecera %4")
-                                   .arg(csvPath).arg(startLine).arg(fields.size()).arg(header.size());
+                                   .arg(csvPath)
+                                   .arg(startLine)
+                                   .arg(fields.size())
+                                   .arg(header.size());
                 return result;
             }
             store::CliRecord cli;

@@ -24,21 +24,20 @@ namespace dorvel::shell {
 
 QString usage()
 {
-    return QStringLiteral(
-        "Uso: dorvel [--data CARPETA] [ORDEN]\n"
-        "\n"
-        "Sin ORDEN abre la ventana principal.\n"
-        "\n"
-        "Órdenes:\n"
-        "  list                          lista los listados guardados\n"
-        "  import ARCHIVO.TXA            lee los listados de un TXA\n"
-        "  print NOMBRE --pdf SALIDA.pdf imprime un listado a PDF\n"
-        "  print NOMBRE --png CARPETA    imprime un listado, una imagen PNG por página\n"
-        "  clientes --from ARCHIVO.csv   crea la tabla de clientes desde un CSV\n"
-        "\n"
-        "Opciones:\n"
-        "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
-        "  -h, --help                    muestra esta ayuda\n");
+    return QStringLiteral("Uso: dorvel [--data CARPETA] [ORDEN]\n"
+                          "\n"
+                          "Sin ORDEN abre la ventana principal.\n"
+                          "\n"
+                          "Órdenes:\n"
+                          "  list                          lista los listados guardados\n"
+                          "  import ARCHIVO.TXA            lee los listados de un TXA\n"
+                          "  print NOMBRE --pdf SALIDA.pdf imprime un listado a PDF\n"
+                          "  print NOMBRE --png CARPETA    imprime un listado, una imagen PNG por página\n"
+                          "  clientes --from ARCHIVO.csv   crea la tabla de clientes desde un CSV\n"
+                          "\n"
+                          "Opciones:\n"
+                          "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
+                          "  -h, --help                    muestra esta ayuda\n");
 }
 
 Invocation parseArguments(const QStringList &args, QTextStream &err)
@@ -46,7 +45,8 @@ Invocation parseArguments(const QStringList &args, QTextStream &err)
     Invocation inv;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];
-        if (inv.command.isEmpty() && (a == QLatin1String("--data") || a.startsWith(QLatin1String("--data=")))) {
+        if (inv.command.isEmpty() &&
+            (a == QLatin1String("--data") || a.startsWith(QLatin1String("--data=")))) {
             QString dir;
             if (a == QLatin1String("--data")) {
                 if (i + 1 >= args.size()) {

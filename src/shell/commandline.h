@@ -8,10 +8,10 @@ class QTextStream;
 namespace dorvel::shell {
 
 struct Invocation {
-    bool gui = false;      // no subcommand: open the frame
-    QString dataDir;       // from --data, empty for the current directory
-    QStringList command;   // the subcommand and its arguments
-    int exitCode = 0;      // set when the arguments were already handled (help, errors)
+    bool gui = false;    // no subcommand: open the frame
+    QString dataDir;     // from --data, empty for the current directory
+    QStringList command; // the subcommand and its arguments
+    int exitCode = 0;    // set when the arguments were already handled (help, errors)
     bool handled = false;
 };
 

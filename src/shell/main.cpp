@@ -8,8 +8,8 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QTextStream>
+#include <QTranslator>
 #include <cstdio>
 
 int main(int argc, char **argv)

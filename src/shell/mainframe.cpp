@@ -7,7 +7,10 @@
 #include <memory>
 
 // Resources of a static library are registered by hand, from the global namespace.
-static void initShellResources() { Q_INIT_RESOURCE(shell); }
+static void initShellResources()
+{
+    Q_INIT_RESOURCE(shell);
+}
 
 namespace dorvel::shell {
 
@@ -50,15 +53,26 @@ std::unique_ptr<Frame> makeMainFrame(const Tools &tools)
 
     MenuItem archivo{QStringLiteral("Archivo"), {}, {}, StandardAction::None, {}};
     archivo.children = {
-        MenuItem{QStringLiteral("&Print Setup ..."), QStringLiteral("Setup printer"), {}, StandardAction::PrintSetup, {}},
-        MenuItem{QStringLiteral("E&xit"), QStringLiteral("Exit this application"), {}, StandardAction::Exit, {}},
+        MenuItem{QStringLiteral("&Print Setup ..."),
+                 QStringLiteral("Setup printer"),
+                 {},
+                 StandardAction::PrintSetup,
+                 {}},
+        MenuItem{
+            QStringLiteral("E&xit"), QStringLiteral("Exit this application"), {}, StandardAction::Exit, {}},
     };
     MenuItem listados{QStringLiteral("Listados"), {}, {}, StandardAction::None, {}};
     listados.children = {
-        MenuItem{QStringLiteral("Listado de Clientesen Pulgadas"), {},
-                 orNotYet(tools.LCLIENTES, QStringLiteral("Listado de Clientes en Pulgadas")), StandardAction::None, {}},
-        MenuItem{QStringLiteral("Listado de Clientes en MM"), {},
-                 orNotYet(tools.LCLIENTESMM, QStringLiteral("Listado de Clientes en MM")), StandardAction::None, {}},
+        MenuItem{QStringLiteral("Listado de Clientesen Pulgadas"),
+                 {},
+                 orNotYet(tools.LCLIENTES, QStringLiteral("Listado de Clientes en Pulgadas")),
+                 StandardAction::None,
+                 {}},
+        MenuItem{QStringLiteral("Listado de Clientes en MM"),
+                 {},
+                 orNotYet(tools.LCLIENTESMM, QStringLiteral("Listado de Clientes en MM")),
+                 StandardAction::None,
+                 {}},
     };
     d.menu = {
         archivo,

@@ -7,8 +7,10 @@ Dictionary::Dictionary(files::Context &ctx)
       CLI(CLIENTES.rec), DVLINO(DVLISTNOMBRES.rec), DVLICO(DVLISTCOMPONENTES.rec), DVLISE(DVLISTSECTORES.rec),
       RELDVLISTNOMBRES(DVLISTNOMBRES.core()), m_ctx(ctx)
 {
-    RELDVLISTNOMBRES.addChild(DVLISTCOMPONENTES.core(), QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRELISTADO"));
-    RELDVLISTNOMBRES.addChild(DVLISTSECTORES.core(), QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRELISTADO"));
+    RELDVLISTNOMBRES.addChild(DVLISTCOMPONENTES.core(), QStringLiteral("NOMBRELISTADO"),
+                              QStringLiteral("NOMBRELISTADO"));
+    RELDVLISTNOMBRES.addChild(DVLISTSECTORES.core(), QStringLiteral("NOMBRELISTADO"),
+                              QStringLiteral("NOMBRELISTADO"));
 }
 
 int Dictionary::openLayout()

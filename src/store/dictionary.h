@@ -15,7 +15,7 @@ namespace files = platform::files;
 
 // The line file with its one-field buffer.
 class LineFileManager {
-public:
+  public:
     DvlisRecord rec;
     // Opens the text file at path (the chosen TXA file).
     int open(const QString &path) { return m_file.open(path); }
@@ -32,12 +32,12 @@ public:
     int errorCode() const { return m_file.errorCode(); }
     QString errorText() const { return m_file.errorText(); }
 
-private:
+  private:
     files::LineFile m_file;
 };
 
 class Dictionary {
-public:
+  public:
     explicit Dictionary(files::Context &ctx);
     Dictionary(const Dictionary &) = delete;
     Dictionary &operator=(const Dictionary &) = delete;
@@ -64,7 +64,7 @@ public:
     // Deletes the report in DVLINO (the row last read) with its bands and controls.
     int deleteReport(bool showError = true);
 
-private:
+  private:
     files::Context &m_ctx;
 };
 

@@ -36,10 +36,12 @@ FileDef DvliseRecord::definition()
     d.messageName = QStringLiteral("DVListSectores");
     d.createWhenMissing = true;
     d.keys = {
-        key("KEY01", "DVLISE:Key01", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRESECCION")}, true),
-        key("KEY02", "DVLISE:Key02", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRESECCION")}, false),
-        key("PORIDSECCION", "DVLISE:PorIdSeccion", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("IDSECCION")}, true,
-            true, "IDSECCION"),
+        key("KEY01", "DVLISE:Key01", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRESECCION")},
+            true),
+        key("KEY02", "DVLISE:Key02", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRESECCION")},
+            false),
+        key("PORIDSECCION", "DVLISE:PorIdSeccion",
+            {QStringLiteral("NOMBRELISTADO"), QStringLiteral("IDSECCION")}, true, true, "IDSECCION"),
     };
     return d;
 }
@@ -53,10 +55,12 @@ FileDef DvlicoRecord::definition()
     d.createWhenMissing = true;
     d.keys = {
         key("KEY01", "DVLICO:Key01", {QStringLiteral("IDLISTADOFINAL")}, true, true, "IDLISTADOFINAL"),
-        key("KEY02", "DVLICO:Key02", {QStringLiteral("NOMBRESECCION"), QStringLiteral("IDLISTADOFINAL")}, false),
-        key("KEY03", "DVLICO:Key03", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("IDLISTADOFINAL")}, false),
-        key("KEY04", "NombreListado/NombreSeccion", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRESECCION")},
+        key("KEY02", "DVLICO:Key02", {QStringLiteral("NOMBRESECCION"), QStringLiteral("IDLISTADOFINAL")},
             false),
+        key("KEY03", "DVLICO:Key03", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("IDLISTADOFINAL")},
+            false),
+        key("KEY04", "NombreListado/NombreSeccion",
+            {QStringLiteral("NOMBRELISTADO"), QStringLiteral("NOMBRESECCION")}, false),
         key("KEY05", "DVLICO:KEY05", {QStringLiteral("NOMBRELISTADO"), QStringLiteral("CONTROL")}, true),
     };
     return d;
@@ -71,7 +75,8 @@ FileDef CliRecord::definition()
     d.createWhenMissing = false;
     d.keys = {
         key("PORINTERNO", "cli:PORINTERNO", {QStringLiteral("INTERNO")}, true, true),
-        key("PORRAZONSOCIAL", "cli:PORRAZONSOCIAL", {QStringLiteral("RAZONSOCIAL"), QStringLiteral("INTERNO")}, false),
+        key("PORRAZONSOCIAL", "cli:PORRAZONSOCIAL",
+            {QStringLiteral("RAZONSOCIAL"), QStringLiteral("INTERNO")}, false),
         key("PORVENDEDOR", "cli:PORVENDEDOR", {QStringLiteral("VENDEDOR")}, false),
     };
     return d;

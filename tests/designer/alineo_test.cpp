@@ -54,7 +54,8 @@ void marco(Disenador &t, std::initializer_list<Control> controles)
     t.open();
     bool primero = true;
     for (const Control &c : controles) {
-        t.raton().click(t.region(QString::fromUtf8(c.use)), primero ? Qt::KeyboardModifiers{} : Qt::ControlModifier);
+        t.raton().click(t.region(QString::fromUtf8(c.use)),
+                        primero ? Qt::KeyboardModifiers{} : Qt::ControlModifier);
         primero = false;
     }
 }
@@ -76,10 +77,8 @@ TEST(Alineo, EachCommandMovesOnlyItsCoordinateToTheCurrentControl)
         int32_t a, b, c; // the coordinate or size that changes
         int campo;       // 7 X, 8 Y, 9 ALTO and 10 LARGO together
     } cases[] = {
-        {"Alinear Derecha", true, -250, -50, 50, 7},
-        {"Alinear Izquierda", true, 50, 50, 50, 7},
-        {"Alinear Abajo", false, -36, -70, 30, 8},
-        {"Alinear Arriba", false, 30, 30, 30, 8},
+        {"Alinear Derecha", true, -250, -50, 50, 7}, {"Alinear Izquierda", true, 50, 50, 50, 7},
+        {"Alinear Abajo", false, -36, -70, 30, 8},   {"Alinear Arriba", false, 30, 30, 30, 8},
         {"Mismo Tamaño", true, 100, 100, 100, 9},
     };
     for (const Case &k : cases) {

@@ -161,7 +161,7 @@ TEST(Arrastre, EachHandleStretchesTheOutlineThenStoresItsEdges)
     // dragged by (+4, +3) screen units in two moves, 72 and 54 stored units.
     struct Case {
         int n;
-        int dx, dy, dw, dh;          // outline change, screen units
+        int dx, dy, dw, dh;        // outline change, screen units
         int32_t x, y, largo, alto; // stored after the release
     } cases[] = {
         {1, 0, 0, 0, 3, 1800, 900, 1800, 414},   {2, 0, 3, 0, -3, 1800, 954, 1800, 306},

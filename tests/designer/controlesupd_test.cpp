@@ -37,12 +37,12 @@ struct Entrada {
 store::QControles primeQueue()
 {
     const Entrada entradas[] = {
-        {11, 101, "T", "?STR1", "Nombre"},        {12, 102, "V", "CLI:NOMBRE", "@s30"},
-        {13, 103, "I", "?IMG1", ""},              {14, 104, "B", "?BOX1", ""},
-        {15, 105, "L", "?LINE1", ""},             {16, 106, "O", "?TEXT1", "Notas"},
-        {17, 107, "H", "HEADER", ""},             {18, 108, "D", "DETALLE", ""},
-        {19, 109, "P", "FOOTER", ""},             {20, 110, "F", "FORM", ""},
-        {21, 111, "R", "Report", ""},             {22, 0, "T", "?STR9", "Oculto"},
+        {11, 101, "T", "?STR1", "Nombre"}, {12, 102, "V", "CLI:NOMBRE", "@s30"},
+        {13, 103, "I", "?IMG1", ""},       {14, 104, "B", "?BOX1", ""},
+        {15, 105, "L", "?LINE1", ""},      {16, 106, "O", "?TEXT1", "Notas"},
+        {17, 107, "H", "HEADER", ""},      {18, 108, "D", "DETALLE", ""},
+        {19, 109, "P", "FOOTER", ""},      {20, 110, "F", "FORM", ""},
+        {21, 111, "R", "Report", ""},      {22, 0, "T", "?STR9", "Oculto"},
         {23, 112, "T", "", "Sin nombre"},
     };
     store::QControles q;
@@ -105,7 +105,10 @@ template <class T> T *widget(ControlesUPD &d, int control)
     return w;
 }
 
-QTabBar *tabBar(ControlesUPD &d) { return widget<QTabWidget>(d, SHEET)->tabBar(); }
+QTabBar *tabBar(ControlesUPD &d)
+{
+    return widget<QTabWidget>(d, SHEET)->tabBar();
+}
 
 void clickTab(ControlesUPD &d, int tab)
 {
@@ -126,7 +129,10 @@ void type(ControlesUPD &d, int entry, const QString &text, bool enter = true)
         QTest::keyClick(e, Qt::Key_Return);
 }
 
-void click(ControlesUPD &d, int control) { QTest::mouseClick(widget<QWidget>(d, control), Qt::LeftButton); }
+void click(ControlesUPD &d, int control)
+{
+    QTest::mouseClick(widget<QWidget>(d, control), Qt::LeftButton);
+}
 
 // Runs `answer` on the modal dialog that the next action opens, inside its loop.
 void whenModal(std::function<void(QWidget *)> answer)
@@ -200,10 +206,12 @@ TEST(ControlesUpd, TabsAreShownAndCaptionedByTheControlsKind)
         int32_t region;
         QStringList tabs; // visible, in order; the first is selected
     } cases[] = {
-        {101, {"?STR1", "Posicion"}},  {102, {"CLI:NOMBRE", "Posicion"}}, {103, {"?IMG1", "Posicion"}},
-        {104, {"?BOX1", "Posicion"}},  {105, {"?LINE1", "Posicion"}},     {106, {"Posicion"}},
-        {107, {"Posicion"}},           {108, {"Posicion"}},               {109, {"Posicion"}},
-        {110, {"Posicion"}},           {111, {"Posicion"}},               {112, {"Texto", "Posicion"}},
+        {101, {"?STR1", "Posicion"}},  {102, {"CLI:NOMBRE", "Posicion"}},
+        {103, {"?IMG1", "Posicion"}},  {104, {"?BOX1", "Posicion"}},
+        {105, {"?LINE1", "Posicion"}}, {106, {"Posicion"}},
+        {107, {"Posicion"}},           {108, {"Posicion"}},
+        {109, {"Posicion"}},           {110, {"Posicion"}},
+        {111, {"Posicion"}},           {112, {"Texto", "Posicion"}},
     };
     for (const Case &c : cases) {
         store::QControles q = primeQueue();
@@ -277,14 +285,24 @@ TEST(ControlesUpd, EachTabEditsItsFieldAndTwinsKeepTheLastEdit)
         std::function<QString(const store::QControlesEntry &)> field;
         QString expected;
     } cases[] = {
-        {"V", {{TABVARIABLE, ENTRYPICTURE, "@n-9.2", true}}, [](auto &e) { return e.TEXTO.clip(); }, "@n-9.2"},
-        {"V", {{TABVARIABLE, ENTRYNOMBRE, "CLI:APELLIDO", false}}, [](auto &e) { return e.NOMBRE.clip(); },
+        {"V",
+         {{TABVARIABLE, ENTRYPICTURE, "@n-9.2", true}},
+         [](auto &e) { return e.TEXTO.clip(); },
+         "@n-9.2"},
+        {"V",
+         {{TABVARIABLE, ENTRYNOMBRE, "CLI:APELLIDO", false}},
+         [](auto &e) { return e.NOMBRE.clip(); },
          "CLI:APELLIDO"},
         {"B", {{TABBOX, ENTRYCUERPO, "12", false}}, [](auto &e) { return QString::number(e.CUERPO); }, "12"},
-        {"I", {{TABIMAGEN, ENTRYIMAGEN, "D:\\LOGOS\\SELLO.WMF", true}}, [](auto &e) { return e.IMAGEN.clip(); },
+        {"I",
+         {{TABIMAGEN, ENTRYIMAGEN, "D:\\LOGOS\\SELLO.WMF", true}},
+         [](auto &e) { return e.IMAGEN.clip(); },
          "D:\\LOGOS\\SELLO.WMF"},
         {"T", {{TABTEXTO, ENTRYTEXTO, largo, true}}, [](auto &e) { return e.TEXTO.clip(); }, largo.left(255)},
-        {"L", {{TABLINEA, ENTRYALTOLINEA, "40", false}}, [](auto &e) { return QString::number(e.ALTO); }, "40"},
+        {"L",
+         {{TABLINEA, ENTRYALTOLINEA, "40", false}},
+         [](auto &e) { return QString::number(e.ALTO); },
+         "40"},
         {"L",
          {{TABLINEA, ENTRYALTOLINEA, "40", true}, {TABPOSICION, ENTRYALTO, "75", false, "40"}},
          [](auto &e) { return QString::number(e.ALTO); },
@@ -310,7 +328,8 @@ TEST(ControlesUpd, EachTabEditsItsFieldAndTwinsKeepTheLastEdit)
         for (int i = 1; i <= q.records(); ++i)
             if (q.at(i).REGION == regionOf(c.tipo))
                 pos = i;
-        EXPECT_EQ(c.field(q.at(pos)).toStdString(), c.expected.toStdString()) << c.tipo << " " << c.pasos.front().entry;
+        EXPECT_EQ(c.field(q.at(pos)).toStdString(), c.expected.toStdString())
+            << c.tipo << " " << c.pasos.front().entry;
     }
 }
 
@@ -395,7 +414,8 @@ TEST(ControlesUpd, CancelledImageChoiceEmptiesTheImageOnlyWhenAccepted)
         answerFile(c.answer, &filters);
         click(d, BTNIMAGEN);
         EXPECT_EQ(filters.size(), 1);
-        EXPECT_TRUE(filters.value(0).startsWith(QStringLiteral("WMF (")) && filters.value(0).contains("*.WMF"))
+        EXPECT_TRUE(filters.value(0).startsWith(QStringLiteral("WMF (")) &&
+                    filters.value(0).contains("*.WMF"))
             << filters.value(0).toStdString();
         EXPECT_EQ(QDir::currentPath(), cwd);
         EXPECT_EQ(widget<QLineEdit>(d, ENTRYIMAGEN)->text(), c.stored);

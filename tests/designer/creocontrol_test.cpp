@@ -134,8 +134,9 @@ TEST(CreoControl, TextsTipsAndBandMarkers)
         f.entry(c.kind, 0, 0, 900, 180);
         f.create();
         // A detail marker names its band in the band field's full width.
-        const QString text = c.kind[0] == 'D' ? QStringLiteral("Detail ") + QStringLiteral("DETALLE").leftJustified(20)
-                                              : QString::fromUtf8(c.text);
+        const QString text = c.kind[0] == 'D'
+                                 ? QStringLiteral("Detail ") + QStringLiteral("DETALLE").leftJustified(20)
+                                 : QString::fromUtf8(c.text);
         EXPECT_EQ(f.w.text(f.e.CONTROL), text) << c.kind;
         EXPECT_EQ(f.w.tip(f.e.CONTROL), text) << c.kind;
         EXPECT_EQ(f.w.tip(f.e.REGION), QString::fromUtf8(c.regionTip)) << c.kind;

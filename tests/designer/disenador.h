@@ -15,7 +15,10 @@ namespace dorvel::test {
 struct Marca {
     int32_t codigo;
     int16_t numero;
-    friend bool operator==(const Marca &a, const Marca &b) { return a.codigo == b.codigo && a.numero == b.numero; }
+    friend bool operator==(const Marca &a, const Marca &b)
+    {
+        return a.codigo == b.codigo && a.numero == b.numero;
+    }
 };
 
 struct Disenador {
@@ -26,8 +29,8 @@ struct Disenador {
     // Rows of the report "LMarcas": the report row, a header band of 7200 × 1800
     // and its marker; add controls with control() before open().
     Disenador();
-    int32_t control(const QString &use, const QString &tipo, int16_t x, int16_t y, int32_t largo, int32_t alto,
-                    const QString &band = QStringLiteral("HEADER"));
+    int32_t control(const QString &use, const QString &tipo, int16_t x, int16_t y, int32_t largo,
+                    int32_t alto, const QString &band = QStringLiteral("HEADER"));
     // Opens the designer on the band tab of the header.
     void open();
     // The stored X and Y that put a region at screen x, y (multiples of 18).

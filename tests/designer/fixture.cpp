@@ -32,8 +32,8 @@ void Store::band(const QString &report, const QString &name, const QString &tipo
     dic.DVLISTSECTORES.insert();
 }
 
-int32_t Store::control(const QString &report, const QString &band, const QString &tipodato, int16_t x, int16_t y,
-                       int32_t largo, int32_t alto, const QString &use, const QString &picture)
+int32_t Store::control(const QString &report, const QString &band, const QString &tipodato, int16_t x,
+                       int16_t y, int32_t largo, int32_t alto, const QString &use, const QString &picture)
 {
     // The band's kind, as the import stores it with the control.
     dic.DVLISTSECTORES.clear();
@@ -87,7 +87,8 @@ QStringList Store::changed(const QStringList &before, const QStringList &after)
 {
     QStringList out;
     for (int i = 0; i < std::max(before.size(), after.size()); ++i) {
-        const QString a = i < before.size() ? before[i] : QString(), b = i < after.size() ? after[i] : QString();
+        const QString a = i < before.size() ? before[i] : QString(),
+                      b = i < after.size() ? after[i] : QString();
         if (a != b)
             out << QStringLiteral("- ") + a << QStringLiteral("+ ") + b;
     }

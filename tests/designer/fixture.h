@@ -22,8 +22,8 @@ struct Store {
     void report(const QString &name, const QString &medida = QStringLiteral("THOUS"), int32_t largo = 8250,
                 int32_t alto = 11688, uint8_t apaizado = 0);
     // A band row (kind R for the report's own row); numbered in order of insertion.
-    void band(const QString &report, const QString &name, const QString &tipo, int32_t alto, int32_t largo = 0,
-              int16_t x = 0, int16_t y = 0);
+    void band(const QString &report, const QString &name, const QString &tipo, int32_t alto,
+              int32_t largo = 0, int16_t x = 0, int16_t y = 0);
     // A control row; returns its IDLISTADOFINAL.
     int32_t control(const QString &report, const QString &band, const QString &tipodato, int16_t x, int16_t y,
                     int32_t largo, int32_t alto, const QString &use = {}, const QString &picture = {});

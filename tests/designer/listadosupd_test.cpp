@@ -2,8 +2,8 @@
 #include "designer/listadosupd.h"
 #include "fixture.h"
 #include "modal.h"
-#include "raton.h"
 #include "platform/errors.h"
+#include "raton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,7 +45,10 @@ void prime(Store &s, const QString &medida = QStringLiteral("THOUS"))
     s.choose("LPrueba");
 }
 
-QPoint checkPoint(QWidget *w) { return QPoint(6, w->height() / 2); }
+QPoint checkPoint(QWidget *w)
+{
+    return QPoint(6, w->height() / 2);
+}
 
 void clickTab(LISTADOSUPD &d, int tabControl)
 {
@@ -506,7 +509,8 @@ TEST(ListadosUpd, EscAndTheCloseBoxAskBeforeDroppingWorkAndNotWhenThereIsNone)
             ASSERT_NE(box, nullptr);
             pregunta = box->text();
             for (QAbstractButton *b : box->buttons())
-                if (box->buttonRole(b) == (boton == QMessageBox::Yes ? QMessageBox::YesRole : QMessageBox::NoRole))
+                if (box->buttonRole(b) ==
+                    (boton == QMessageBox::Yes ? QMessageBox::YesRole : QMessageBox::NoRole))
                     b->click();
         });
     };

@@ -17,8 +17,8 @@ namespace dorvel::test {
 // Runs `answer` on the window that the next action opens modally, inside its loop.
 // A popup menu may run its own loop first: the answer waits, turn after turn of
 // the event loop, until a modal window is up that was not up before.
-inline void whenModal(std::function<void(QWidget *)> answer, QWidget *before = QApplication::activeModalWidget(),
-                      int turns = 200)
+inline void whenModal(std::function<void(QWidget *)> answer,
+                      QWidget *before = QApplication::activeModalWidget(), int turns = 200)
 {
     QTimer::singleShot(0, [answer, before, turns] {
         QWidget *m = QApplication::activeModalWidget();

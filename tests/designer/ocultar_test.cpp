@@ -27,8 +27,14 @@ using dorvel::test::whenModal;
 namespace {
 
 // Right click at window point (x, y) on control c and choose the item `texto`.
-void elijo(Disenador &t, int c, int x, int y, const QString &texto) { test::elijoDelMenu(t.raton(), c, x, y, texto); }
-void elijo(Disenador &t, int c, const QString &texto) { elijo(t, c, t.w().x(c) + 1, t.w().y(c) + 1, texto); }
+void elijo(Disenador &t, int c, int x, int y, const QString &texto)
+{
+    test::elijoDelMenu(t.raton(), c, x, y, texto);
+}
+void elijo(Disenador &t, int c, const QString &texto)
+{
+    elijo(t, c, t.w().x(c) + 1, t.w().y(c) + 1, texto);
+}
 
 // The stored row of a control.
 store::DvlicoRecord fila(Disenador &t, int32_t id)
@@ -130,7 +136,8 @@ TEST(Ocultar, BorrarControlFindsTheControlLookedAtLastAlsoAfterItWasRedrawn)
     ASSERT_NE(t.region("A"), a);
     // The menu opened over the empty band, where no control raises an event.
     const int box = designer::reporte::BOXTAB1;
-    elijo(t, box, w.x(box) + w.width(box) - 3, w.y(box) + w.height(box) - 3, QStringLiteral("Borrar Control"));
+    elijo(t, box, w.x(box) + w.width(box) - 3, w.y(box) + w.height(box) - 3,
+          QStringLiteral("Borrar Control"));
     EXPECT_EQ(t.entry("A").OCULTA, 1);
     EXPECT_EQ(t.entry("B").OCULTA, 0);
 }

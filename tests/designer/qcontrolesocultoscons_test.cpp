@@ -28,10 +28,10 @@ store::QControles primeQueue()
         uint8_t oculta;
         const char *nombre, *variable;
     } entradas[] = {
-        {31, "HEADER", 1, "?STR1", "Nombre"},     {32, "HEADER", 0, "?STR3", "Teléfono"},
+        {31, "HEADER", 1, "?STR1", "Nombre"},      {32, "HEADER", 0, "?STR3", "Teléfono"},
         {33, "DETALLE", 1, "CLI:INTERNO", "@n_7"}, {34, "HEADER", 1, "?STR2", "Dirección"},
-        {35, "FOOTER", 1, "?LINE1", ""},          {36, LARGA, 1, "CLI:ACTIVO", "@s1"},
-        {37, "header", 1, "?STR4", "Otro"},       {38, "HEADER", 0, "HEADER", ""},
+        {35, "FOOTER", 1, "?LINE1", ""},           {36, LARGA, 1, "CLI:ACTIVO", "@s1"},
+        {37, "header", 1, "?STR4", "Otro"},        {38, "HEADER", 0, "HEADER", ""},
     };
     store::QControles q;
     for (const Entrada &e : entradas) {
@@ -48,7 +48,10 @@ store::QControles primeQueue()
     return q;
 }
 
-QTreeWidget *list(QControlesOcultosCons &p) { return qobject_cast<QTreeWidget *>(p.window().widget(LIST)); }
+QTreeWidget *list(QControlesOcultosCons &p)
+{
+    return qobject_cast<QTreeWidget *>(p.window().widget(LIST));
+}
 
 QStringList rowsOf(QTreeWidget *t)
 {
@@ -62,7 +65,10 @@ QStringList rowsOf(QTreeWidget *t)
     return rows;
 }
 
-QPoint rowPoint(QTreeWidget *t, int row) { return t->visualItemRect(t->topLevelItem(row - 1)).center(); }
+QPoint rowPoint(QTreeWidget *t, int row)
+{
+    return t->visualItemRect(t->topLevelItem(row - 1)).center();
+}
 
 // A double click as the platform delivers it: press, release, double click, release.
 void doubleClick(QTreeWidget *t, int row)
@@ -121,10 +127,7 @@ TEST(QControlesOcultosCons, ChoosingARowReturnsItsIdentifier)
              QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, rowPoint(t, 2));
              QTest::mouseClick(p.window().widget(OKBUTTON), Qt::LeftButton);
          }},
-        {"double click",
-         [](QControlesOcultosCons &, QTreeWidget *t) {
-             doubleClick(t, 2);
-         }},
+        {"double click", [](QControlesOcultosCons &, QTreeWidget *t) { doubleClick(t, 2); }},
         {"Enter",
          [](QControlesOcultosCons &, QTreeWidget *t) {
              QTest::keyClick(t, Qt::Key_Down);

@@ -42,8 +42,8 @@ struct Raton {
         QWidget *k = w.widget(c);
         QTest::mousePress(k, Qt::LeftButton, {}, at(c, x, y));
         for (int i = 1; i <= steps; ++i)
-            QTest::mouseMove(k, k->mapFrom(k->parentWidget(),
-                                           QPoint(w.pixelX(x + dx * i / steps), w.pixelY(y + dy * i / steps))));
+            QTest::mouseMove(k, k->mapFrom(k->parentWidget(), QPoint(w.pixelX(x + dx * i / steps),
+                                                                     w.pixelY(y + dy * i / steps))));
         QTest::mouseRelease(k, Qt::LeftButton, {},
                             k->mapFrom(k->parentWidget(), QPoint(w.pixelX(x + dx), w.pixelY(y + dy))));
     }

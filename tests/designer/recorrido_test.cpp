@@ -5,17 +5,18 @@
 #include "designer/listadosabm.h"
 #include "designer/listadosupd.h"
 #include "import/iniciotxa.h"
+#include "modal.h"
 #include "platform/datafolder.h"
 #include "platform/files/context.h"
 #include "platform/files/errors.h"
 #include "platform/files/file.h"
 #include "platform/report/reportjob.h"
-#include "modal.h"
 #include "raton.h"
 #include "reports/listadoclientes.h"
 #include "store/dictionary.h"
 #include "testsupport.h"
 
+#include "platform/report/output.h"
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -28,10 +29,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextStream>
 #include <QTimer>
 #include <functional>
-#include "platform/report/output.h"
-#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -62,9 +62,15 @@ void clientes(platform::files::Context &ctx, int n)
 }
 
 // x ÷ 0.6 − m truncated toward zero, worked out in tenths.
-int32_t difEnMM(int32_t stored, int32_t mouse) { return (stored * 10 - 6 * mouse) / 6; }
+int32_t difEnMM(int32_t stored, int32_t mouse)
+{
+    return (stored * 10 - 6 * mouse) / 6;
+}
 // A screen value × 0.6 truncated toward zero.
-int32_t aMM(int32_t screen) { return screen * 6 / 10; }
+int32_t aMM(int32_t screen)
+{
+    return screen * 6 / 10;
+}
 
 std::vector<platform::report::Page> imprimo(const QString &data)
 {
@@ -72,7 +78,8 @@ std::vector<platform::report::Page> imprimo(const QString &data)
     // One moment for every print, so the time stamps of two prints compare equal.
     job.setMomento(QDateTime(QDate(2026, 3, 4), QTime(9, 5, 7)));
     std::vector<platform::report::Page> pages;
-    EXPECT_TRUE(platform::report::runJob(job, [&](platform::report::Page &&p) { pages.push_back(std::move(p)); }).ok);
+    EXPECT_TRUE(
+        platform::report::runJob(job, [&](platform::report::Page &&p) { pages.push_back(std::move(p)); }).ok);
     return pages;
 }
 
@@ -130,7 +137,8 @@ TEST(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
     // The title's entry: stored at 10, 20 mm.
     store::QControlesEntry titulo;
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i)
-        if (ws.QCONTROLES.at(i).TEXTO.clip() == QLatin1String("INTERNO") && ws.QCONTROLES.at(i).TIPOCONTROL == "T")
+        if (ws.QCONTROLES.at(i).TEXTO.clip() == QLatin1String("INTERNO") &&
+            ws.QCONTROLES.at(i).TIPOCONTROL == "T")
             titulo = ws.QCONTROLES.at(i);
     ASSERT_NE(titulo.REGION, 0);
     ASSERT_EQ(titulo.POSICIONX, 10);
@@ -165,7 +173,8 @@ TEST(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
 
     reports::ListadoClientes job(reports::varianteLCLIENTES(), dir.path());
     std::vector<platform::report::Page> pages;
-    ASSERT_TRUE(platform::report::runJob(job, [&](platform::report::Page &&p) { pages.push_back(std::move(p)); }).ok);
+    ASSERT_TRUE(
+        platform::report::runJob(job, [&](platform::report::Page &&p) { pages.push_back(std::move(p)); }).ok);
     ASSERT_FALSE(pages.empty());
     for (const platform::report::Page &p : pages) {
         const auto items = p.itemsOf(numero);
@@ -196,7 +205,8 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
     store::WorkingSet ws;
     designer::LISTADOSABM abm(dic, ws);
     abm.open();
-    abm.window().setListSelection(designer::listados::LIST, int(abm.names().indexOf(QStringLiteral("LClientes"))) + 1);
+    abm.window().setListSelection(designer::listados::LIST,
+                                  int(abm.names().indexOf(QStringLiteral("LClientes"))) + 1);
     QTest::mouseClick(abm.window().widget(designer::listados::CHANGE), Qt::LeftButton);
     designer::LISTADOSUPD *d = abm.designer();
     ASSERT_NE(d, nullptr);
@@ -239,7 +249,8 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
 
     // The detail field of the locality, dragged 20 units left on the detail's tab.
     auto *bar = static_cast<QTabWidget *>(w.widget(designer::reporte::SHEETAREA))->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(w.tabIndex(designer::reporte::tab(2)) - 1).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(w.tabIndex(designer::reporte::tab(2)) - 1).center());
     QApplication::processEvents();
     const int r = entrada(ws, "V", QStringLiteral("CLI:LOCALIDAD")).REGION;
     ASSERT_NE(r, 0);
@@ -294,7 +305,8 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
             for (const auto &i : antes[p].items)
                 if (i.control != nInterno && i.control != nRazon && i.control != nLocalidad)
                     restoAntes << vista(i);
-            EXPECT_EQ(resto.join(QLatin1Char('\n')).toStdString(), restoAntes.join(QLatin1Char('\n')).toStdString())
+            EXPECT_EQ(resto.join(QLatin1Char('\n')).toStdString(),
+                      restoAntes.join(QLatin1Char('\n')).toStdString())
                 << cuando << " page " << p + 1;
         }
     };

@@ -79,8 +79,9 @@ TEST(Seleccion, HandlesSitAtTheirEightPlacesWithTheirCursors)
     struct Lugar {
         int x, y;
         const char *cursor;
-    } lugares[] = {{119, 58, "sizever"},   {119, 49, "sizever"},   {140, 54, "sizehor"},   {99, 54, "sizehor"},
-                   {99, 58, "sizebdiag"},  {140, 58, "sizefdiag"}, {99, 49, "sizefdiag"},  {140, 49, "sizebdiag"}};
+    } lugares[] = {{119, 58, "sizever"},  {119, 49, "sizever"},  {140, 54, "sizehor"},
+                   {99, 54, "sizehor"},   {99, 58, "sizebdiag"}, {140, 58, "sizefdiag"},
+                   {99, 49, "sizefdiag"}, {140, 49, "sizebdiag"}};
     const std::vector<int> h = t.controlitos();
     ASSERT_EQ(h.size(), 8u);
     for (int n = 0; n < 8; ++n) {
@@ -178,7 +179,8 @@ TEST(Seleccion, RightClickMakesAnUnmarkedControlCurrentAndKeepsAMultipleSelectio
                 m->close();
             }
         });
-        QTest::mouseClick(w.widget(region), Qt::RightButton, {}, t.raton().at(region, w.x(region) + 5, w.y(region) + 5));
+        QTest::mouseClick(w.widget(region), Qt::RightButton, {},
+                          t.raton().at(region, w.x(region) + 5, w.y(region) + 5));
         return items;
     };
     t.raton().click(a);

@@ -9,7 +9,8 @@ TEST(WorkingSetQueue, KeyedReadByFieldNumbersIgnoresTrailingBlanks)
 {
     QControles q;
     auto &e = q.buffer;
-    const std::pair<const char *, const char *> rows[] = {{"T", "HEADER"}, {"D", "DETAIL1"}, {"D", "DETAIL2"}};
+    const std::pair<const char *, const char *> rows[] = {
+        {"T", "HEADER"}, {"D", "DETAIL1"}, {"D", "DETAIL2"}};
     int id = 0;
     for (const auto &[k, band] : rows) {
         q.clearBuffer();

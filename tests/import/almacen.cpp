@@ -14,8 +14,14 @@ namespace {
 
 struct Texto {
     QStringList *out;
-    template <int N> void operator()(const char *n, Text<N> &v) { *out << QString::fromLatin1(n) + u'=' + v.clip(); }
-    template <class T> void operator()(const char *n, T &v) { *out << QString::fromLatin1(n) + u'=' + QString::number(v); }
+    template <int N> void operator()(const char *n, Text<N> &v)
+    {
+        *out << QString::fromLatin1(n) + u'=' + v.clip();
+    }
+    template <class T> void operator()(const char *n, T &v)
+    {
+        *out << QString::fromLatin1(n) + u'=' + QString::number(v);
+    }
 };
 
 template <class R, class F> void leoTodo(files::File<R> &archivo, int key, F &&cada)
@@ -27,7 +33,10 @@ template <class R, class F> void leoTodo(files::File<R> &archivo, int key, F &&c
 
 } // namespace
 
-Almacen::Almacen() { EXPECT_TRUE(m_dir.isValid()); }
+Almacen::Almacen()
+{
+    EXPECT_TRUE(m_dir.isValid());
+}
 
 QString Almacen::txa(const QStringList &lineas, const QString &nombre) const
 {
@@ -39,14 +48,12 @@ QString Almacen::archivo(const QString &nombre, const QByteArray &bytes) const
     return writeFile(m_dir, nombre, bytes);
 }
 
-import::RESUMEN Almacen::importo(const QString &path, Registro *registro) const
-{
-    Registro propio;
-    files::Context ctx(carpeta());
-    store::Dictionary dic(ctx);
-    import::PROCESOTXA proceso(dic, registro ? *registro : propio);
-    return proceso.EJECUTO(path);
-}
+import::RESUMEN Almacen::importo(const QString &path, Registro *registro) const {Registro propio;
+files::Context ctx(carpeta());
+store::Dictionary dic(ctx);
+import::PROCESOTXA proceso(dic, registro ? *registro : propio);
+return proceso.EJECUTO(path);
+} // namespace dorvel::test
 
 QList<store::DvlicoRecord> Almacen::componentes(const QString &nombre) const
 {

@@ -19,7 +19,7 @@ struct Registro : import::OBSERVADOR {
 };
 
 class Almacen {
-public:
+  public:
     Almacen();
     QString carpeta() const { return m_dir.path(); }
     // Writes a TXA file (lines joined with "\n") into the folder and returns its path.
@@ -38,7 +38,7 @@ public:
     // Every row of the three tables as text, to compare whole stores.
     QStringList volcado() const;
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 

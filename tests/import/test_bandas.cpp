@@ -19,7 +19,10 @@ struct Pagina {
     int largo, alto, apaizado;
 };
 
-void PrintTo(const Pagina &c, std::ostream *os) { *os << c.linea; }
+void PrintTo(const Pagina &c, std::ostream *os)
+{
+    *os << c.linea;
+}
 
 class PaginaDe : public ::testing::TestWithParam<Pagina> {};
 
@@ -38,30 +41,36 @@ TEST_P(PaginaDe, UnitPaperAndSize)
 }
 
 #define REP "Report REPORT,AT(1000,1500,6000,9000),PRE(RPT),"
-INSTANTIATE_TEST_SUITE_P(Casos, PaginaDe, ::testing::Values(
-    Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,),THOUS", "THOUS", "PAPER:A4", 8250, 11688, 0},
-    Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,),MM", "MM", "PAPER:A4", 210, 297, 0},
-    Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,),POINTS", "POINTS", "PAPER:A4", 593, 841, 0},
-    Pagina{REP "PAPER(PAPER:LETTER),POINTS", "POINTS", "PAPER:LETTER", 611, 791, 0},
-    Pagina{REP "PAPER(PAPER:LEGAL),MM", "MM", "PAPER:LEGAL", 216, 356, 0},
-    Pagina{REP "PAPER(PAPER:LETTER),MM", "MM", "PAPER:LETTER", 216, 279, 0},
-    Pagina{REP "PAPER(PAPER:A3),MM", "MM", "PAPER:A3", 6000, 9000, 0},
-    Pagina{REP "PAPER(PAPER:ENV_B6),THOUS,LANDSCAPE", "THOUS", "PAPER:ENV_B6", 6929, 4921, 1},
-    Pagina{REP "PAPER(PAPER:FANFOLD_US),THOUS", "THOUS", "PAPER:FANFOLD_US", 4875, 11000, 0},
-    Pagina{REP "PAPER(PAPER:FANFOLD_STD_GERMAN),THOUS", "THOUS", "PAPER:FANFOLD_STD_GE", 8500, 12000, 0},
-    Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,)", "", "PAPER:A4", 6000, 9000, 0},
-    Pagina{REP "FONT('Arial',10,,),THOUS", "THOUS", "", 6000, 9000, 0},
-    Pagina{REP "PAPER(PAPER:CUSTOM),THOUS", "THOUS", "PAPER:CUSTOM", 6000, 9000, 0},
-    Pagina{REP "PAPER(PAPER:A4),THOUS,FONT('MMArial',8,,)", "THOUS", "PAPER:A4", 8250, 11688, 0},
-    Pagina{"MMReport REPORT,AT(1,2,3,4),PAPER(PAPER:A4)", "MM", "PAPER:A4", 210, 297, 0},
-    Pagina{"Report  REPORT,AT(1,2,3,4),PAPER(PAPER:A4),THOUS", "THOUS", "PAPER:A4", 8250, 11688, 0},
-    Pagina{"REPORT,AT(1,2,3,4),LANDSCAPE", "", "", 3, 4, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, PaginaDe,
+    ::testing::Values(
+        Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,),THOUS", "THOUS", "PAPER:A4", 8250, 11688, 0},
+        Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,),MM", "MM", "PAPER:A4", 210, 297, 0},
+        Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,),POINTS", "POINTS", "PAPER:A4", 593, 841, 0},
+        Pagina{REP "PAPER(PAPER:LETTER),POINTS", "POINTS", "PAPER:LETTER", 611, 791, 0},
+        Pagina{REP "PAPER(PAPER:LEGAL),MM", "MM", "PAPER:LEGAL", 216, 356, 0},
+        Pagina{REP "PAPER(PAPER:LETTER),MM", "MM", "PAPER:LETTER", 216, 279, 0},
+        Pagina{REP "PAPER(PAPER:A3),MM", "MM", "PAPER:A3", 6000, 9000, 0},
+        Pagina{REP "PAPER(PAPER:ENV_B6),THOUS,LANDSCAPE", "THOUS", "PAPER:ENV_B6", 6929, 4921, 1},
+        Pagina{REP "PAPER(PAPER:FANFOLD_US),THOUS", "THOUS", "PAPER:FANFOLD_US", 4875, 11000, 0},
+        Pagina{REP "PAPER(PAPER:FANFOLD_STD_GERMAN),THOUS", "THOUS", "PAPER:FANFOLD_STD_GE", 8500, 12000, 0},
+        Pagina{REP "PAPER(PAPER:A4),FONT('Arial',10,,)", "", "PAPER:A4", 6000, 9000, 0},
+        Pagina{REP "FONT('Arial',10,,),THOUS", "THOUS", "", 6000, 9000, 0},
+        Pagina{REP "PAPER(PAPER:CUSTOM),THOUS", "THOUS", "PAPER:CUSTOM", 6000, 9000, 0},
+        Pagina{REP "PAPER(PAPER:A4),THOUS,FONT('MMArial',8,,)", "THOUS", "PAPER:A4", 8250, 11688, 0},
+        Pagina{"MMReport REPORT,AT(1,2,3,4),PAPER(PAPER:A4)", "MM", "PAPER:A4", 210, 297, 0},
+        Pagina{"Report  REPORT,AT(1,2,3,4),PAPER(PAPER:A4),THOUS", "THOUS", "PAPER:A4", 8250, 11688, 0},
+        Pagina{"REPORT,AT(1,2,3,4),LANDSCAPE", "", "", 3, 4, 1}));
 #undef REP
 
 TEST(Paginas, PageRowTakesPositionAndFont)
 {
     Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({"Report REPORT,AT(1000,1500,6000,9000),FONT('Arial',10,COLOR:Black,FONT:bold),THOUS"}))).exito());
+    ASSERT_TRUE(
+        a
+            .importo(a.txa(seccion(
+                {"Report REPORT,AT(1000,1500,6000,9000),FONT('Arial',10,COLOR:Black,FONT:bold),THOUS"})))
+            .exito());
     const auto p = a.pagina(QStringLiteral("Rep"));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->X, 1000);
@@ -77,10 +86,14 @@ TEST(Paginas, PageRowTakesPositionAndFont)
 TEST(Paginas, ASecondImportKeepsThePageAndBandRows)
 {
     Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4),PAPER(PAPER:A4),MM", "HEADER,AT(0,0,10,10)"}))).exito());
+    ASSERT_TRUE(
+        a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4),PAPER(PAPER:A4),MM", "HEADER,AT(0,0,10,10)"})))
+            .exito());
     const QStringList antes = a.volcado();
     ASSERT_TRUE(a.importo(a.txa(seccion({"Report REPORT,AT(5,6,7,8),PAPER(PAPER:A3),THOUS,LANDSCAPE",
-                                          "HEADER,AT(9,9,99,99)"}), "otra.txa")).exito());
+                                         "HEADER,AT(9,9,99,99)"}),
+                                "otra.txa"))
+                    .exito());
     EXPECT_EQ(a.volcado(), antes);
 }
 
@@ -88,42 +101,51 @@ TEST(Bandas, EachBandRowAndTheCurrentBand)
 {
     Almacen a;
     ASSERT_TRUE(a.importo(a.txa(seccion({
-        "Report REPORT,AT(1,2,3,4),FONT('Arial',8,,),MM",
-        "HEADER,AT(0,0,200,20),FONT('Arial',9,,FONT:bold),USE(?Pagina)",
-        "STRING('a'),USE(?A)",
-        "Grupo   DETAIL,AT(,,200,5),USE(?Grupo)",
-        "STRING('b'),USE(?B)",
-        "HEADER,AT(0,0,200,10),USE(?Grupo2)",
-        "STRING('c'),USE(?C)",
-        "DETAIL,AT(,,200,6),USE(?SinNombre)",
-        "FOOTER,AT(0,270,200,8),USE(?Pie)",
-        "FORM,AT(0,0,210,297),USE(?Forma)",
-        "STRING('d'),USE(?D)",
-    }))).exito());
+                              "Report REPORT,AT(1,2,3,4),FONT('Arial',8,,),MM",
+                              "HEADER,AT(0,0,200,20),FONT('Arial',9,,FONT:bold),USE(?Pagina)",
+                              "STRING('a'),USE(?A)",
+                              "Grupo   DETAIL,AT(,,200,5),USE(?Grupo)",
+                              "STRING('b'),USE(?B)",
+                              "HEADER,AT(0,0,200,10),USE(?Grupo2)",
+                              "STRING('c'),USE(?C)",
+                              "DETAIL,AT(,,200,6),USE(?SinNombre)",
+                              "FOOTER,AT(0,270,200,8),USE(?Pie)",
+                              "FORM,AT(0,0,210,297),USE(?Forma)",
+                              "STRING('d'),USE(?D)",
+                          })))
+                    .exito());
 
     QStringList bandas;
     for (const auto &s : a.secciones())
         bandas << QStringLiteral("%1 %2 %3 %4,%5,%6,%7 %8")
                       .arg(s.IDSECCION)
                       .arg(s.TIPOSECCION.clip(), s.NOMBRESECCION.clip())
-                      .arg(s.X).arg(s.Y).arg(s.LARGO).arg(s.ALTO)
+                      .arg(s.X)
+                      .arg(s.Y)
+                      .arg(s.LARGO)
+                      .arg(s.ALTO)
                       .arg(s.LETRA.clip());
     // The second HEADER is refused (same name); "DETAIL,..." without blank gets a blank name.
-    EXPECT_EQ(bandas, (QStringList{"1 R Report 1,2,3,4 Arial", "2 H HEADER 0,0,200,20 Arial", "3 D Grupo 0,0,200,5 ",
-                                   "4 D  0,0,200,6 ", "5 P FOOTER 0,270,200,8 ", "6 F FORM 0,0,210,297 "}));
+    EXPECT_EQ(bandas,
+              (QStringList{"1 R Report 1,2,3,4 Arial", "2 H HEADER 0,0,200,20 Arial", "3 D Grupo 0,0,200,5 ",
+                           "4 D  0,0,200,6 ", "5 P FOOTER 0,270,200,8 ", "6 F FORM 0,0,210,297 "}));
 
     QStringList actual;
     for (const auto &c : a.componentes())
         actual << c.USE.clip() + QLatin1Char(' ') + c.TIPOSECCION.clip() + c.NOMBRESECCION.clip();
-    EXPECT_EQ(actual, (QStringList{"?Pagina HHEADER", "?A HHEADER", "?Grupo DGrupo", "?B DGrupo", "?Grupo2 HHEADER",
-                                   "?C HHEADER", "?SinNombre D", "?Pie PFOOTER", "?Forma PFOOTER", "?D FFORM"}));
+    EXPECT_EQ(actual,
+              (QStringList{"?Pagina HHEADER", "?A HHEADER", "?Grupo DGrupo", "?B DGrupo", "?Grupo2 HHEADER",
+                           "?C HHEADER", "?SinNombre D", "?Pie PFOOTER", "?Forma PFOOTER", "?D FFORM"}));
 }
 
 TEST(Bandas, NumbersRestartForEveryReport)
 {
     Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4)", "HEADER,AT(0,0,1,1)"}, "Uno"))).exito());
-    ASSERT_TRUE(a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4)", "FOOTER,AT(0,0,1,1)"}, "Dos"), "dos.txa")).exito());
+    ASSERT_TRUE(
+        a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4)", "HEADER,AT(0,0,1,1)"}, "Uno"))).exito());
+    ASSERT_TRUE(
+        a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4)", "FOOTER,AT(0,0,1,1)"}, "Dos"), "dos.txa"))
+            .exito());
     const auto dos = a.secciones(QStringLiteral("Dos"));
     ASSERT_EQ(dos.size(), 2);
     EXPECT_EQ(dos[0].IDSECCION, 1);

@@ -14,7 +14,8 @@ QStringList listados(const QString &prefijo, int n)
     QStringList l;
     for (int r = 0; r < n; ++r) {
         l << "[PROCEDURE]" << QStringLiteral("NAME %1%2").arg(prefijo).arg(r) << "[REPORT]"
-          << "Report REPORT,AT(0,0,100,100),PAPER(PAPER:A4),MM" << "HEADER,AT(0,0,100,10),USE(?H)";
+          << "Report REPORT,AT(0,0,100,100),PAPER(PAPER:A4),MM"
+          << "HEADER,AT(0,0,100,10),USE(?H)";
         for (int c = 0; c < 30; ++c)
             l << QStringLiteral("STRING(@s10),AT(%1,1,10,4),USE(?C%1)").arg(c);
         l << "[END]";

@@ -16,8 +16,13 @@ using dorvel::test::Almacen;
 
 namespace {
 
-const QStringList PREVIO = {"[PROCEDURE]", "NAME Previo", "[REPORT]", "Report REPORT,AT(1,2,3,4),PAPER(PAPER:A4),MM",
-                            "HEADER,AT(0,0,10,10),USE(?H)", "BOX,AT(1,1,1,1),USE(?B)", "[END]"};
+const QStringList PREVIO = {"[PROCEDURE]",
+                            "NAME Previo",
+                            "[REPORT]",
+                            "Report REPORT,AT(1,2,3,4),PAPER(PAPER:A4),MM",
+                            "HEADER,AT(0,0,10,10),USE(?H)",
+                            "BOX,AT(1,1,1,1),USE(?B)",
+                            "[END]"};
 
 // A store that already holds one report, and its rows before the bad import.
 struct ConPrevio : ::testing::Test {
@@ -87,11 +92,14 @@ TEST_F(ConPrevio, BinaryFileWithNulBytesIsReadAsText)
 
 TEST_F(ConPrevio, HugeLineAndLongDeclarationAreCut)
 {
-    const QString enorme = QStringLiteral("BOX,AT(1,2,3,4),USE(?Enorme),") + QString(5 * 1024 * 1024, QLatin1Char('z'));
+    const QString enorme =
+        QStringLiteral("BOX,AT(1,2,3,4),USE(?Enorme),") + QString(5 * 1024 * 1024, QLatin1Char('z'));
     QStringList txa{"[PROCEDURE]", "NAME Largo", "[REPORT]", enorme, "STRING(@s1),AT(1,1,1,1), |"};
     for (int i = 0; i < 40; ++i)
         txa << QString(80, QLatin1Char('w')) + QStringLiteral(", |");
-    txa << "USE(?Perdido)" << "BOX,AT(5,5,5,5),USE(?Despues)" << "[END]";
+    txa << "USE(?Perdido)"
+        << "BOX,AT(5,5,5,5),USE(?Despues)"
+        << "[END]";
     ASSERT_TRUE(a.importo(a.txa(txa, "largo.txa")).exito());
     const auto filas = a.componentes(QStringLiteral("Largo"));
     ASSERT_EQ(filas.size(), 2); // the declaration cut before its USE( makes no row
@@ -104,7 +112,9 @@ TEST_F(ConPrevio, HugeLineAndLongDeclarationAreCut)
 TEST_F(ConPrevio, SectionWithoutEndAndDeclarationOpenAtTheEnd)
 {
     ASSERT_TRUE(a.importo(a.txa({"[PROCEDURE]", "NAME Abierto", "[REPORT]", "BOX,AT(1,1,1,1),USE(?A)",
-                                 "BOX,AT(2,2,2,2), |"}, "abierto.txa")).exito());
+                                 "BOX,AT(2,2,2,2), |"},
+                                "abierto.txa"))
+                    .exito());
     const auto filas = a.componentes(QStringLiteral("Abierto"));
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].USE, "?A");
@@ -112,9 +122,12 @@ TEST_F(ConPrevio, SectionWithoutEndAndDeclarationOpenAtTheEnd)
 
 TEST_F(ConPrevio, NumbersBeyondTheirFieldsAreClamped)
 {
-    ASSERT_TRUE(a.importo(a.txa({"[PROCEDURE]", "NAME Grande", "[REPORT]",
-                                 "BOX,AT(99999,-99999,9999999999,-9999999999),USE(?G),FONT('A',99999999999,,),"
-                                 "LEFT(70000)"}, "grande.txa")).exito());
+    ASSERT_TRUE(
+        a.importo(a.txa({"[PROCEDURE]", "NAME Grande", "[REPORT]",
+                         "BOX,AT(99999,-99999,9999999999,-9999999999),USE(?G),FONT('A',99999999999,,),"
+                         "LEFT(70000)"},
+                        "grande.txa"))
+            .exito());
     const auto filas = a.componentes(QStringLiteral("Grande"));
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].X, 32767);
@@ -128,7 +141,8 @@ TEST_F(ConPrevio, NumbersBeyondTheirFieldsAreClamped)
 TEST_F(ConPrevio, ExportInWindowsCodePageArrivesIntact)
 {
     QByteArray txa = "[PROCEDURE]\r\nNAME Acentos\r\n[REPORT]\r\n"
-                     "STRING('Raz\xF3n social \x93" "cliente\x94 \x80'),AT(1,1,1,1),USE(?R)\r\n[END]\r\n";
+                     "STRING('Raz\xF3n social \x93"
+                     "cliente\x94 \x80'),AT(1,1,1,1),USE(?R)\r\n[END]\r\n";
     ASSERT_TRUE(a.importo(a.archivo("acentos.txa", txa)).exito());
     const auto filas = a.componentes(QStringLiteral("Acentos"));
     ASSERT_EQ(filas.size(), 1);
@@ -156,10 +170,12 @@ TEST(AlmacenInutil, ReadOnlyStoreFolderIsAFailure)
     Almacen a;
     ASSERT_TRUE(a.importo(a.txa(PREVIO)).exito());
     const QStringList antes = a.volcado();
-    const QString otro = a.txa({"[PROCEDURE]", "NAME Otro", "[REPORT]", "BOX,AT(1,1,1,1),USE(?O)", "[END]"}, "otro.txa");
+    const QString otro =
+        a.txa({"[PROCEDURE]", "NAME Otro", "[REPORT]", "BOX,AT(1,1,1,1),USE(?O)", "[END]"}, "otro.txa");
     QFile::setPermissions(a.carpeta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     const auto r = a.importo(otro);
-    QFile::setPermissions(a.carpeta(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(a.carpeta(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(r.fin, import::RESUMEN::ALMACENINUTIL);
     EXPECT_EQ(a.volcado(), antes);
 }

@@ -51,7 +51,10 @@ struct Caso {
     int largo, alto, oculta;
 };
 
-void PrintTo(const Caso &c, std::ostream *os) { *os << c.linea; }
+void PrintTo(const Caso &c, std::ostream *os)
+{
+    *os << c.linea;
+}
 
 class Clase : public ::testing::TestWithParam<Caso> {};
 
@@ -72,27 +75,29 @@ TEST_P(Clase, KindDefaultsAndHidden)
     EXPECT_EQ(filas[0].OCULTA, c.oculta);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Clase, ::testing::Values(
-    Caso{"STRING(@D6),AT(100,0,,),USE(CLI:FECHAALTA)", "V", 400, 166, 0},
-    Caso{"LINE,AT(0,0,7500,0),USE(?Line1)", "L", 7500, 0, 0},
-    Caso{"LINE,AT(0,0,0,0),USE(?Line2)", "L", 0, 0, 0},
-    Caso{"STRING('Total:'),AT(1,2,3,4),USE(?String3)", "T", 3, 4, 0},
-    Caso{"BOX,AT(1,2,3,4),USE(?Box1),HIDE", "B", 3, 4, 0},
-    Caso{"BOX,AT(1,2,3,4),USE(?Box1),HIDE,TRN", "B", 3, 4, 1},
-    Caso{"Total STRING(@N10.2),AT(1,2,3,4),USE(?Tot)", "V", 3, 4, 0},
-    Caso{"Box1 BOX,AT(1,2,3,4),USE(?Box1)", "", 0, 0, 0},
-    Caso{"IMAGE('logo.bmp'),AT(1,2,3,4),USE(?Image1)", "I", 3, 4, 0},
-    Caso{"TEXT,AT(1,2,3,4),USE(CLI:OBSERVACIONES)", "O", 3, 4, 0},
-    Caso{"FOOTER,AT(1,2,3,4),USE(?Footer)", "P", 3, 4, 0},
-    Caso{"FORM,AT(1,2,3,4),USE(?Form)", "F", 3, 4, 0},
-    Caso{"Grupo DETAIL,AT(1,2,3,4),USE(?Grupo)", "D", 3, 4, 0},
-    Caso{"Rep REPORT(),AT(1,2,3,4)", "R", 3, 4, 0},
-    Caso{"PROGRESS,AT(1,2,3,4),USE(?P)", "", 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Casos, Clase,
+                         ::testing::Values(Caso{"STRING(@D6),AT(100,0,,),USE(CLI:FECHAALTA)", "V", 400, 166,
+                                                0},
+                                           Caso{"LINE,AT(0,0,7500,0),USE(?Line1)", "L", 7500, 0, 0},
+                                           Caso{"LINE,AT(0,0,0,0),USE(?Line2)", "L", 0, 0, 0},
+                                           Caso{"STRING('Total:'),AT(1,2,3,4),USE(?String3)", "T", 3, 4, 0},
+                                           Caso{"BOX,AT(1,2,3,4),USE(?Box1),HIDE", "B", 3, 4, 0},
+                                           Caso{"BOX,AT(1,2,3,4),USE(?Box1),HIDE,TRN", "B", 3, 4, 1},
+                                           Caso{"Total STRING(@N10.2),AT(1,2,3,4),USE(?Tot)", "V", 3, 4, 0},
+                                           Caso{"Box1 BOX,AT(1,2,3,4),USE(?Box1)", "", 0, 0, 0},
+                                           Caso{"IMAGE('logo.bmp'),AT(1,2,3,4),USE(?Image1)", "I", 3, 4, 0},
+                                           Caso{"TEXT,AT(1,2,3,4),USE(CLI:OBSERVACIONES)", "O", 3, 4, 0},
+                                           Caso{"FOOTER,AT(1,2,3,4),USE(?Footer)", "P", 3, 4, 0},
+                                           Caso{"FORM,AT(1,2,3,4),USE(?Form)", "F", 3, 4, 0},
+                                           Caso{"Grupo DETAIL,AT(1,2,3,4),USE(?Grupo)", "D", 3, 4, 0},
+                                           Caso{"Rep REPORT(),AT(1,2,3,4)", "R", 3, 4, 0},
+                                           Caso{"PROGRESS,AT(1,2,3,4),USE(?P)", "", 0, 0, 0}));
 
 TEST(Componentes, ALabelledBoxTakesAnIndexButNoRow)
 {
     Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({"Box1 BOX,AT(1,2,3,4),USE(?Box1)", "BOX,AT(1,2,3,4),USE(?Box2)"}))).exito());
+    ASSERT_TRUE(
+        a.importo(a.txa(seccion({"Box1 BOX,AT(1,2,3,4),USE(?Box1)", "BOX,AT(1,2,3,4),USE(?Box2)"}))).exito());
     const auto filas = a.componentes();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].USE, "?Box2");
@@ -103,8 +108,8 @@ TEST(Componentes, ALabelledBoxTakesAnIndexButNoRow)
 TEST(Componentes, TheIndexRestartsAtEveryReportSectionButControlNumbersRunOn)
 {
     Almacen a;
-    const QStringList txa = seccion({"BOX,AT(1,2,3,4),USE(?A)", "BOX,AT(1,2,3,4),USE(?B)"}, "Uno")
-                            + seccion({"BOX,AT(1,2,3,4),USE(?C)"}, "Dos");
+    const QStringList txa = seccion({"BOX,AT(1,2,3,4),USE(?A)", "BOX,AT(1,2,3,4),USE(?B)"}, "Uno") +
+                            seccion({"BOX,AT(1,2,3,4),USE(?C)"}, "Dos");
     ASSERT_TRUE(a.importo(a.txa(txa)).exito());
     const auto filas = a.componentes();
     ASSERT_EQ(filas.size(), 3);
@@ -184,7 +189,8 @@ TEST(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
     primera.CONTROL = 1104;
     a.cambio(primera);
     test::Registro r;
-    const import::RESUMEN res = a.importo(a.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?B)"}), "b.txa"), &r);
+    const import::RESUMEN res =
+        a.importo(a.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?B)"}), "b.txa"), &r);
     EXPECT_TRUE(res.exito());
     EXPECT_EQ(r.avisos, QStringList{"Agregando componentes 1"});
     EXPECT_EQ(res.rechazados, 1);
@@ -194,8 +200,9 @@ TEST(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
 TEST(Reimportacion, EqualDeclarationsOfAReportEachKeepTheirRow)
 {
     Almacen a;
-    const QString txa = a.txa(seccion({"HEADER,AT(0,0,10,10),USE(?H)", "LINE,AT(1,2,195,0),USE(?Raya)",
-                                      "Detail DETAIL,AT(,,10,10),USE(?D)", "LINE,AT(1,2,195,0),USE(?Raya)"}));
+    const QString txa =
+        a.txa(seccion({"HEADER,AT(0,0,10,10),USE(?H)", "LINE,AT(1,2,195,0),USE(?Raya)",
+                       "Detail DETAIL,AT(,,10,10),USE(?D)", "LINE,AT(1,2,195,0),USE(?Raya)"}));
     ASSERT_TRUE(a.importo(txa).exito());
     auto segunda = a.componentes().at(3);
     ASSERT_EQ(segunda.IDSECCION, 3);

@@ -17,13 +17,31 @@ struct Control {
 
 // LClientes: the report, its bands and controls, in the order the report numbers them.
 const Control LCLIENTES[] = {
-    {0, "", "R"}, {1, "?HEADER", "H"}, {2, "?IMAGE2", "I"}, {3, "?STRING15", "T"},
-    {4, "?HEADERTITLE:1", "T"}, {5, "?HEADERTITLE:2", "T"}, {6, "?HEADERTITLE:5", "T"},
-    {7, "?HEADERTITLE:3", "T"}, {8, "?HEADERTITLE:4", "T"}, {9, "?LINE1", "L"}, {10, "?DETAIL", "D"},
-    {11, "CLI:INTERNO", "V"}, {12, "CLI:RAZONSOCIAL", "V"}, {13, "CLI:DOMICILIO", "V"},
-    {14, "CLI:LOCALIDAD", "V"}, {15, "?DETAIL1", "D"}, {16, "?LINE1:2", "L"}, {17, "?FOOTER", "P"},
-    {18, "?REPORTDATEPROMPT", "T"}, {19, "?REPORTDATESTAMP", "T"}, {20, "?REPORTTIMEPROMPT", "T"},
-    {21, "?REPORTTIMESTAMP", "T"}, {22, "?PAGECOUNT", "V"}, {23, "?FORM", "F"}, {24, "?FORMIMAGE", "I"},
+    {0, "", "R"},
+    {1, "?HEADER", "H"},
+    {2, "?IMAGE2", "I"},
+    {3, "?STRING15", "T"},
+    {4, "?HEADERTITLE:1", "T"},
+    {5, "?HEADERTITLE:2", "T"},
+    {6, "?HEADERTITLE:5", "T"},
+    {7, "?HEADERTITLE:3", "T"},
+    {8, "?HEADERTITLE:4", "T"},
+    {9, "?LINE1", "L"},
+    {10, "?DETAIL", "D"},
+    {11, "CLI:INTERNO", "V"},
+    {12, "CLI:RAZONSOCIAL", "V"},
+    {13, "CLI:DOMICILIO", "V"},
+    {14, "CLI:LOCALIDAD", "V"},
+    {15, "?DETAIL1", "D"},
+    {16, "?LINE1:2", "L"},
+    {17, "?FOOTER", "P"},
+    {18, "?REPORTDATEPROMPT", "T"},
+    {19, "?REPORTDATESTAMP", "T"},
+    {20, "?REPORTTIMEPROMPT", "T"},
+    {21, "?REPORTTIMESTAMP", "T"},
+    {22, "?PAGECOUNT", "V"},
+    {23, "?FORM", "F"},
+    {24, "?FORMIMAGE", "I"},
 };
 
 QList<Control> sinCabecera()
@@ -58,7 +76,8 @@ TEST(Muestra, StoresTheControlNumbersOfBothReports)
     EXPECT_EQ(r.listados, (QStringList{"LClientes", "LClientesMM"}));
     EXPECT_TRUE(r.avisos.isEmpty());
 
-    controlesSon(a.componentes(QStringLiteral("LClientes")), QList<Control>(std::begin(LCLIENTES), std::end(LCLIENTES)));
+    controlesSon(a.componentes(QStringLiteral("LClientes")),
+                 QList<Control>(std::begin(LCLIENTES), std::end(LCLIENTES)));
     controlesSon(a.componentes(QStringLiteral("LClientesMM")), sinCabecera());
     // Nothing from the window sections that follow the reports, nor from other procedures.
     EXPECT_EQ(a.componentes().size(), 25 + 23);
@@ -88,7 +107,8 @@ TEST(Muestra, StoresPagesBandsAndTheValuesOfTheControls)
         QStringList bandas;
         for (const auto &s : a.secciones(QString::fromLatin1(nombre)))
             bandas << QString::number(s.IDSECCION) + s.TIPOSECCION.clip() + s.NOMBRESECCION.clip();
-        EXPECT_EQ(bandas, (QStringList{"1RReport", "2HHEADER", "3DDetail", "4DDetail1", "5PFOOTER", "6FFORM"}));
+        EXPECT_EQ(bandas,
+                  (QStringList{"1RReport", "2HHEADER", "3DDetail", "4DDetail1", "5PFOOTER", "6FFORM"}));
     }
 
     const auto filas = a.componentes(QStringLiteral("LClientes"));
@@ -105,7 +125,7 @@ TEST(Muestra, StoresPagesBandsAndTheValuesOfTheControls)
     EXPECT_EQ(fila(11).ALINEADO, "RIGHT");
     EXPECT_EQ(fila(11).NOMBRESECCION, "Detail");
     EXPECT_EQ(fila(13).LINE, "STRING(@s50),AT(88,1,47,4),USE(CLI:DOMICILIO)");
-    EXPECT_EQ(fila(9).ALTO, 0);   // a line keeps its height 0
+    EXPECT_EQ(fila(9).ALTO, 0);     // a line keeps its height 0
     EXPECT_EQ(fila(15).LARGO, 400); // the second detail band takes the default width
     EXPECT_EQ(fila(15).ALTO, 4);
     EXPECT_EQ(fila(18).LETRA, "Arial");

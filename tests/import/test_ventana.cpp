@@ -46,7 +46,10 @@ struct Mensajes {
         });
         timer.start();
     }
-    bool espero() { return QTest::qWaitFor([this] { return !textos.isEmpty(); }, 60000); }
+    bool espero()
+    {
+        return QTest::qWaitFor([this] { return !textos.isEmpty(); }, 60000);
+    }
 };
 
 // Answers the file dialog that startPROCESOTXA opens; records what it offered.
@@ -78,7 +81,8 @@ QStringList muchosListados(int n)
           << "Report REPORT,AT(1000,1500,6000,9000),PRE(RPT),PAPER(PAPER:A4),FONT('Arial',10,,),THOUS";
         for (int c = 0; c < 40; ++c)
             l << QStringLiteral("  STRING(@s30),AT(%1,0,1000,200),USE(CLI:CAMPO%2)").arg(c * 10).arg(c);
-        l << "END" << "[END]";
+        l << "END"
+          << "[END]";
     }
     return l;
 }
@@ -115,7 +119,8 @@ TEST(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
 
     ASSERT_TRUE(mensajes.espero());
     EXPECT_EQ(mensajes.textos, QStringList{QStringLiteral("Proceso finalizado con éxito")});
-    EXPECT_TRUE(QTest::qWaitFor([] { return ventanaTitulada(QStringLiteral("Procesando...")) == nullptr; }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return ventanaTitulada(QStringLiteral("Procesando...")) == nullptr; }, 5000));
     EXPECT_EQ(a.paginas(), 300);
     EXPECT_EQ(a.componentes().size(), 300 * 40);
     platform::unsubscribeStoreChanges(oyente);

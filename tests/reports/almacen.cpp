@@ -66,7 +66,8 @@ void guardo(const QString &dir, const std::vector<store::DvlinoRecord> &listados
     ASSERT_EQ(dic.openLayout(), files::NoError);
     for (const auto &l : listados) {
         dic.DVLINO = l;
-        ASSERT_EQ(dic.DVLISTNOMBRES.tryInsert(), files::NoError) << dic.DVLISTNOMBRES.errorText().toStdString();
+        ASSERT_EQ(dic.DVLISTNOMBRES.tryInsert(), files::NoError)
+            << dic.DVLISTNOMBRES.errorText().toStdString();
     }
     for (const auto &c : controles) {
         dic.DVLICO = c;

@@ -12,7 +12,8 @@ namespace dorvel::reports::test {
 void creoClientes(const QString &dir, int n);
 
 // A page row for `nombre` (in millimetres, portrait unless told).
-store::DvlinoRecord filaListado(const QString &nombre, int alto = 279, int largo = 216, bool apaisado = false);
+store::DvlinoRecord filaListado(const QString &nombre, int alto = 279, int largo = 216,
+                                bool apaisado = false);
 
 // A control row of `nombre` for the control with number `id`, as the import leaves it.
 store::DvlicoRecord filaControl(const QString &nombre, int id, const QString &tipo, int x, int y);

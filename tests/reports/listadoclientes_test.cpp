@@ -2,9 +2,9 @@
 #include "reports/listadoclientes.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QDateTime>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -39,7 +39,7 @@ const DrawItem *first(const Page &p, int control)
 }
 
 class ListadoClientesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { creoClientes(dir.path(), 130); }
     QTemporaryDir dir;
 };

@@ -17,7 +17,7 @@ using platform::report::Page;
 namespace {
 
 class Recorrido : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override
     {
         platform::setDataFolder(dir.path());

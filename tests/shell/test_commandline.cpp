@@ -38,8 +38,16 @@ TEST(CommandLine, BadArgumentsGiveUsageAndNonZeroExit)
 {
     QTemporaryDir dir;
     const QList<QStringList> bad = {
-        {"bogus"}, {"--frob"}, {"--data"}, {"--data", dir.filePath("missing"), "list"}, {"list", "extra"},
-        {"clientes"}, {"clientes", "--from"}, {"import"}, {"print", "LClientes"}, {"print", "--pdf", "x.pdf"},
+        {"bogus"},
+        {"--frob"},
+        {"--data"},
+        {"--data", dir.filePath("missing"), "list"},
+        {"list", "extra"},
+        {"clientes"},
+        {"clientes", "--from"},
+        {"import"},
+        {"print", "LClientes"},
+        {"print", "--pdf", "x.pdf"},
     };
     for (const QStringList &args : bad) {
         const CliRun r = run(args);
@@ -53,10 +61,11 @@ TEST(CommandLine, BadArgumentsGiveUsageAndNonZeroExit)
 TEST(CommandLine, ClientesBuildsTheTableAndABadLineWritesNothing)
 {
     QTemporaryDir dir;
-    const QString good = test::writeFile(dir, "ok.csv",
-                                         "INTERNO,RAZONSOCIAL,LOCALIDAD,FECHAALTA,CREDITOMAXIMO,OBSERVACIONES\n"
-                                         "1,\"Ferretería \"\"El Clavo\"\", S.A.\",Rosario,2019-03-01,1500.50,\"dos\nlíneas\"\n"
-                                         "7,Almacén Norte,Salta,,0,\n");
+    const QString good =
+        test::writeFile(dir, "ok.csv",
+                        "INTERNO,RAZONSOCIAL,LOCALIDAD,FECHAALTA,CREDITOMAXIMO,OBSERVACIONES\n"
+                        "1,\"Ferretería \"\"El Clavo\"\", S.A.\",Rosario,2019-03-01,1500.50,\"dos\nlíneas\"\n"
+                        "7,Almacén Norte,Salta,,0,\n");
     CliRun r = run({"--data", dir.path(), "clientes", "--from", good});
     ASSERT_EQ(r.rc, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("2 clientes"));

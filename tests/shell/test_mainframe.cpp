@@ -8,24 +8,24 @@
 #include "shell/mainframe.h"
 #include "testsupport.h"
 
+#include "platform/toolwindow.h"
 #include <QAction>
-#include <QComboBox>
-#include <QMessageBox>
-#include <QTemporaryDir>
-#include <QTextStream>
-#include <QTimer>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
-#include "platform/toolwindow.h"
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -96,7 +96,8 @@ TEST(MainFrame, NotificationZeroKeepsTheFrameOpenAnyOtherCodeClosesIt)
     EXPECT_TRUE(frame->isOpen());
     EXPECT_EQ(shell::frameNotification().THREAD, 11);
     EXPECT_EQ(shell::frameNotification().PARAMETRO, 5);
-    QMetaObject::invokeMethod(frame->window(), [&] { frame->notify(3, 12, 0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        frame->window(), [&] { frame->notify(3, 12, 0); }, Qt::QueuedConnection);
     frame->run();
     EXPECT_FALSE(frame->isOpen());
     EXPECT_EQ(shell::frameNotification().CODIGO, 3);
@@ -150,9 +151,10 @@ TEST(MainFrame, AToolOpenedOverAMaximisedOneIsNotMaximisedToo)
 // A tool that refuses to close while another one is open, as a report list
 // waits for its designer; it hears of the other's close through a queued call.
 class Espera : public QWidget {
-public:
+  public:
     bool esperando = true;
-protected:
+
+  protected:
     void closeEvent(QCloseEvent *e) override
     {
         if (esperando)
@@ -162,14 +164,20 @@ protected:
     }
 };
 class Avisa : public QWidget {
-public:
+  public:
     QPointer<Espera> lista;
-protected:
+
+  protected:
     void closeEvent(QCloseEvent *e) override
     {
         e->accept();
         QMetaObject::invokeMethod(
-            qApp, [l = lista] { if (l) l->esperando = false; }, Qt::QueuedConnection);
+            qApp,
+            [l = lista] {
+                if (l)
+                    l->esperando = false;
+            },
+            Qt::QueuedConnection);
     }
 };
 

@@ -15,7 +15,7 @@ using namespace dorvel::platform::files;
 
 namespace {
 class LayoutStore : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     std::unique_ptr<Context> ctx;
     std::unique_ptr<store::Dictionary> dic;
@@ -23,7 +23,8 @@ protected:
 
     void SetUp() override
     {
-        platform::ErrorManager::instance().setSink([this](const QString &, const QString &t) { messages << t; });
+        platform::ErrorManager::instance().setSink(
+            [this](const QString &, const QString &t) { messages << t; });
         ctx = std::make_unique<Context>(dir.path());
         dic = std::make_unique<store::Dictionary>(*ctx);
     }
@@ -114,7 +115,8 @@ TEST_F(LayoutStore, KeyedReadsFollowKeyOrderIgnoringCaseAndStopWhereAsked)
     dic->DVLICO.NOMBRELISTADO = "LCLIENTES";
     ASSERT_EQ(dic->DVLISTCOMPONENTES.set(dic->DVLICO.KEY04), NoError);
     QList<int> seen;
-    while (dic->DVLISTCOMPONENTES.next() == NoError && dic->DVLICO.NOMBRELISTADO.clip().toUpper() == "LCLIENTES")
+    while (dic->DVLISTCOMPONENTES.next() == NoError &&
+           dic->DVLICO.NOMBRELISTADO.clip().toUpper() == "LCLIENTES")
         seen << dic->DVLICO.CONTROL;
     EXPECT_EQ(seen, (QList<int>{5, 2, 4, 1}));
 

@@ -110,16 +110,25 @@ Context::~Context()
         QSqlDatabase::removeDatabase(d->connectionName);
 }
 
-QString Context::defaultDataDir() { return platform::dataFolder(); }
+QString Context::defaultDataDir()
+{
+    return platform::dataFolder();
+}
 
-QString Context::dataDir() const { return d->dataDir; }
+QString Context::dataDir() const
+{
+    return d->dataDir;
+}
 
 QString Context::pathOf(const QString &baseName) const
 {
     return QDir(d->dataDir).filePath(baseName + QStringLiteral(".sqlite"));
 }
 
-QString Context::lastError() const { return d->error; }
+QString Context::lastError() const
+{
+    return d->error;
+}
 
 int Context::open()
 {
@@ -141,7 +150,8 @@ int Context::open()
     // A file that is not a database only shows itself on first read.
     QSqlQuery probe(d->db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"))) {
-        d->error = QStringLiteral("%1: %2").arg(pathOf(QStringLiteral("DVListNombres")), probe.lastError().text());
+        d->error =
+            QStringLiteral("%1: %2").arg(pathOf(QStringLiteral("DVListNombres")), probe.lastError().text());
         const int code = codeOf(probe.lastError());
         probe = QSqlQuery();
         d->db.close();
@@ -259,6 +269,9 @@ void Context::rollbackBatch()
     d->exec(QStringLiteral("ROLLBACK"));
 }
 
-bool Context::inBatch() const { return d->batchDepth > 0; }
+bool Context::inBatch() const
+{
+    return d->batchDepth > 0;
+}
 
 } // namespace dorvel::platform::files

@@ -19,7 +19,7 @@
 namespace dorvel::platform::files {
 
 class Context {
-public:
+  public:
     explicit Context(const QString &dataDir = defaultDataDir());
     ~Context();
     Context(const Context &) = delete;
@@ -46,13 +46,13 @@ public:
     struct Impl;
     Impl &impl() { return *d; }
 
-private:
+  private:
     std::unique_ptr<Impl> d;
 };
 
 // Runs a batch for the lifetime of the object; rolls back unless commit() is called.
 class Batch {
-public:
+  public:
     explicit Batch(Context &ctx) : m_ctx(ctx), m_open(ctx.beginBatch()) {}
     ~Batch()
     {
@@ -76,7 +76,7 @@ public:
         m_open = false;
     }
 
-private:
+  private:
     Context &m_ctx;
     bool m_open;
 };

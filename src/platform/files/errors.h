@@ -13,8 +13,8 @@ enum Error : int {
     RecordNotAvailable = 33, // end of a sequential read, or no current record
     RecordNotFound = 35,     // keyed fetch found nothing
     DuplicateKey = 40,
-    InvalidFile = 47,        // not a data file of this layout
-    FileIsLocked = 32,       // another writer kept the file busy past the timeout
+    InvalidFile = 47,  // not a data file of this layout
+    FileIsLocked = 32, // another writer kept the file busy past the timeout
     FileSystemError = 90,
 };
 

@@ -26,7 +26,7 @@ template <class R> FileDef describe()
 }
 
 template <class R> class File {
-public:
+  public:
     explicit File(Context &ctx) : m_core(ctx, describe<R>()) {}
 
     R rec; // the record buffer
@@ -82,7 +82,7 @@ public:
         rec.visit(r);
     }
 
-private:
+  private:
     int step(bool forward)
     {
         Values v;

@@ -15,9 +15,15 @@ namespace dorvel::platform::files {
 namespace {
 constexpr int kChunk = 128;
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
-bool isTextKind(FieldKind k) { return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::Date; }
+bool isTextKind(FieldKind k)
+{
+    return k == FieldKind::Text || k == FieldKind::Memo || k == FieldKind::Date;
+}
 
 // Text goes to SQLite as text, never as NULL (a null QString would bind NULL).
 QVariant bindable(const FieldDef &f, const QVariant &v)
@@ -32,15 +38,15 @@ QVariant bindable(const FieldDef &f, const QVariant &v)
 
 struct FileCore::Cursor {
     int key = -1;
-    bool fromStart = false;   // setAll: from the first (or last) entry of the key
-    bool started = false;     // a row has been read since set()
-    Values start;             // key values given to set()
-    Values last;              // key values of the last row read
+    bool fromStart = false; // setAll: from the first (or last) entry of the key
+    bool started = false;   // a row has been read since set()
+    Values start;           // key values given to set()
+    Values last;            // key values of the last row read
     qint64 lastRowid = 0;
-    bool forward = true;      // direction of the rows in `rows`
+    bool forward = true; // direction of the rows in `rows`
     QList<std::pair<qint64, Values>> rows;
     int pos = 0;
-    bool exhausted = false;   // the table has no more rows in `forward` direction
+    bool exhausted = false; // the table has no more rows in `forward` direction
     void invalidate()
     {
         rows.clear();
@@ -49,7 +55,8 @@ struct FileCore::Cursor {
     }
 };
 
-FileCore::FileCore(Context &ctx, FileDef def) : m_ctx(ctx), m_def(std::move(def)), m_cursor(std::make_unique<Cursor>())
+FileCore::FileCore(Context &ctx, FileDef def)
+    : m_ctx(ctx), m_def(std::move(def)), m_cursor(std::make_unique<Cursor>())
 {
     QStringList cols{QStringLiteral("rowid")};
     for (const FieldDef &f : m_def.fields)
@@ -58,9 +65,15 @@ FileCore::FileCore(Context &ctx, FileDef def) : m_ctx(ctx), m_def(std::move(def)
     m_ctx.impl().files.append(this);
 }
 
-FileCore::~FileCore() { m_ctx.impl().files.removeAll(this); }
+FileCore::~FileCore()
+{
+    m_ctx.impl().files.removeAll(this);
+}
 
-QString FileCore::qualifiedTable() const { return quoted(m_schema) + QLatin1Char('.') + quoted(m_def.table); }
+QString FileCore::qualifiedTable() const
+{
+    return quoted(m_schema) + QLatin1Char('.') + quoted(m_def.table);
+}
 
 int FileCore::ok()
 {
@@ -120,7 +133,8 @@ bool FileCore::createSchema()
 {
     auto &d = m_ctx.impl();
     QSqlQuery q(d.db);
-    q.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?").arg(quoted(m_schema)));
+    q.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
+                  .arg(quoted(m_schema)));
     q.addBindValue(m_def.table);
     if (!q.exec() || !q.next()) {
         d.error = q.lastError().text();
@@ -150,7 +164,8 @@ bool FileCore::createSchema()
         cols << col;
     }
     QStringList ddl;
-    ddl << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)").arg(qualifiedTable(), cols.join(QStringLiteral(", ")));
+    ddl << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+               .arg(qualifiedTable(), cols.join(QStringLiteral(", ")));
     for (int k = 0; k < m_def.keys.size(); ++k) {
         const KeyDef &key = m_def.keys[k];
         QStringList parts;
@@ -193,7 +208,7 @@ QString FileCore::keyCondition(int key) const
     for (const QString &c : m_def.keys[key].fields) {
         const FieldDef &f = m_def.fields[m_def.fieldIndex(c)];
         parts << quoted(c) + ((isTextKind(f.kind) || f.kind == FieldKind::Decimal) ? QStringLiteral(" <> ''")
-                                                                                  : QStringLiteral(" <> 0"));
+                                                                                   : QStringLiteral(" <> 0"));
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
@@ -270,15 +285,19 @@ int FileCore::readChunk(bool forward)
     QString where = keyCondition(c.key);
     Values binds;
     if (c.started) {
-        const QString marks = QStringList(QList<QString>(cols.size() + 1, QStringLiteral("?"))).join(QLatin1Char(','));
-        where += QStringLiteral(" AND (%1,rowid) %2 (%3)")
-                     .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">") : QStringLiteral("<"), marks);
+        const QString marks =
+            QStringList(QList<QString>(cols.size() + 1, QStringLiteral("?"))).join(QLatin1Char(','));
+        where +=
+            QStringLiteral(" AND (%1,rowid) %2 (%3)")
+                .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">") : QStringLiteral("<"), marks);
         binds = c.last;
         binds.append(c.lastRowid);
     } else if (!c.fromStart) {
-        const QString marks = QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(QLatin1Char(','));
+        const QString marks =
+            QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(QLatin1Char(','));
         where += QStringLiteral(" AND (%1) %2 (%3)")
-                     .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">=") : QStringLiteral("<="), marks);
+                     .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">=") : QStringLiteral("<="),
+                          marks);
         binds = c.start;
     }
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
@@ -305,8 +324,9 @@ int FileCore::readChunk(bool forward)
         const QSqlError e = q->lastError();
         q->finish();
         c.rows.clear();
-        return fail(codeOf(e), QStringLiteral("Error (%1) al leer %2: %3")
-                                   .arg(errorDescription(codeOf(e)), m_def.messageName, e.text()),
+        return fail(codeOf(e),
+                    QStringLiteral("Error (%1) al leer %2: %3")
+                        .arg(errorDescription(codeOf(e)), m_def.messageName, e.text()),
                     true);
     }
     q->finish();
@@ -341,9 +361,15 @@ int FileCore::step(bool forward, Values &buffer)
     return ok();
 }
 
-int FileCore::next(Values &buffer) { return step(true, buffer); }
+int FileCore::next(Values &buffer)
+{
+    return step(true, buffer);
+}
 
-int FileCore::previous(Values &buffer) { return step(false, buffer); }
+int FileCore::previous(Values &buffer)
+{
+    return step(false, buffer);
+}
 
 bool FileCore::beginWrite(bool &own)
 {
@@ -388,8 +414,9 @@ int FileCore::assignAutoNumbers(Values &buffer)
         }
         // The key's own condition lets SQLite answer from the (partial) index.
         conds << keyCondition(int(&k - m_def.keys.data()));
-        const QString sql = QStringLiteral("SELECT max(%1) FROM %2 WHERE %3")
-                                .arg(quoted(k.autoNumber), qualifiedTable(), conds.join(QStringLiteral(" AND ")));
+        const QString sql =
+            QStringLiteral("SELECT max(%1) FROM %2 WHERE %3")
+                .arg(quoted(k.autoNumber), qualifiedTable(), conds.join(QStringLiteral(" AND ")));
         QSqlQuery *q = m_ctx.impl().statement(sql);
         if (!q)
             return FileSystemError;
@@ -417,8 +444,8 @@ bool FileCore::autoNumberTaken(const KeyDef &k, const Values &buffer)
     for (const QString &c : k.fields)
         conds << quoted(c) + QStringLiteral(" = ?");
     conds << keyCondition(int(&k - m_def.keys.data())); // answered from the key's partial index
-    QSqlQuery *q = m_ctx.impl().statement(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1").arg(qualifiedTable(), conds.join(QStringLiteral(" AND "))));
+    QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                                              .arg(qualifiedTable(), conds.join(QStringLiteral(" AND "))));
     if (!q)
         return false;
     for (const QString &c : k.fields)
@@ -467,7 +494,9 @@ int FileCore::insert(Values &buffer, bool showError)
             row[idx] = 0;
         if (const int rc = assignAutoNumbers(row)) {
             endWrite(own, false);
-            return fail(rc, QStringLiteral("Error (%1) al numerar un registro en %2").arg(errorDescription(rc), m_def.messageName),
+            return fail(rc,
+                        QStringLiteral("Error (%1) al numerar un registro en %2")
+                            .arg(errorDescription(rc), m_def.messageName),
                         showError);
         }
         QSqlQuery *q = m_ctx.impl().statement(sql);
@@ -481,9 +510,10 @@ int FileCore::insert(Values &buffer, bool showError)
             const qint64 rowid = q->lastInsertId().toLongLong();
             q->finish();
             if (!endWrite(own, true))
-                return fail(FileSystemError,
-                            QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
-                            showError);
+                return fail(
+                    FileSystemError,
+                    QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
+                    showError);
             m_rowid = rowid;
             buffer = row;
             rememberIdentity(row);
@@ -515,7 +545,8 @@ int FileCore::insert(Values &buffer, bool showError)
                     showError);
     }
     return fail(DuplicateKey,
-                QStringLiteral("No se pudo numerar el registro nuevo de %1: otro usuario tomó el número").arg(m_def.messageName),
+                QStringLiteral("No se pudo numerar el registro nuevo de %1: otro usuario tomó el número")
+                    .arg(m_def.messageName),
                 showError);
 }
 
@@ -525,15 +556,18 @@ int FileCore::update(const Values &buffer, bool showError)
         return rc;
     if (m_rowid == 0)
         return fail(RecordNotAvailable,
-                    QStringLiteral("No hay registro actual para modificar en %1").arg(m_def.messageName), showError);
+                    QStringLiteral("No hay registro actual para modificar en %1").arg(m_def.messageName),
+                    showError);
     QStringList sets;
     for (const FieldDef &f : m_def.fields)
         sets << quoted(f.name) + QStringLiteral(" = ?");
-    const QString sql =
-        QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3").arg(qualifiedTable(), sets.join(QLatin1Char(',')), identityCondition());
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
+                            .arg(qualifiedTable(), sets.join(QLatin1Char(',')), identityCondition());
     bool own = false;
     if (!beginWrite(own))
-        return fail(FileIsLocked, QStringLiteral("Error (%1) al modificar %2").arg(errorDescription(FileIsLocked), m_def.messageName),
+        return fail(FileIsLocked,
+                    QStringLiteral("Error (%1) al modificar %2")
+                        .arg(errorDescription(FileIsLocked), m_def.messageName),
                     showError);
     QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q) {
@@ -553,13 +587,15 @@ int FileCore::update(const Values &buffer, bool showError)
         return fail(code,
                     code == DuplicateKey
                         ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
-                        : QStringLiteral("Error (%1) al modificar %2: %3").arg(errorDescription(code), m_def.messageName, err.text()),
+                        : QStringLiteral("Error (%1) al modificar %2: %3")
+                              .arg(errorDescription(code), m_def.messageName, err.text()),
                     showError);
     }
     const bool changed = q->numRowsAffected() > 0;
     q->finish();
     if (!endWrite(own, true))
-        return fail(FileSystemError, QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
+        return fail(FileSystemError,
+                    QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
                     showError);
     if (!changed)
         return fail(RecordNotAvailable,
@@ -574,10 +610,13 @@ int FileCore::remove(bool showError)
         return rc;
     if (m_rowid == 0)
         return fail(RecordNotAvailable,
-                    QStringLiteral("No hay registro actual para borrar en %1").arg(m_def.messageName), showError);
+                    QStringLiteral("No hay registro actual para borrar en %1").arg(m_def.messageName),
+                    showError);
     bool own = false;
     if (!beginWrite(own))
-        return fail(FileIsLocked, QStringLiteral("Error (%1) al borrar en %2").arg(errorDescription(FileIsLocked), m_def.messageName),
+        return fail(FileIsLocked,
+                    QStringLiteral("Error (%1) al borrar en %2")
+                        .arg(errorDescription(FileIsLocked), m_def.messageName),
                     showError);
     QSqlQuery *q = m_ctx.impl().statement(
         QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2").arg(qualifiedTable(), identityCondition()));
@@ -592,12 +631,14 @@ int FileCore::remove(bool showError)
     const bool removed = done && q->numRowsAffected() > 0;
     q->finish();
     if (!endWrite(own, done) || !done)
-        return fail(codeOf(err), QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()), showError);
+        return fail(codeOf(err),
+                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()),
+                    showError);
     m_rowid = 0;
     m_identity.clear();
     if (!removed)
-        return fail(RecordNotAvailable, QStringLiteral("El registro de %1 ya no existe").arg(m_def.messageName),
-                    showError);
+        return fail(RecordNotAvailable,
+                    QStringLiteral("El registro de %1 ya no existe").arg(m_def.messageName), showError);
     return ok();
 }
 
@@ -643,7 +684,8 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
     q->finish();
     m_cursor->invalidate();
     if (!done)
-        return fail(codeOf(err), QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()), false);
+        return fail(codeOf(err),
+                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()), false);
     return ok();
 }
 

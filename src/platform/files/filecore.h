@@ -29,7 +29,7 @@ namespace dorvel::platform::files {
 class Context;
 
 class FileCore {
-public:
+  public:
     FileCore(Context &ctx, FileDef def);
     ~FileCore();
     FileCore(const FileCore &) = delete;
@@ -62,7 +62,7 @@ public:
     qint64 currentRowId() const { return m_rowid; }
     QString qualifiedTable() const;
 
-private:
+  private:
     struct Cursor;
     int fail(int code, const QString &text, bool show);
     int ok();

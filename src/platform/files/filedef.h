@@ -47,7 +47,10 @@ using Values = QVariantList;
 // Visitors used by File<R> to move a record in and out of a value list.
 struct FieldDescriber {
     QList<FieldDef> *out;
-    template <int N> void operator()(const char *name, Text<N> &) { out->append({name, FieldKind::Text, N, 0}); }
+    template <int N> void operator()(const char *name, Text<N> &)
+    {
+        out->append({name, FieldKind::Text, N, 0});
+    }
     void operator()(const char *name, int32_t &) { out->append({name, FieldKind::Long, 0, 0}); }
     void operator()(const char *name, int16_t &) { out->append({name, FieldKind::Short, 0, 0}); }
     void operator()(const char *name, uint8_t &) { out->append({name, FieldKind::Byte, 0, 0}); }
@@ -66,7 +69,10 @@ struct ValueWriter { // record -> values
     void operator()(const char *, int16_t &v) { out->append(qlonglong(v)); }
     void operator()(const char *, uint8_t &v) { out->append(qlonglong(v)); }
     template <int D, int P> void operator()(const char *, Decimal<D, P> &v) { out->append(v.toString()); }
-    void operator()(const char *, QDate &v) { out->append(v.isValid() ? v.toString(Qt::ISODate) : QString()); }
+    void operator()(const char *, QDate &v)
+    {
+        out->append(v.isValid() ? v.toString(Qt::ISODate) : QString());
+    }
     void operator()(const char *, QString &v) { out->append(v); }
 };
 
@@ -90,7 +96,9 @@ struct ValueReader { // values -> record
 
 struct RecordClearer {
     template <int N> void operator()(const char *, Text<N> &v) { v.clear(); }
-    template <class T> requires std::is_arithmetic_v<T> void operator()(const char *, T &v) { v = 0; }
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    void operator()(const char *, T &v) { v = 0; }
     template <int D, int P> void operator()(const char *, Decimal<D, P> &v) { v = Decimal<D, P>(); }
     void operator()(const char *, QDate &v) { v = QDate(); }
     void operator()(const char *, QString &v) { v.clear(); }

@@ -29,7 +29,8 @@ int LineFile::open(const QString &path)
     m_file = std::make_unique<QFile>(path);
     if (!m_file->open(QIODevice::ReadOnly)) {
         m_errorCode = AccessDenied;
-        m_errorText = QStringLiteral("No se puede leer el archivo %1 (%2): %3").arg(m_messageName, path, m_file->errorString());
+        m_errorText = QStringLiteral("No se puede leer el archivo %1 (%2): %3")
+                          .arg(m_messageName, path, m_file->errorString());
         m_file.reset();
         return m_errorCode;
     }
@@ -52,7 +53,8 @@ int LineFile::next(QString &line)
     QByteArray bytes = m_file->readLine();
     if (bytes.isEmpty() && m_file->error() != QFile::NoError) {
         m_errorCode = FileSystemError;
-        m_errorText = QStringLiteral("Error al leer %1 (%2): %3").arg(m_messageName, m_path, m_file->errorString());
+        m_errorText =
+            QStringLiteral("Error al leer %1 (%2): %3").arg(m_messageName, m_path, m_file->errorString());
         return m_errorCode;
     }
     while (bytes.endsWith('\n') || bytes.endsWith('\r'))
@@ -75,6 +77,9 @@ void LineFile::close()
     m_file.reset();
 }
 
-bool LineFile::isOpen() const { return m_file != nullptr; }
+bool LineFile::isOpen() const
+{
+    return m_file != nullptr;
+}
 
 } // namespace dorvel::platform::files

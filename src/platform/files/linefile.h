@@ -10,7 +10,7 @@ class QFile;
 namespace dorvel::platform::files {
 
 class LineFile {
-public:
+  public:
     // messageName: how messages name the file, before its path.
     explicit LineFile(QString messageName = QStringLiteral("DVListado"));
     ~LineFile();
@@ -25,7 +25,7 @@ public:
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
 
-private:
+  private:
     std::unique_ptr<QFile> m_file;
     QString m_messageName;
     QString m_path;

@@ -32,8 +32,8 @@ int Relation::deleteCascade(const Values &parentBuffer, bool showError)
     };
     if (!ctx.beginBatch())
         return failWith(FileIsLocked, QStringLiteral("Error (%1) al borrar en %2: %3")
-                                          .arg(errorDescription(FileIsLocked), m_parent.definition().messageName,
-                                               ctx.lastError()));
+                                          .arg(errorDescription(FileIsLocked),
+                                               m_parent.definition().messageName, ctx.lastError()));
     for (const Child &c : m_children) {
         const int idx = m_parent.definition().fieldIndex(c.parentField);
         if (const int rc = c.file->removeWhere(c.childField, parentBuffer.value(idx))) {

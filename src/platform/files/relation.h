@@ -11,7 +11,7 @@
 namespace dorvel::platform::files {
 
 class Relation {
-public:
+  public:
     struct Child {
         FileCore *file;
         QString childField;  // the child's link field
@@ -32,7 +32,7 @@ public:
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
 
-private:
+  private:
     FileCore &m_parent;
     QList<Child> m_children;
     int m_errorCode = 0;

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -16,11 +17,10 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QStatusBar>
-#include <QToolBar>
-#include <QCloseEvent>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 
 namespace dorvel::platform::frame {
 
@@ -29,10 +29,10 @@ Frame *g_running = nullptr;
 
 // Closes an MDI sub-window once the tool window inside it has been closed.
 class ToolCloseWatcher : public QObject {
-public:
+  public:
     ToolCloseWatcher(QMdiSubWindow *sub, QWidget *tool) : QObject(sub), m_sub(sub), m_tool(tool) {}
 
-protected:
+  protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == m_tool && event->type() == QEvent::Close) {
@@ -44,18 +44,21 @@ protected:
         return false;
     }
 
-private:
+  private:
     QPointer<QMdiSubWindow> m_sub;
     QPointer<QWidget> m_tool;
 };
 
-QString plain(QString text) { return text.remove(QLatin1Char('&')); }
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
 
 class FrameWindow : public QMainWindow {
-public:
+  public:
     std::function<void()> onClose;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override
     {
         // Tool windows close with the frame, the newest first (a designer before
@@ -99,8 +102,8 @@ struct Frame::Impl {
     int duX(int du) const
     {
         QFontMetrics fm(window->font());
-        const int avg = fm.horizontalAdvance(
-                            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+        const int avg =
+            fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
         return du * qMax(1, avg) / 4;
     }
     int duY(int du) const
@@ -242,12 +245,14 @@ void Frame::open()
         const QSize need = sub->size() - mdi->viewport()->size();
         if ((need.width() > 0 || need.height() > 0) && top && !top->isMaximized() && top->screen()) {
             const QRect avail = top->screen()->availableGeometry();
-            const QSize grown = (top->size() + need.expandedTo(QSize(0, 0)) + QSize(8, 8)).boundedTo(avail.size());
+            const QSize grown =
+                (top->size() + need.expandedTo(QSize(0, 0)) + QSize(8, 8)).boundedTo(avail.size());
             top->resize(grown);
             QRect frameRect = top->frameGeometry();
             if (!avail.contains(frameRect)) {
-                frameRect.moveTopLeft(QPoint(qMax(avail.left(), qMin(frameRect.left(), avail.right() - frameRect.width())),
-                                             qMax(avail.top(), qMin(frameRect.top(), avail.bottom() - frameRect.height()))));
+                frameRect.moveTopLeft(
+                    QPoint(qMax(avail.left(), qMin(frameRect.left(), avail.right() - frameRect.width())),
+                           qMax(avail.top(), qMin(frameRect.top(), avail.bottom() - frameRect.height()))));
                 top->move(frameRect.topLeft());
             }
             sub->move(0, 0);
@@ -278,16 +283,25 @@ void Frame::close()
         d->window->onClose();
 }
 
-bool Frame::isOpen() const { return d->open; }
+bool Frame::isOpen() const
+{
+    return d->open;
+}
 
-void Frame::setNotifyHandler(NotifyHandler handler) { d->notify = std::move(handler); }
+void Frame::setNotifyHandler(NotifyHandler handler)
+{
+    d->notify = std::move(handler);
+}
 
 void Frame::notify(int code, long long thread, int parameter)
 {
-    QMetaObject::invokeMethod(d->window, [this, code, thread, parameter] {
-        if (d->notify && d->notify(code, thread, parameter))
-            close();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        d->window,
+        [this, code, thread, parameter] {
+            if (d->notify && d->notify(code, thread, parameter))
+                close();
+        },
+        Qt::QueuedConnection);
 }
 
 bool Frame::choose(const QString &text)
@@ -305,11 +319,20 @@ bool Frame::choose(const QString &text)
     return false;
 }
 
-bool Frame::grab(const QString &pngPath) { return d->window->grab().save(pngPath); }
+bool Frame::grab(const QString &pngPath)
+{
+    return d->window->grab().save(pngPath);
+}
 
-QMainWindow *Frame::window() const { return d->window; }
+QMainWindow *Frame::window() const
+{
+    return d->window;
+}
 
-Frame *runningFrame() { return g_running; }
+Frame *runningFrame()
+{
+    return g_running;
+}
 
 void notifyFrame(int code, long long thread, int parameter)
 {

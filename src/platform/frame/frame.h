@@ -33,10 +33,10 @@ struct ToolButton {
 
 struct FrameDescription {
     QString title;
-    QSize size;           // in dialog units
-    QString fontFamily;   // e.g. "MS Sans Serif"
+    QSize size;         // in dialog units
+    QString fontFamily; // e.g. "MS Sans Serif"
     int fontPoints = 8;
-    QString iconPath;     // a resource path
+    QString iconPath; // a resource path
     QList<MenuItem> menu;
     QList<ToolButton> toolbar;
 };
@@ -45,7 +45,7 @@ struct FrameDescription {
 using NotifyHandler = std::function<bool(int code, long long thread, int parameter)>;
 
 class Frame {
-public:
+  public:
     explicit Frame(FrameDescription description);
     ~Frame();
     Frame(const Frame &) = delete;
@@ -71,7 +71,7 @@ public:
     // For tests: the frame's widget.
     QMainWindow *window() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

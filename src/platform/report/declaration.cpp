@@ -87,7 +87,7 @@ QString readQuoted(const QString &text, qsizetype &i, bool &closed)
 }
 
 class Reader {
-public:
+  public:
     explicit Reader(const QString &text) : m_text(text) {}
 
     Declaration read()
@@ -128,7 +128,7 @@ public:
         return d;
     }
 
-private:
+  private:
     bool atEnd() const { return m_pos >= m_text.size() || m_text.at(m_pos) == u'!'; }
 
     void skipBlanks()

@@ -13,15 +13,15 @@
 namespace dorvel::platform::report {
 
 struct Argument {
-    QString raw;      // the argument's text as written, trimmed
-    QString value;    // a quoted text decoded, else the raw text
+    QString raw;   // the argument's text as written, trimmed
+    QString value; // a quoted text decoded, else the raw text
     bool quoted = false;
     bool isEmpty() const { return raw.isEmpty(); }
 };
 
 struct Attribute {
-    QString name;             // upper-cased: "AT", "FONT", "#ORIG", "PAGENO"
-    QList<Argument> args;     // empty when written without parentheses
+    QString name;         // upper-cased: "AT", "FONT", "#ORIG", "PAGENO"
+    QList<Argument> args; // empty when written without parentheses
     bool hasParens = false;
 
     // The argument i, or an empty one when not written.
@@ -29,14 +29,17 @@ struct Attribute {
 };
 
 struct Declaration {
-    QString label;            // as written: "Detail", "" when unlabelled
-    Attribute head;           // the keyword with its own arguments: STRING(@n_5), IMAGE('logo.png'), REPORT
-    QList<Attribute> attrs;   // the attributes after the keyword, in order
-    QString error;            // non-empty when the text could not be read whole
+    QString label;          // as written: "Detail", "" when unlabelled
+    Attribute head;         // the keyword with its own arguments: STRING(@n_5), IMAGE('logo.png'), REPORT
+    QList<Attribute> attrs; // the attributes after the keyword, in order
+    QString error;          // non-empty when the text could not be read whole
 
     QString keyword() const { return head.name; }
     // END, or the period that closes a structure as well.
-    bool isEnd() const { return label.isEmpty() && (head.name == QLatin1String("END") || head.name == QLatin1String(".")); }
+    bool isEnd() const
+    {
+        return label.isEmpty() && (head.name == QLatin1String("END") || head.name == QLatin1String("."));
+    }
     const Attribute *find(const QString &name) const;
     bool has(const QString &name) const { return find(name) != nullptr; }
 };

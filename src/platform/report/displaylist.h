@@ -18,25 +18,25 @@ namespace dorvel::platform::report {
 struct DrawItem {
     enum class Kind { Text, Line, Box, Image };
     Kind kind = Kind::Text;
-    int control = 0;                 // the number of the control that drew it
-    QRectF rect;                     // for a line: from topLeft() to bottomRight()
+    int control = 0; // the number of the control that drew it
+    QRectF rect;     // for a line: from topLeft() to bottomRight()
     QString text;
     ResolvedFont font;
     Alignment alignment = Alignment::Left;
     double offset = 0;
-    bool wrap = false;               // a text box: the text wraps inside rect
-    double lineWidth = 0;            // in the measure; 0 = the thinnest line
+    bool wrap = false;    // a text box: the text wraps inside rect
+    double lineWidth = 0; // in the measure; 0 = the thinnest line
     QColor pen = Qt::black;
     std::optional<QColor> fill;
-    QString imagePath;               // resolved path; empty = no picture declared
+    QString imagePath; // resolved path; empty = no picture declared
 };
 
 struct Page {
     int number = 1;
     Measure measure = Measure::Thous;
-    QSizeF size;                     // as printed (landscape already turned), in the measure
+    QSizeF size; // as printed (landscape already turned), in the measure
     bool landscape = false;
-    QSize paperTenthsMm;             // the paper, portrait, tenths of a millimetre
+    QSize paperTenthsMm; // the paper, portrait, tenths of a millimetre
     std::vector<DrawItem> items;
 
     // The items a control drew on this page.

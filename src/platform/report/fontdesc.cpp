@@ -21,12 +21,12 @@ bool colourEquate(const QString &name, long long *bgr)
         long long bgr;
     };
     static const Equate equates[] = {
-        {"BLACK", 0x000000},   {"MAROON", 0x000080},   {"GREEN", 0x008000},   {"OLIVE", 0x008080},
-        {"NAVY", 0x800000},    {"PURPLE", 0x800080},   {"TEAL", 0x808000},    {"GRAY", 0x808080},
-        {"GREY", 0x808080},    {"SILVER", 0xC0C0C0},   {"RED", 0x0000FF},     {"LIME", 0x00FF00},
-        {"YELLOW", 0x00FFFF},  {"BLUE", 0xFF0000},     {"FUCHSIA", 0xFF00FF}, {"AQUA", 0xFFFF00},
-        {"WHITE", 0xFFFFFF},   {"WINDOWTEXT", 0x000000}, {"WINDOW", 0xFFFFFF}, {"BTNFACE", 0xC0C0C0},
-        {"BTNTEXT", 0x000000}, {"BTNSHADOW", 0x808080}, {"GRAYTEXT", 0x808080}, {"CAPTIONTEXT", 0x000000},
+        {"BLACK", 0x000000},   {"MAROON", 0x000080},     {"GREEN", 0x008000},    {"OLIVE", 0x008080},
+        {"NAVY", 0x800000},    {"PURPLE", 0x800080},     {"TEAL", 0x808000},     {"GRAY", 0x808080},
+        {"GREY", 0x808080},    {"SILVER", 0xC0C0C0},     {"RED", 0x0000FF},      {"LIME", 0x00FF00},
+        {"YELLOW", 0x00FFFF},  {"BLUE", 0xFF0000},       {"FUCHSIA", 0xFF00FF},  {"AQUA", 0xFFFF00},
+        {"WHITE", 0xFFFFFF},   {"WINDOWTEXT", 0x000000}, {"WINDOW", 0xFFFFFF},   {"BTNFACE", 0xC0C0C0},
+        {"BTNTEXT", 0x000000}, {"BTNSHADOW", 0x808080},  {"GRAYTEXT", 0x808080}, {"CAPTIONTEXT", 0x000000},
     };
     QString n = name.trimmed().toUpper();
     if (!n.startsWith(QLatin1String("COLOR:")))
@@ -47,11 +47,20 @@ bool styleEquate(const QString &name, int *value)
         int value;
     };
     static const Equate equates[] = {
-        {"THIN", 100},         {"EXTRALIGHT", 200},  {"LIGHT", 300},
-        {"REGULAR", 400},      {"NORMAL", 400},      {"MEDIUM", 500},
-        {"SEMIBOLD", 600},     {"BOLD", 700},        {"EXTRABOLD", 800},
-        {"HEAVY", 900},        {"WEIGHT", 0},        {"ITALIC", fontstyle::Italic},
-        {"UNDERLINE", fontstyle::Underline},         {"STRIKEOUT", fontstyle::Strikeout},
+        {"THIN", 100},
+        {"EXTRALIGHT", 200},
+        {"LIGHT", 300},
+        {"REGULAR", 400},
+        {"NORMAL", 400},
+        {"MEDIUM", 500},
+        {"SEMIBOLD", 600},
+        {"BOLD", 700},
+        {"EXTRABOLD", 800},
+        {"HEAVY", 900},
+        {"WEIGHT", 0},
+        {"ITALIC", fontstyle::Italic},
+        {"UNDERLINE", fontstyle::Underline},
+        {"STRIKEOUT", fontstyle::Strikeout},
     };
     QString n = name.trimmed().toUpper();
     if (!n.startsWith(QLatin1String("FONT:")))

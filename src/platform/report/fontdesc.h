@@ -24,7 +24,7 @@ inline constexpr int Strikeout = 0x4000;
 // The parts of a font that a declaration (or a later setting) gives; empty = inherited.
 struct FontParts {
     QString typeface;
-    int size = 0;                    // points; 0 = inherited
+    int size = 0; // points; 0 = inherited
     std::optional<QColor> color;
     std::optional<int> style;
 };
@@ -32,7 +32,7 @@ struct FontParts {
 // A font with every part known.
 struct ResolvedFont {
     QString typeface = QStringLiteral("Arial");
-    int size = 10;                   // points
+    int size = 10; // points
     QColor color = Qt::black;
     int style = fontstyle::Regular;
 

@@ -51,7 +51,8 @@ std::shared_ptr<const LoadedImage> loadImage(const QString &path)
     static std::mutex lock;
     static QHash<QString, std::shared_ptr<const LoadedImage>> cache;
     const QFileInfo info(path);
-    const QString key = info.absoluteFilePath() + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch());
+    const QString key =
+        info.absoluteFilePath() + u'|' + QString::number(info.lastModified().toMSecsSinceEpoch());
     {
         std::lock_guard guard(lock);
         if (auto it = cache.constFind(key); it != cache.constEnd())

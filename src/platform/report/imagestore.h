@@ -14,8 +14,8 @@ class QRectF;
 namespace dorvel::platform::report {
 
 struct LoadedImage {
-    QImage raster;         // PNG, JPEG, BMP ...
-    QByteArray svg;        // SVG, and metafiles played into SVG
+    QImage raster;  // PNG, JPEG, BMP ...
+    QByteArray svg; // SVG, and metafiles played into SVG
     bool isValid() const { return !raster.isNull() || !svg.isEmpty(); }
     // Draws the picture scaled into `target`.
     void draw(QPainter &p, const QRectF &target) const;

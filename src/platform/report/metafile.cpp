@@ -18,7 +18,8 @@ QByteArray metafileToSvg(const QByteArray &wmf, QString *error)
     wmfAPI *api = nullptr;
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    const unsigned long flags =
+        WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
     if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
         if (api)
             wmf_api_destroy(api);
@@ -31,7 +32,8 @@ QByteArray metafileToSvg(const QByteArray &wmf, QString *error)
     wmf_svg_t *ddata = WMF_SVG_GetData(api);
     wmfD_Rect bbox{};
     unsigned int width = 0, height = 0;
-    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(input.data()), long(input.size())) == wmf_E_None) {
+    if (wmf_mem_open(api, reinterpret_cast<unsigned char *>(input.data()), long(input.size())) ==
+        wmf_E_None) {
         if (wmf_scan(api, 0, &bbox) == wmf_E_None &&
             wmf_display_size(api, &width, &height, 72, 72) == wmf_E_None && width > 0 && height > 0) {
             ddata->bbox = bbox;

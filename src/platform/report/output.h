@@ -12,7 +12,7 @@ class QPainter;
 namespace dorvel::platform::report {
 
 class PdfOutput {
-public:
+  public:
     explicit PdfOutput(const QString &path, const QString &title = QString());
     ~PdfOutput();
     PdfOutput(const PdfOutput &) = delete;
@@ -25,7 +25,7 @@ public:
     QString error() const { return m_error; }
     int pages() const { return m_pages; }
 
-private:
+  private:
     QString m_path;
     QString m_title;
     std::unique_ptr<QPdfWriter> m_writer;
@@ -35,14 +35,14 @@ private:
 };
 
 class PngOutput {
-public:
+  public:
     // Pages go to folder/page-001.png, page-002.png ... at `dpi` dots per inch.
     explicit PngOutput(const QString &folder, int dpi = 150);
     bool add(const Page &page);
     QString error() const { return m_error; }
     int pages() const { return m_pages; }
 
-private:
+  private:
     QString m_folder;
     int m_dpi;
     QString m_error;

@@ -23,7 +23,7 @@ QFont toQFont(const ResolvedFont &f, double pixelsPerPoint)
 }
 
 class PagePainter {
-public:
+  public:
     PagePainter(QPainter &p, const Page &page, const QRectF &target)
         : m_p(p), m_origin(target.topLeft()),
           m_scale(page.size.width() > 0 ? target.width() / page.size.width() : 1.0)
@@ -58,7 +58,7 @@ public:
         m_p.restore();
     }
 
-private:
+  private:
     QPointF map(QPointF pt) const { return m_origin + pt * m_scale; }
     QRectF map(const QRectF &r) const { return QRectF(map(r.topLeft()), r.size() * m_scale); }
 

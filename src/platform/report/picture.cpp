@@ -1,9 +1,9 @@
 #include "platform/report/picture.h"
 
 #include <QDate>
-#include <algorithm>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 
 namespace dorvel::platform::report {
@@ -27,12 +27,17 @@ constexpr int widestNumber = 255;
 QChar separatorOf(QChar modifier)
 {
     switch (modifier.unicode()) {
-    case '.': return u'.';
-    case '-': return u'-';
-    case '_': return u' ';
+    case '.':
+        return u'.';
+    case '-':
+        return u'-';
+    case '_':
+        return u' ';
     case '`':
-    case '\'': return u',';
-    default: return {};
+    case '\'':
+        return u',';
+    default:
+        return {};
     }
 }
 
@@ -249,24 +254,42 @@ QString Picture::formatDate(const QVariant &value) const
         return d.toString(pattern);
     };
     switch (m_style) {
-    case 1: return f("M/dd/yy");
-    case 2: return f("MM/dd/yyyy");
-    case 3: return QLocale::c().toString(d, QStringLiteral("MMM dd, yyyy"));
-    case 4: return QLocale::c().toString(d, QStringLiteral("MMMM dd, yyyy"));
-    case 5: return f("dd/MM/yy");
-    case 6: return f("dd/MM/yyyy");
-    case 7: return QLocale::c().toString(d, QStringLiteral("dd MMM yy"));
-    case 8: return QLocale::c().toString(d, QStringLiteral("dd MMM yyyy"));
-    case 9: return f("yy/MM/dd");
-    case 10: return f("yyyy/MM/dd");
-    case 11: return d.toString(QStringLiteral("yyMMdd"));
-    case 12: return d.toString(QStringLiteral("yyyyMMdd"));
-    case 13: return f("MM/yy");
-    case 14: return f("MM/yyyy");
-    case 15: return f("yy/MM");
-    case 16: return f("yyyy/MM");
-    case 18: return QLocale::system().toString(d, QLocale::LongFormat);
-    default: return QLocale::system().toString(d, QLocale::ShortFormat);
+    case 1:
+        return f("M/dd/yy");
+    case 2:
+        return f("MM/dd/yyyy");
+    case 3:
+        return QLocale::c().toString(d, QStringLiteral("MMM dd, yyyy"));
+    case 4:
+        return QLocale::c().toString(d, QStringLiteral("MMMM dd, yyyy"));
+    case 5:
+        return f("dd/MM/yy");
+    case 6:
+        return f("dd/MM/yyyy");
+    case 7:
+        return QLocale::c().toString(d, QStringLiteral("dd MMM yy"));
+    case 8:
+        return QLocale::c().toString(d, QStringLiteral("dd MMM yyyy"));
+    case 9:
+        return f("yy/MM/dd");
+    case 10:
+        return f("yyyy/MM/dd");
+    case 11:
+        return d.toString(QStringLiteral("yyMMdd"));
+    case 12:
+        return d.toString(QStringLiteral("yyyyMMdd"));
+    case 13:
+        return f("MM/yy");
+    case 14:
+        return f("MM/yyyy");
+    case 15:
+        return f("yy/MM");
+    case 16:
+        return f("yyyy/MM");
+    case 18:
+        return QLocale::system().toString(d, QLocale::LongFormat);
+    default:
+        return QLocale::system().toString(d, QLocale::ShortFormat);
     }
 }
 
@@ -282,14 +305,22 @@ QString Picture::formatTime(const QVariant &value) const
         return QLocale::c().toString(t, pattern);
     };
     switch (m_style) {
-    case 1: return f("hh:mm");
-    case 2: return f("hhmm");
-    case 3: return f("hh:mmAP");
-    case 4: return f("hh:mm:ss");
-    case 5: return f("hhmmss");
-    case 6: return f("hh:mm:ssAP");
-    case 8: return QLocale::system().toString(t, QLocale::LongFormat);
-    default: return QLocale::system().toString(t, QLocale::ShortFormat);
+    case 1:
+        return f("hh:mm");
+    case 2:
+        return f("hhmm");
+    case 3:
+        return f("hh:mmAP");
+    case 4:
+        return f("hh:mm:ss");
+    case 5:
+        return f("hhmmss");
+    case 6:
+        return f("hh:mm:ssAP");
+    case 8:
+        return QLocale::system().toString(t, QLocale::LongFormat);
+    default:
+        return QLocale::system().toString(t, QLocale::ShortFormat);
     }
 }
 

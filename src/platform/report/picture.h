@@ -23,7 +23,7 @@
 namespace dorvel::platform::report {
 
 class Picture {
-public:
+  public:
     enum class Kind { None, Number, String, Date, Time, Pattern };
 
     Picture() = default;
@@ -32,7 +32,7 @@ public:
     Kind kind() const { return m_kind; }
     QString format(const QVariant &value) const;
 
-private:
+  private:
     QString formatNumber(const QVariant &value) const;
     QString formatDate(const QVariant &value) const;
     QString formatTime(const QVariant &value) const;
@@ -42,10 +42,10 @@ private:
     QString m_text;
     int m_size = 0;
     int m_places = 0;
-    int m_style = 0;         // date or time format number
-    QChar m_separator;       // date or time separator; null for the usual one
-    QChar m_fill;            // '0', '_', '*' or null
-    QChar m_group;           // mark between groups of three digits; null for none
+    int m_style = 0;   // date or time format number
+    QChar m_separator; // date or time separator; null for the usual one
+    QChar m_fill;      // '0', '_', '*' or null
+    QChar m_group;     // mark between groups of three digits; null for none
     QString m_decimal = QStringLiteral(".");
     QString m_currency;
     bool m_currencyAfter = false;

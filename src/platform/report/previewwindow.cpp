@@ -34,7 +34,8 @@ PreviewWindow::PreviewWindow(std::vector<Page> pages, const QString &title, cons
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { paintOn(p); });
     // The usual zoom keys, which the preview's toolbar does not bind by itself.
     if (auto *view = findChild<QPrintPreviewWidget *>()) {
-        const auto bind = [this, view](QKeySequence::StandardKey key, void (QPrintPreviewWidget::*zoom)(qreal)) {
+        const auto bind = [this, view](QKeySequence::StandardKey key,
+                                       void (QPrintPreviewWidget::*zoom)(qreal)) {
             auto *shortcut = new QShortcut(QKeySequence(key), this);
             connect(shortcut, &QShortcut::activated, view, [view, zoom] { (view->*zoom)(1.25); });
         };
@@ -82,7 +83,8 @@ void PreviewWindow::savePlacement()
     QWidget *frame = parentWidget() && parentWidget()->inherits("QMdiSubWindow") ? parentWidget() : this;
     Settings::instance().setValue(m_group, maximizedKey, frame->isMaximized());
     if (!frame->isMaximized())
-        Settings::instance().setValue(m_group, geometryKey, QString::fromLatin1(frame->saveGeometry().toBase64()));
+        Settings::instance().setValue(m_group, geometryKey,
+                                      QString::fromLatin1(frame->saveGeometry().toBase64()));
     Settings::instance().flush();
 }
 

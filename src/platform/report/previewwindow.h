@@ -18,7 +18,7 @@ struct PrinterHolder {
 } // namespace detail
 
 class PreviewWindow : private detail::PrinterHolder, public QPrintPreviewDialog {
-public:
+  public:
     PreviewWindow(std::vector<Page> pages, const QString &title, const QString &settingsGroup,
                   QWidget *parent = nullptr);
     // Shows the window where tool windows go, maximised unless the user left it otherwise.
@@ -28,10 +28,10 @@ public:
     // Paints every page on a printer (the preview's own and the real one).
     void paintOn(QPrinter *printer) const;
 
-protected:
+  protected:
     void done(int result) override;
 
-private:
+  private:
     void savePlacement();
 
     std::vector<Page> m_pages;

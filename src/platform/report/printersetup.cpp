@@ -17,7 +17,10 @@ QPrinter &setupPrinter()
     return printer;
 }
 
-bool printerChosen() { return g_chosen; }
+bool printerChosen()
+{
+    return g_chosen;
+}
 
 bool runPrintSetup(QWidget *parent)
 {

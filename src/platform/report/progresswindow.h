@@ -11,19 +11,19 @@ namespace dorvel::platform::report {
 
 class ProgressWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     ProgressWindow(const QString &title, const QString &cancelText, const QString &cancelTip,
                    QWidget *parent = nullptr);
     void setPercent(int percent);
     void finish(); // closes without cancelling
 
-signals:
+  signals:
     void cancelRequested();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override;
 
-private:
+  private:
     QProgressBar *m_bar;
     QLabel *m_status;
     QLabel *m_percent;

@@ -21,7 +21,7 @@
 namespace dorvel::platform::report {
 
 class Report {
-public:
+  public:
     using PageSink = std::function<void(Page &&)>;
 
     Report() = default;
@@ -82,7 +82,7 @@ public:
     const std::vector<Page> &pages() const { return m_kept; }
     std::vector<Page> takePages() { return std::move(m_kept); }
 
-private:
+  private:
     Item *edit(int n) { return m_s.valid(n) ? &m_s.items[size_t(n)] : nullptr; }
     int bandHeight(const Item &band) const;
     void startPage();
@@ -92,7 +92,7 @@ private:
     QString imagePath(const QString &file) const;
 
     Structure m_s;
-    std::vector<std::vector<int>> m_children;   // controls of each band, in declaration order
+    std::vector<std::vector<int>> m_children; // controls of each band, in declaration order
     int m_form = -1, m_header = -1, m_footer = -1;
     QSize m_paper;
     int m_paperKind = 0;

@@ -16,7 +16,7 @@
 namespace dorvel::platform::report {
 
 class ReportJob {
-public:
+  public:
     virtual ~ReportJob() = default;
     // Opens what the report reads; false with *error when it cannot print.
     virtual bool init(QString *error) = 0;

@@ -116,7 +116,8 @@ bool Report::print(int n)
     // The body ends where it was declared to, and never below the paper (a page
     // turned to landscape would otherwise print its last rows off the sheet).
     const double bodyBottom =
-        std::min(body.hasHeight && body.height > 0 ? bodyTop + body.height : m_page.size.height(), m_page.size.height());
+        std::min(body.hasHeight && body.height > 0 ? bodyTop + body.height : m_page.size.height(),
+                 m_page.size.height());
     const int h = bandHeight(*band);
     if (m_cursor + h > bodyBottom && m_cursor > bodyTop) {
         finishPage();

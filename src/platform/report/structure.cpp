@@ -16,7 +16,8 @@ int Structure::findBand(const QString &nameIn) const
     for (const Item &it : items) {
         if (!isBand(it.kind))
             continue;
-        if (it.use.compare(name, Qt::CaseInsensitive) == 0 || it.label.compare(name, Qt::CaseInsensitive) == 0)
+        if (it.use.compare(name, Qt::CaseInsensitive) == 0 ||
+            it.label.compare(name, Qt::CaseInsensitive) == 0)
             return it.number;
     }
     return -1;
@@ -41,7 +42,8 @@ QSize declaredPaper(const Attribute &a)
         bool hasW = false, hasH = false;
         const int w = number(a.arg(1), &hasW), h = number(a.arg(2), &hasH);
         if (hasW && hasH && w > 0 && h > 0)
-            return QSize(int(toTenthsOfMillimetre(w, Measure::Thous)), int(toTenthsOfMillimetre(h, Measure::Thous)));
+            return QSize(int(toTenthsOfMillimetre(w, Measure::Thous)),
+                         int(toTenthsOfMillimetre(h, Measure::Thous)));
         return QSize();
     }
     return paperSize(kind);
@@ -91,8 +93,8 @@ ItemKind kindOf(const QString &keyword)
 // Structures that close with their own END.
 bool opensStructure(const QString &keyword)
 {
-    static const char *const structures[] = {"FORM", "HEADER", "DETAIL", "FOOTER", "BREAK",
-                                             "GROUP", "OPTION", "SHEET", "TAB", "MENU", "OLE"};
+    static const char *const structures[] = {"FORM",   "HEADER", "DETAIL", "FOOTER", "BREAK", "GROUP",
+                                             "OPTION", "SHEET",  "TAB",    "MENU",   "OLE"};
     for (const char *s : structures)
         if (keyword == QLatin1String(s))
             return true;
@@ -100,8 +102,8 @@ bool opensStructure(const QString &keyword)
 }
 
 const char *const totalAttributes[] = {"SUM", "CNT", "AVE", "MIN", "MAX", "TALLY", "RESET", "PAGE"};
-const char *const bandFlowAttributes[] = {"PAGEBEFORE", "PAGEAFTER", "WITHNEXT", "WITHPRIOR", "ALONE",
-                                          "ABSOLUTE"};
+const char *const bandFlowAttributes[] = {"PAGEBEFORE", "PAGEAFTER", "WITHNEXT",
+                                          "WITHPRIOR",  "ALONE",     "ABSOLUTE"};
 
 void readControlAttributes(const Declaration &d, Item &it, QStringList &notes)
 {
@@ -115,8 +117,8 @@ void readControlAttributes(const Declaration &d, Item &it, QStringList &notes)
             readFont(a, it.font);
         else if (n == QLatin1String("LEFT") || n == QLatin1String("RIGHT") || n == QLatin1String("CENTER") ||
                  n == QLatin1String("DECIMAL")) {
-            it.alignment = n == QLatin1String("LEFT")    ? Alignment::Left
-                           : n == QLatin1String("RIGHT") ? Alignment::Right
+            it.alignment = n == QLatin1String("LEFT")     ? Alignment::Left
+                           : n == QLatin1String("RIGHT")  ? Alignment::Right
                            : n == QLatin1String("CENTER") ? Alignment::Center
                                                           : Alignment::Decimal;
             bool has = false;
@@ -208,8 +210,7 @@ Structure buildStructure(const QList<SourceLine> &declarations, QString *error)
         if (it.kind == ItemKind::String) {
             it.text = headArg.quoted ? headArg.value : headArg.raw;
             it.constant = headArg.quoted;
-        }
-        else if (it.kind == ItemKind::Image)
+        } else if (it.kind == ItemKind::Image)
             it.imageFile = headArg.value.trimmed();
         readControlAttributes(d, it, s.notes);
         if (it.isPicture())
@@ -227,7 +228,9 @@ Structure buildStructure(const QList<SourceLine> &declarations, QString *error)
         if (it.kind == ItemKind::Other)
             s.notes << QStringLiteral("line %1: %2 is not printed").arg(src.line).arg(d.keyword());
         else if (!isBand(it.kind) && it.kind != ItemKind::Break && it.band < 0)
-            s.notes << QStringLiteral("line %1: %2 outside any band is not printed").arg(src.line).arg(d.keyword());
+            s.notes << QStringLiteral("line %1: %2 outside any band is not printed")
+                           .arg(src.line)
+                           .arg(d.keyword());
         else if (it.kind == ItemKind::Break)
             s.notes << QStringLiteral("line %1: BREAK %2 prints its bands without group breaks")
                            .arg(src.line)

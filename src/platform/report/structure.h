@@ -31,12 +31,12 @@ bool isBand(ItemKind k);
 struct Item {
     int number = 0;
     ItemKind kind = ItemKind::Other;
-    QString keyword;                 // as declared: "STRING", "DETAIL", "CHECK"
-    QString label;                   // "Detail" in «Detail DETAIL,...»
-    QString use;                     // "?DETAIL", "CLI:INTERNO", upper-cased
-    int band = -1;                   // number of the band holding a control; -1 for bands
-    bool grouped = false;            // a band inside a BREAK: a group header or footer
-    int line = 0;                    // source line of the declaration
+    QString keyword;      // as declared: "STRING", "DETAIL", "CHECK"
+    QString label;        // "Detail" in «Detail DETAIL,...»
+    QString use;          // "?DETAIL", "CLI:INTERNO", upper-cased
+    int band = -1;        // number of the band holding a control; -1 for bands
+    bool grouped = false; // a band inside a BREAK: a group header or footer
+    int line = 0;         // source line of the declaration
 
     // geometry in the report's measure; a part not declared is 0 with has* false
     int x = 0, y = 0, width = 0, height = 0;
@@ -47,27 +47,27 @@ struct Item {
     int offset = 0;
     bool hidden = false;
 
-    QString text;                    // constant text, or a picture (starts with '@')
-    Picture picture;                 // read from `text` when it is a picture
+    QString text;    // constant text, or a picture (starts with '@')
+    Picture picture; // read from `text` when it is a picture
     QString imageFile;
-    bool pageNumber = false;         // PAGENO
-    int lineWidth = 0;               // 0 = the thinnest line
-    std::optional<QColor> color;     // line or border colour; background of a string
-    std::optional<QColor> fill;      // box fill
-    bool transparent = false;        // TRN
+    bool pageNumber = false;     // PAGENO
+    int lineWidth = 0;           // 0 = the thinnest line
+    std::optional<QColor> color; // line or border colour; background of a string
+    std::optional<QColor> fill;  // box fill
+    bool transparent = false;    // TRN
 
-    bool constant = false;           // declared as a quoted text: never a picture
+    bool constant = false; // declared as a quoted text: never a picture
 
     bool isPicture() const { return !constant && text.startsWith(u'@'); }
 };
 
 struct Structure {
-    std::vector<Item> items;         // items[n].number == n; items[0] is the report
-    QString title;                   // REPORT('title')
+    std::vector<Item> items; // items[n].number == n; items[0] is the report
+    QString title;           // REPORT('title')
     Measure measure = Measure::Thous;
-    QSize paper;                     // declared paper (portrait), tenths of a millimetre
+    QSize paper; // declared paper (portrait), tenths of a millimetre
     bool landscape = false;
-    QStringList notes;               // what was read but is not printed, one line each
+    QStringList notes; // what was read but is not printed, one line each
 
     int count() const { return int(items.size()); }
     bool valid(int n) const { return n >= 0 && n < count(); }

@@ -11,8 +11,8 @@
 namespace dorvel::platform::report {
 
 struct SourceLine {
-    int line = 0;      // 1-based line number of the declaration's first line in the file
-    QString text;      // the joined declaration, without continuation marks
+    int line = 0; // 1-based line number of the declaration's first line in the file
+    QString text; // the joined declaration, without continuation marks
 };
 
 // The REPORT section of the procedure `procedure` (case-insensitive), or an empty

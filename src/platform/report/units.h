@@ -2,8 +2,8 @@
 // The report's measure and the paper.  Positions and sizes of a report are in its
 // own measure (thousandths of an inch, millimetres or points); the printer takes a
 // user-defined paper in tenths of a millimetre.
-#include <QString>
 #include <QSize>
+#include <QString>
 
 namespace dorvel::platform::report {
 

@@ -73,7 +73,10 @@ void setCursor(const QString &name)
         QApplication::setOverrideCursor(cur);
 }
 
-QString currentCursor() { return g_current; }
+QString currentCursor()
+{
+    return g_current;
+}
 
 QString cursorShapeOf(const QString &name)
 {

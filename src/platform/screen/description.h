@@ -62,21 +62,45 @@ struct ControlSpec {
     QString status;
     FontSpec font;
     bool hidden = false;
-    QStringList items;  // drop list: item texts (each item's value is its text)
+    QStringList items; // drop list: item texts (each item's value is its text)
     std::vector<ListColumn> columns;
-    int color = -1;     // border/line colour (platform colour number, red in the low byte)
-    int fill = -1;      // fill colour of boxes and regions
+    int color = -1;         // border/line colour (platform colour number, red in the low byte)
+    int fill = -1;          // fill colour of boxes and regions
     bool isDefault = false; // the button pressed by Enter
     bool numeric = false;   // entry for a signed whole number
     int maxChars = 0;       // entry width in characters (0 = free)
     Align align = Align::None;
 
-    ControlSpec &withTip(const QString &t) { tip = t; return *this; }
-    ControlSpec &withStatus(const QString &s) { status = s; return *this; }
-    ControlSpec &withFont(const FontSpec &f) { font = f; return *this; }
-    ControlSpec &withUse(Binding b) { use = std::move(b); return *this; }
-    ControlSpec &withParent(int p) { parent = p; return *this; }
-    ControlSpec &hide() { hidden = true; return *this; }
+    ControlSpec &withTip(const QString &t)
+    {
+        tip = t;
+        return *this;
+    }
+    ControlSpec &withStatus(const QString &s)
+    {
+        status = s;
+        return *this;
+    }
+    ControlSpec &withFont(const FontSpec &f)
+    {
+        font = f;
+        return *this;
+    }
+    ControlSpec &withUse(Binding b)
+    {
+        use = std::move(b);
+        return *this;
+    }
+    ControlSpec &withParent(int p)
+    {
+        parent = p;
+        return *this;
+    }
+    ControlSpec &hide()
+    {
+        hidden = true;
+        return *this;
+    }
 };
 
 struct WindowSpec {
@@ -92,7 +116,10 @@ struct WindowSpec {
         ControlSpec c;
         c.kind = kind;
         c.number = number;
-        c.x = x; c.y = y; c.w = w; c.h = h;
+        c.x = x;
+        c.y = y;
+        c.w = w;
+        c.h = h;
         c.text = text;
         controls.push_back(std::move(c));
         return controls.back();

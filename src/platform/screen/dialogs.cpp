@@ -29,7 +29,10 @@ QWidget *parentFor(Window *over)
     return QApplication::activeWindow();
 }
 
-int toPlatform(const QColor &c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+int toPlatform(const QColor &c)
+{
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
 } // namespace
 
 int message(const QString &text, const QString &caption, MessageIcon icon, int buttons, Window *over)
@@ -38,11 +41,20 @@ int message(const QString &text, const QString &caption, MessageIcon icon, int b
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Dorvel") : caption);
     box.setText(text);
     switch (icon) {
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case MessageIcon::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MessageIcon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MessageIcon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MessageIcon::None:
+        break;
     }
     QPushButton *ok = nullptr, *yes = nullptr, *no = nullptr, *cancel = nullptr;
     if (buttons & YesNo) {
@@ -57,10 +69,14 @@ int message(const QString &text, const QString &caption, MessageIcon icon, int b
     }
     box.exec();
     QAbstractButton *b = box.clickedButton();
-    if (b && b == yes) return AnswerYes;
-    if (b && b == no) return AnswerNo;
-    if (b && b == ok) return AnswerOk;
-    if (cancel && b == cancel) return AnswerCancel;
+    if (b && b == yes)
+        return AnswerYes;
+    if (b && b == no)
+        return AnswerNo;
+    if (b && b == ok)
+        return AnswerOk;
+    if (cancel && b == cancel)
+        return AnswerCancel;
     return (buttons & YesNo) ? AnswerNo : (cancel ? AnswerCancel : AnswerOk);
 }
 
@@ -110,7 +126,8 @@ bool askFont(const QString &title, FontChoice &font, Window *over)
         QString best;
         int distance = std::numeric_limits<int>::max();
         for (const QString &style : QFontDatabase::styles(family)) {
-            const QFont probe = QFontDatabase::font(family, style, start.pointSize() > 0 ? start.pointSize() : 10);
+            const QFont probe =
+                QFontDatabase::font(family, style, start.pointSize() > 0 ? start.pointSize() : 10);
             if (probe.italic() != start.italic())
                 continue;
             const int d = std::abs(int(probe.weight()) - int(start.weight()));
@@ -158,7 +175,8 @@ bool askFont(const QString &title, FontChoice &font, Window *over)
     // a blank typeface, a size of 0 or no colour (taken from the band or the
     // report) are not turned into the dialog's own defaults.
     const auto styleOf = [](const QFont &f) {
-        return int(f.weight()) | (f.italic() ? 0x1000 : 0) | (f.underline() ? 0x2000 : 0) | (f.strikeOut() ? 0x4000 : 0);
+        return int(f.weight()) | (f.italic() ? 0x1000 : 0) | (f.underline() ? 0x2000 : 0) |
+               (f.strikeOut() ? 0x4000 : 0);
     };
     const QColor shownColour = platformColor(font.color < 0 ? 0 : font.color);
     const QFont f = fonts->currentFont();

@@ -9,15 +9,15 @@ namespace {
 const QHash<QString, int> &colorNames()
 {
     static const QHash<QString, int> names{
-        {QStringLiteral("none"), colors::None},       {QStringLiteral("black"), 0x000000},
-        {QStringLiteral("maroon"), 0x000080},         {QStringLiteral("green"), 0x008000},
-        {QStringLiteral("olive"), 0x008080},          {QStringLiteral("navy"), 0x800000},
-        {QStringLiteral("purple"), 0x800080},         {QStringLiteral("teal"), 0x808000},
-        {QStringLiteral("gray"), 0x808080},           {QStringLiteral("silver"), 0xC0C0C0},
-        {QStringLiteral("red"), 0x0000FF},            {QStringLiteral("lime"), 0x00FF00},
-        {QStringLiteral("yellow"), 0x00FFFF},         {QStringLiteral("blue"), 0xFF0000},
-        {QStringLiteral("fuschia"), 0xFF00FF},        {QStringLiteral("fuchsia"), 0xFF00FF},
-        {QStringLiteral("aqua"), 0xFFFF00},           {QStringLiteral("white"), 0xFFFFFF},
+        {QStringLiteral("none"), colors::None}, {QStringLiteral("black"), 0x000000},
+        {QStringLiteral("maroon"), 0x000080},   {QStringLiteral("green"), 0x008000},
+        {QStringLiteral("olive"), 0x008080},    {QStringLiteral("navy"), 0x800000},
+        {QStringLiteral("purple"), 0x800080},   {QStringLiteral("teal"), 0x808000},
+        {QStringLiteral("gray"), 0x808080},     {QStringLiteral("silver"), 0xC0C0C0},
+        {QStringLiteral("red"), 0x0000FF},      {QStringLiteral("lime"), 0x00FF00},
+        {QStringLiteral("yellow"), 0x00FFFF},   {QStringLiteral("blue"), 0xFF0000},
+        {QStringLiteral("fuschia"), 0xFF00FF},  {QStringLiteral("fuchsia"), 0xFF00FF},
+        {QStringLiteral("aqua"), 0xFFFF00},     {QStringLiteral("white"), 0xFFFFFF},
     };
     return names;
 }
@@ -25,9 +25,14 @@ const QHash<QString, int> &colorNames()
 const QHash<QString, int> &styleNames()
 {
     static const QHash<QString, int> names{
-        {QStringLiteral("thin"), 100},     {QStringLiteral("regular"), 400}, {QStringLiteral("normal"), 400},
-        {QStringLiteral("bold"), 700},     {QStringLiteral("weight"), 400},  {QStringLiteral("italic"), fontstyle::Italic},
-        {QStringLiteral("underline"), fontstyle::Underline}, {QStringLiteral("strikeout"), fontstyle::Strikeout},
+        {QStringLiteral("thin"), 100},
+        {QStringLiteral("regular"), 400},
+        {QStringLiteral("normal"), 400},
+        {QStringLiteral("bold"), 700},
+        {QStringLiteral("weight"), 400},
+        {QStringLiteral("italic"), fontstyle::Italic},
+        {QStringLiteral("underline"), fontstyle::Underline},
+        {QStringLiteral("strikeout"), fontstyle::Strikeout},
     };
     return names;
 }

@@ -174,8 +174,9 @@ void PaintedControl::mousePressEvent(QMouseEvent *e)
     m_owner->noteMouse(this, e->position().toPoint());
     m_lastMove = e->globalPosition().toPoint();
     const int mods = Window::Impl::modifiers(e->modifiers());
-    const int button = e->button() == Qt::RightButton ? keys::MouseRight
-                       : e->button() == Qt::MiddleButton ? keys::MouseCenter : keys::MouseLeft;
+    const int button = e->button() == Qt::RightButton    ? keys::MouseRight
+                       : e->button() == Qt::MiddleButton ? keys::MouseCenter
+                                                         : keys::MouseLeft;
     const int key = button | mods;
     m_owner->lastKey = key;
     if (m_ctl->immediate)

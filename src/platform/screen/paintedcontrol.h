@@ -16,7 +16,7 @@
 namespace dorvel::platform::screen {
 
 class PaintedControl : public QWidget {
-public:
+  public:
     PaintedControl(Window::Impl *owner, Ctl *ctl, QWidget *parent);
     void refreshImage();
     // Cuts the widget off its control (which is about to go).
@@ -29,7 +29,7 @@ public:
     // are laid out against.
     QFont textFont() const;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -38,7 +38,7 @@ protected:
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
 
-private:
+  private:
     void paintString(QPainter &p);
     void paintImage(QPainter &p);
     Window::Impl *m_owner;

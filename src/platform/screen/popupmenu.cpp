@@ -9,9 +9,18 @@
 
 namespace dorvel::platform::screen {
 
-void PopupMenu::addItem(const QString &text, const QString &name) { m_items.push_back({text, name, true, false}); }
-void PopupMenu::addSeparator() { m_items.push_back({{}, {}, true, true}); }
-void PopupMenu::clear() { m_items.clear(); }
+void PopupMenu::addItem(const QString &text, const QString &name)
+{
+    m_items.push_back({text, name, true, false});
+}
+void PopupMenu::addSeparator()
+{
+    m_items.push_back({{}, {}, true, true});
+}
+void PopupMenu::clear()
+{
+    m_items.clear();
+}
 void PopupMenu::setEnabled(const QString &name, bool on)
 {
     for (Item &i : m_items)

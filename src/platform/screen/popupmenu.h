@@ -11,7 +11,7 @@ namespace dorvel::platform::screen {
 class Window;
 
 class PopupMenu {
-public:
+  public:
     void addItem(const QString &text, const QString &name);
     void addSeparator();
     void clear();
@@ -20,7 +20,7 @@ public:
     // x, y in dialog units of the window's client area.
     QString ask(Window &window, int x, int y) const;
 
-private:
+  private:
     struct Item {
         QString text, name;
         bool enabled = true;

@@ -7,7 +7,7 @@ class QFont;
 namespace dorvel::platform::screen {
 
 class DialogUnits {
-public:
+  public:
     DialogUnits() = default;
     explicit DialogUnits(const QFont &font);
     DialogUnits(int baseX, int baseY) : m_baseX(baseX), m_baseY(baseY) {}
@@ -24,7 +24,7 @@ public:
     int insideX(int du) const { return ceilDiv(static_cast<long long>(du) * m_baseX, 4); }
     int insideY(int du) const { return ceilDiv(static_cast<long long>(du) * m_baseY, 8); }
 
-private:
+  private:
     static int floorDiv(long long a, long long b)
     {
         long long q = a / b;

@@ -5,16 +5,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabBar>
@@ -29,11 +29,11 @@ namespace {
 
 // The top-level widget: hands close requests and resizes to the window.
 class TopWidget : public QWidget {
-public:
+  public:
     explicit TopWidget(Window::Impl *d) : m_d(d) {}
     Window::Impl *m_d;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent *e) override
     {
         if (m_d->closing) {
@@ -167,7 +167,10 @@ Ctl &Window::Impl::add(const ControlSpec &s, int number)
     c->kind = s.kind;
     c->number = number;
     c->parent = s.parent;
-    c->x = s.x; c->y = s.y; c->w = s.w; c->h = s.h;
+    c->x = s.x;
+    c->y = s.y;
+    c->w = s.w;
+    c->h = s.h;
     c->hidden = s.hidden;
     c->text = s.text;
     c->tip = s.tip;
@@ -239,7 +242,8 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         if (c.maxChars > 0)
             e->setMaxLength(c.maxChars);
         if (c.numeric) {
-            e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
+            e->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), e));
             e->setAlignment(Qt::AlignRight);
         }
         QObject::connect(e, &QLineEdit::editingFinished, this, [this, n] { valueChanged(n, true); });
@@ -261,7 +265,8 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         auto *b = new QPushButton(c.text, client);
         b->setAutoDefault(false);
         b->setDefault(c.isDefault);
-        QObject::connect(b, &QPushButton::clicked, this, [this, n] { raise(EventType::Accepted, n, lastKey, {}, false); });
+        QObject::connect(b, &QPushButton::clicked, this,
+                         [this, n] { raise(EventType::Accepted, n, lastKey, {}, false); });
         w = b;
         break;
     }
@@ -292,7 +297,8 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         for (size_t i = 0; i < cols.size(); ++i) {
             l->headerItem()->setTextAlignment(int(i), qtAlign(cols[i].headingAlign));
             l->setColumnWidth(int(i), units.toPixelsX(cols[i].width));
-            l->header()->setSectionResizeMode(int(i), cols[i].resizable ? QHeaderView::Interactive : QHeaderView::Fixed);
+            l->header()->setSectionResizeMode(int(i), cols[i].resizable ? QHeaderView::Interactive
+                                                                        : QHeaderView::Fixed);
         }
         l->setProperty("dorvelColumns", QVariant::fromValue(int(cols.size())));
         l->header()->setStretchLastSection(true);
@@ -358,7 +364,10 @@ void Window::Impl::refreshVisibility(Ctl &c)
             refreshVisibility(*k);
 }
 
-void Window::Impl::refreshTree(Ctl &c) { refreshVisibility(c); }
+void Window::Impl::refreshTree(Ctl &c)
+{
+    refreshVisibility(c);
+}
 
 void Window::Impl::applyFont(Ctl &c)
 {
@@ -386,7 +395,8 @@ void Window::Impl::place(Ctl &c)
     int x1 = units.toPixelsX(c.x + c.w), y1 = units.toPixelsY(c.y + c.h);
     if (c.kind == ControlKind::Line) {
         const int m = c.painted ? c.painted->penMargin() : 1;
-        QRect r = QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
+        QRect r =
+            QRect(QPoint(std::min(x0, x1), std::min(y0, y1)), QPoint(std::max(x0, x1), std::max(y0, y1)));
         r.adjust(-m, -m, m, m);
         c.widget->setGeometry(r);
     } else {
@@ -491,7 +501,10 @@ void Window::Impl::finishClose()
 }
 
 // ---------------------------------------------------------------------------
-Window::Window(const WindowSpec &design) : d(std::make_unique<Impl>(this, design)) { display(); }
+Window::Window(const WindowSpec &design) : d(std::make_unique<Impl>(this, design))
+{
+    display();
+}
 Window::~Window() = default;
 
 void Window::open()
@@ -560,9 +573,18 @@ void Window::close()
     d->finishClose();
 }
 
-bool Window::isOpen() const { return d->opened; }
-void Window::onEvent(std::function<void(const Event &)> handler) { d->handler = std::move(handler); }
-void Window::onClosed(std::function<void()> handler) { d->closedHandler = std::move(handler); }
+bool Window::isOpen() const
+{
+    return d->opened;
+}
+void Window::onEvent(std::function<void(const Event &)> handler)
+{
+    d->handler = std::move(handler);
+}
+void Window::onClosed(std::function<void()> handler)
+{
+    d->closedHandler = std::move(handler);
+}
 void Window::setTitle(const QString &title)
 {
     if (d->top)
@@ -629,7 +651,8 @@ void Window::update(int n)
         c->use.set(static_cast<QPlainTextEdit *>(c->widget)->toPlainText());
         break;
     case ControlKind::CheckBox:
-        c->use.set(static_cast<QCheckBox *>(c->widget)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        c->use.set(static_cast<QCheckBox *>(c->widget)->isChecked() ? QStringLiteral("1")
+                                                                    : QStringLiteral("0"));
         break;
     case ControlKind::DropList: {
         auto *b = static_cast<QComboBox *>(c->widget);

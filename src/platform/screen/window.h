@@ -24,7 +24,7 @@ class QWidget;
 namespace dorvel::platform::screen {
 
 class Window {
-public:
+  public:
     explicit Window(const WindowSpec &design);
     ~Window();
     Window(const Window &) = delete;
@@ -46,15 +46,15 @@ public:
     void setTitle(const QString &title);
 
     // --- values -------------------------------------------------------------
-    void display();            // every bound control shows its variable
+    void display(); // every bound control shows its variable
     void display(int control);
-    void update();             // every bound control's value goes into its variable
+    void update(); // every bound control's value goes into its variable
     void update(int control);
 
     // --- the current event --------------------------------------------------
     const Event &event() const;
-    int keyCode() const;  // code of the last key or button action
-    int mouseX() const;   // of the last mouse action, dialog units
+    int keyCode() const; // code of the last key or button action
+    int mouseX() const;  // of the last mouse action, dialog units
     int mouseY() const;
     // Window-wide alerted keys (mouse buttons included).
     void alert(int key);
@@ -67,10 +67,10 @@ public:
     bool exists(int control) const;
     ControlKind kind(int control) const;
     int parentOf(int control) const;
-    int focus() const;       // number of the control with the focus, 0 if none
+    int focus() const;        // number of the control with the focus, 0 if none
     void select(int control); // gives the focus to a control
-    void selectNext();       // moves the focus on, as the Tab key does
-    void press(int control); // presses a button as a click would
+    void selectNext();        // moves the focus on, as the Tab key does
+    void press(int control);  // presses a button as a click would
 
     int x(int control) const;
     int y(int control) const;
@@ -100,13 +100,13 @@ public:
     void setFontColor(int control, int color);
     void setFontStyle(int control, int style);
 
-    int color(int control) const;       // border or line colour, -1 none
+    int color(int control) const; // border or line colour, -1 none
     void setColor(int control, int color);
-    int fill(int control) const;        // -1 none
+    int fill(int control) const; // -1 none
     void setFill(int control, int color);
     bool transparent(int control) const;
     void setTransparent(int control, bool on);
-    int lineWidth(int control) const;   // in pixels
+    int lineWidth(int control) const; // in pixels
     void setLineWidth(int control, int width);
     Align alignment(int control) const;
     int alignOffset(int control) const; // dialog units
@@ -123,11 +123,11 @@ public:
     void alert(int control, int key);
 
     // --- sheets and lists ---------------------------------------------------
-    int selectedTab(int sheet) const;          // number of the tab control
-    void selectTab(int sheet, int tab);        // no NewSelection event
-    int tabIndex(int tab) const;               // 1-based place of a tab on its sheet
+    int selectedTab(int sheet) const;   // number of the tab control
+    void selectTab(int sheet, int tab); // no NewSelection event
+    int tabIndex(int tab) const;        // 1-based place of a tab on its sheet
     void setListRows(int list, const std::vector<QStringList> &rows);
-    int listSelection(int list) const;         // 1-based, 0 none
+    int listSelection(int list) const; // 1-based, 0 none
     void setListSelection(int list, int row);
     int listCount(int list) const;
 
@@ -143,12 +143,12 @@ public:
     // Pixel point of the client area that lies inside dialog unit (x, y).
     int pixelX(int x) const;
     int pixelY(int y) const;
-    int controlCount() const;           // controls that exist
+    int controlCount() const; // controls that exist
     void redraw();
 
     class Impl;
 
-private:
+  private:
     std::unique_ptr<Impl> d;
 };
 

@@ -180,12 +180,23 @@ bool Window::Impl::eventFilter(QObject *o, QEvent *e)
     }
 }
 
-
 // --- the Window side -------------------------------------------------------
-const Event &Window::event() const { return d->current; }
-int Window::keyCode() const { return d->lastKey; }
-int Window::mouseX() const { return d->lastMouseX; }
-int Window::mouseY() const { return d->lastMouseY; }
+const Event &Window::event() const
+{
+    return d->current;
+}
+int Window::keyCode() const
+{
+    return d->lastKey;
+}
+int Window::mouseX() const
+{
+    return d->lastMouseX;
+}
+int Window::mouseY() const
+{
+    return d->lastMouseY;
+}
 
 void Window::alert(int key)
 {
@@ -196,7 +207,8 @@ void Window::alert(int key)
 void Window::post(EventType type, int control)
 {
     Impl *impl = d.get();
-    QTimer::singleShot(0, impl, [impl, type, control] { impl->raise(type, control, impl->lastKey, {}, false); });
+    QTimer::singleShot(0, impl,
+                       [impl, type, control] { impl->raise(type, control, impl->lastKey, {}, false); });
 }
 
 } // namespace dorvel::platform::screen

@@ -58,7 +58,7 @@ struct Ctl {
 };
 
 class Window::Impl : public QObject {
-public:
+  public:
     Impl(Window *q, const WindowSpec &design);
     ~Impl() override;
 

@@ -73,7 +73,10 @@ void Window::destroy(int n)
     d->scheduleExtent();
 }
 
-bool Window::exists(int n) const { return d->ctl(n) != nullptr; }
+bool Window::exists(int n) const
+{
+    return d->ctl(n) != nullptr;
+}
 ControlKind Window::kind(int n) const
 {
     const Ctl *c = d->ctl(n);
@@ -84,7 +87,10 @@ int Window::parentOf(int n) const
     const Ctl *c = d->ctl(n);
     return c ? c->parent : 0;
 }
-int Window::controlCount() const { return d->live; }
+int Window::controlCount() const
+{
+    return d->live;
+}
 
 int Window::focus() const
 {
@@ -124,9 +130,9 @@ void Window::press(int n)
             b->click();
 }
 
-#define CTL_OR(ret)                                                                                                    \
-    const Ctl *c = d->ctl(n);                                                                                          \
-    if (!c)                                                                                                            \
+#define CTL_OR(ret)                                                                                          \
+    const Ctl *c = d->ctl(n);                                                                                \
+    if (!c)                                                                                                  \
         return ret;
 
 int Window::x(int n) const
@@ -162,14 +168,33 @@ void Window::setGeometry(int n, int x, int y, int w, int h)
     c->w = w;
     c->h = h;
     if (c->follow) {
-        c->baseX = x; c->baseY = y; c->baseW = w; c->baseH = h;
+        c->baseX = x;
+        c->baseY = y;
+        c->baseW = w;
+        c->baseH = h;
     }
     d->place(*c);
 }
-void Window::setX(int n, int v) { if (const Ctl *c = d->ctl(n)) setGeometry(n, v, c->y, c->w, c->h); }
-void Window::setY(int n, int v) { if (const Ctl *c = d->ctl(n)) setGeometry(n, c->x, v, c->w, c->h); }
-void Window::setWidth(int n, int v) { if (const Ctl *c = d->ctl(n)) setGeometry(n, c->x, c->y, v, c->h); }
-void Window::setHeight(int n, int v) { if (const Ctl *c = d->ctl(n)) setGeometry(n, c->x, c->y, c->w, v); }
+void Window::setX(int n, int v)
+{
+    if (const Ctl *c = d->ctl(n))
+        setGeometry(n, v, c->y, c->w, c->h);
+}
+void Window::setY(int n, int v)
+{
+    if (const Ctl *c = d->ctl(n))
+        setGeometry(n, c->x, v, c->w, c->h);
+}
+void Window::setWidth(int n, int v)
+{
+    if (const Ctl *c = d->ctl(n))
+        setGeometry(n, c->x, c->y, v, c->h);
+}
+void Window::setHeight(int n, int v)
+{
+    if (const Ctl *c = d->ctl(n))
+        setGeometry(n, c->x, c->y, c->w, v);
+}
 
 QString Window::text(int n) const
 {
@@ -551,11 +576,17 @@ void Window::follow(int n, int how)
 {
     if (Ctl *c = d->ctl(n)) {
         c->follow = how;
-        c->baseX = c->x; c->baseY = c->y; c->baseW = c->w; c->baseH = c->h;
+        c->baseX = c->x;
+        c->baseY = c->y;
+        c->baseW = c->w;
+        c->baseH = c->h;
     }
 }
 
-QWidget *Window::widget() const { return d->top; }
+QWidget *Window::widget() const
+{
+    return d->top;
+}
 QWidget *Window::widget(int n) const
 {
     const Ctl *c = d->ctl(n);
@@ -571,8 +602,14 @@ QWidget *Window::widget(int n) const
     }
     return c->widget;
 }
-int Window::pixelX(int x) const { return d->units.insideX(x); }
-int Window::pixelY(int y) const { return d->units.insideY(y); }
+int Window::pixelX(int x) const
+{
+    return d->units.insideX(x);
+}
+int Window::pixelY(int y) const
+{
+    return d->units.insideY(y);
+}
 // Every property change already repaints the widgets it touches (and Qt repaints
 // what a moved widget uncovers), so a redraw only has to make sure the pending
 // repaints are not held back; repainting the whole client area on every mouse

@@ -9,8 +9,8 @@ namespace dorvel::store {
 
 // QSECCIONES: the bands of the report being edited, in import order.
 struct QSeccionesEntry {
-    Text<50> NOMBRE;      // 1
-    Text<1> TIPOSECCION;  // 2
+    Text<50> NOMBRE;     // 1
+    Text<1> TIPOSECCION; // 2
     static bool sameField(int field, const QSeccionesEntry &a, const QSeccionesEntry &b);
 };
 

@@ -20,7 +20,7 @@ namespace dorvel::store {
 constexpr int EntryNotFound = 30;
 
 template <class E> class Queue {
-public:
+  public:
     E buffer;
 
     void clearBuffer() { buffer = E(); }
@@ -89,7 +89,7 @@ public:
     int errorCode() const { return m_error; }
     QString errorText() const { return m_error ? QStringLiteral("entry not found") : QString(); }
 
-private:
+  private:
     int ok() { return m_error = 0; }
     int fail() { return m_error = EntryNotFound; }
     std::vector<E> m_entries;

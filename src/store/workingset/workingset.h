@@ -22,7 +22,13 @@ using QControlesMarcados = Queue<QControlesMarcadosEntry>;
 using QControlitos = Queue<QControlitosEntry>;
 
 // Requests and responses of the window manager between a browse and its update.
-enum Request : uint8_t { NoRequest = 0, InsertRecord = 1, ChangeRecord = 2, DeleteRecord = 3, ViewRecord = 4 };
+enum Request : uint8_t {
+    NoRequest = 0,
+    InsertRecord = 1,
+    ChangeRecord = 2,
+    DeleteRecord = 3,
+    ViewRecord = 4
+};
 enum Response : uint8_t { NoResponse = 0, RequestCompleted = 1, RequestCancelled = 2 };
 
 struct WorkingSet {
@@ -43,9 +49,9 @@ struct WorkingSet {
 };
 
 struct Globals {
-    Text<50> NOMBRELISTADO;    // the report the list hands to the designer
+    Text<50> NOMBRELISTADO;     // the report the list hands to the designer
     CString<100> NOMBREARCHIVO; // the TXA file chosen for the import
-    int32_t CODIGO = 0;        // last notification of the frame
+    int32_t CODIGO = 0;         // last notification of the frame
     int32_t THREAD = 0;
     int32_t PARAMETRO = 0;
 };

@@ -62,8 +62,8 @@ TEST(FileLayer, OpeningTheStoreCreatesThePublicSchemaButNeverTheCustomerTable)
                          "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"),
               (QStringList{"DVLISTCOMPONENTES_KEY01", "DVLISTCOMPONENTES_KEY02", "DVLISTCOMPONENTES_KEY03",
                            "DVLISTCOMPONENTES_KEY04", "DVLISTCOMPONENTES_KEY05"}));
-    const QStringList cols =
-        sqliteList(dir.filePath("DVListSectores.sqlite"), "SELECT name FROM pragma_table_info('DVLISTSECTORES')");
+    const QStringList cols = sqliteList(dir.filePath("DVListSectores.sqlite"),
+                                        "SELECT name FROM pragma_table_info('DVLISTSECTORES')");
     EXPECT_EQ(cols.first(), "IDSECCION");
     EXPECT_EQ(cols.size(), 14);
     EXPECT_EQ(sqliteList(dir.filePath("DVListNombres.sqlite"), "PRAGMA journal_mode"), QStringList{"delete"});
@@ -191,12 +191,15 @@ TEST(FileLayer, BatchIsOneTransactionAcrossFiles)
 
 namespace {
 class Inserter : public QThread {
-public:
-    Inserter(QString dir, QString report, int count) : m_dir(std::move(dir)), m_report(std::move(report)), m_count(count) {}
+  public:
+    Inserter(QString dir, QString report, int count)
+        : m_dir(std::move(dir)), m_report(std::move(report)), m_count(count)
+    {
+    }
     std::vector<int> finals, sections;
     int failures = 0;
 
-protected:
+  protected:
     void run() override
     {
         Context ctx(m_dir);
@@ -219,7 +222,7 @@ protected:
         }
     }
 
-private:
+  private:
     QString m_dir, m_report;
     int m_count;
 };

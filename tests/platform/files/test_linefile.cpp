@@ -25,7 +25,8 @@ TEST(LineFile, ReadsWholeLinesWithEitherLineEnd)
 {
     QTemporaryDir dir;
     const QByteArray longLine(5000, 'x');
-    const QString path = dorvel::test::writeFile(dir, "a.txa", "uno\r\ndos\n\n" + longLine + "\r\nÚltima sin fin");
+    const QString path =
+        dorvel::test::writeFile(dir, "a.txa", "uno\r\ndos\n\n" + longLine + "\r\nÚltima sin fin");
     const QStringList lines = readAll(path);
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines[0], "uno");

@@ -87,10 +87,11 @@ TEST(Declaration, NumbersInDecimalAndHexadecimal)
 
 TEST(TxaSection, FindsTheProcedureReportAndJoinsContinuations)
 {
-    const QString txa = QStringLiteral("[PROCEDURE]\nNAME Other\n[REPORT]\nR REPORT,AT(1,1,1,1)\n[END]\n"
-                                       "[PROCEDURE]\nNAME LClientes\n[COMMON]\n[REPORT]\n"
-                                       "Report REPORT('x'),AT(1,28,213,229), |\n   MM\n"
-                                       "  STRING('Ora ' &|\n   'Razon'),AT(1,2,3,4)\n  END\n[WINDOW]\nW WINDOW\n");
+    const QString txa =
+        QStringLiteral("[PROCEDURE]\nNAME Other\n[REPORT]\nR REPORT,AT(1,1,1,1)\n[END]\n"
+                       "[PROCEDURE]\nNAME LClientes\n[COMMON]\n[REPORT]\n"
+                       "Report REPORT('x'),AT(1,28,213,229), |\n   MM\n"
+                       "  STRING('Ora ' &|\n   'Razon'),AT(1,2,3,4)\n  END\n[WINDOW]\nW WINDOW\n");
     const QList<SourceLine> lines = reportSection(txa, QStringLiteral("lclientes"));
     ASSERT_EQ(lines.size(), 3);
     EXPECT_EQ(lines[0].text, "Report REPORT('x'),AT(1,28,213,229), MM");

@@ -1,5 +1,5 @@
-#include "platform/report/output.h"
 #include "platform/report/metafile.h"
+#include "platform/report/output.h"
 #include "testsupport.h"
 
 #include <QBuffer>
@@ -26,12 +26,12 @@ QByteArray redSquareMetafile()
             s << p;
     };
     s << quint16(1) << quint16(9) << quint16(0x0300) << quint32(0) << quint16(1) << quint32(7) << quint16(0);
-    record(5, 0x020B, {0, 0});                       // window origin
-    record(5, 0x020C, {100, 100});                   // window extent
-    record(7, 0x02FC, {0, 0x00FF, 0x0000, 0});       // solid brush, red (BGR 0000FFH)
-    record(4, 0x012D, {0});                          // select it
-    record(7, 0x041B, {100, 100, 0, 0});             // rectangle: bottom, right, top, left
-    record(3, 0x0000, {});                           // end of file
+    record(5, 0x020B, {0, 0});                 // window origin
+    record(5, 0x020C, {100, 100});             // window extent
+    record(7, 0x02FC, {0, 0x00FF, 0x0000, 0}); // solid brush, red (BGR 0000FFH)
+    record(4, 0x012D, {0});                    // select it
+    record(7, 0x041B, {100, 100, 0, 0});       // rectangle: bottom, right, top, left
+    record(3, 0x0000, {});                     // end of file
     const quint32 words = quint32(body.size() / 2);
     QDataStream fix(&body, QIODevice::ReadWrite);
     fix.setByteOrder(QDataStream::LittleEndian);

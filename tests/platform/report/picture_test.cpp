@@ -66,7 +66,7 @@ TEST(FontSpec, ColoursFromNumbersAndEquates)
     } cases[] = {
         {"COLOR:Red", true, QColor(255, 0, 0)},
         {"color:blue", true, QColor(0, 0, 255)},
-        {"255", true, QColor(255, 0, 0)},       // blue-green-red: 0000FFH is red
+        {"255", true, QColor(255, 0, 0)}, // blue-green-red: 0000FFH is red
         {"0FF0000H", true, QColor(0, 0, 255)},
         {"0", true, QColor(0, 0, 0)},
         {"", false, {}},

@@ -31,14 +31,22 @@ TEST(Structure, SampleReportIsNumberedInDeclarationOrder)
         ItemKind kind;
         const char *use;
     } rows[] = {
-        {0, ItemKind::Report, ""},           {1, ItemKind::Header, "?HEADER"},
-        {2, ItemKind::Image, "?IMAGE2"},     {3, ItemKind::String, "?STRING15"},
-        {4, ItemKind::String, "?HEADERTITLE:1"}, {6, ItemKind::String, "?HEADERTITLE:5"},
-        {9, ItemKind::Line, "?LINE1"},       {10, ItemKind::Detail, "?DETAIL"},
-        {11, ItemKind::String, "CLI:INTERNO"}, {15, ItemKind::Detail, "?DETAIL1"},
-        {16, ItemKind::Line, "?LINE1:2"},    {17, ItemKind::Footer, "?FOOTER"},
-        {19, ItemKind::String, "?REPORTDATESTAMP"}, {21, ItemKind::String, "?REPORTTIMESTAMP"},
-        {22, ItemKind::String, "?PAGECOUNT"}, {23, ItemKind::Form, "?FORM"},
+        {0, ItemKind::Report, ""},
+        {1, ItemKind::Header, "?HEADER"},
+        {2, ItemKind::Image, "?IMAGE2"},
+        {3, ItemKind::String, "?STRING15"},
+        {4, ItemKind::String, "?HEADERTITLE:1"},
+        {6, ItemKind::String, "?HEADERTITLE:5"},
+        {9, ItemKind::Line, "?LINE1"},
+        {10, ItemKind::Detail, "?DETAIL"},
+        {11, ItemKind::String, "CLI:INTERNO"},
+        {15, ItemKind::Detail, "?DETAIL1"},
+        {16, ItemKind::Line, "?LINE1:2"},
+        {17, ItemKind::Footer, "?FOOTER"},
+        {19, ItemKind::String, "?REPORTDATESTAMP"},
+        {21, ItemKind::String, "?REPORTTIMESTAMP"},
+        {22, ItemKind::String, "?PAGECOUNT"},
+        {23, ItemKind::Form, "?FORM"},
         {24, ItemKind::Image, "?FORMIMAGE"},
     };
     for (const Row &r : rows) {

@@ -6,21 +6,21 @@
 #include "platform/settings.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QSpinBox>
-#include <QTimer>
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace dorvel::platform;
@@ -44,7 +44,7 @@ Report testReport()
 
 // A job that prints `rows` numbered lines; with `hold`, it waits for the cancel.
 class CountingJob : public ReportJob {
-public:
+  public:
     CountingJob(int rows, std::atomic<bool> *hold = nullptr) : m_rows(rows), m_hold(hold) {}
     bool init(QString *) override
     {
@@ -67,7 +67,7 @@ public:
     int progress() const override { return m_done * 100 / m_rows; }
     void finish() override {}
 
-private:
+  private:
     Report m_report;
     int m_rows;
     int m_done = 0;

@@ -21,7 +21,10 @@ using namespace dorvel::platform::screen;
 
 namespace {
 
-QScrollArea *scrollOf(Window &w) { return w.widget()->findChild<QScrollArea *>(); }
+QScrollArea *scrollOf(Window &w)
+{
+    return w.widget()->findChild<QScrollArea *>();
+}
 
 } // namespace
 
@@ -168,9 +171,12 @@ TEST(ScreenDialog, TheFontDialogAcceptedUnchangedGivesBackTheFontItWasGiven)
         int size;
         int style;
         int color;
-    } cases[] = {{"Liberation Serif", 14, 700, 0},      {"Liberation Serif", 10, 400 | 0x1000, 255},
-                 {"DejaVu Sans", 9, 700 | 0x1000, 0},    {"DejaVu Sans", 8, 400, 0},
-                 {"", 0, 0, -1},                         {"MS Sans Serif", 8, 700, 0}};
+    } cases[] = {{"Liberation Serif", 14, 700, 0},
+                 {"Liberation Serif", 10, 400 | 0x1000, 255},
+                 {"DejaVu Sans", 9, 700 | 0x1000, 0},
+                 {"DejaVu Sans", 8, 400, 0},
+                 {"", 0, 0, -1},
+                 {"MS Sans Serif", 8, 700, 0}};
     for (const auto &c : cases) {
         FontChoice f;
         f.typeface = QString::fromLatin1(c.typeface);

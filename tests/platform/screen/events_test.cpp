@@ -181,11 +181,16 @@ TEST(ScreenEvents, EventsRaisedInsideAHandlerFollowItInOrder)
 TEST(ScreenCursors, BuiltInNamesMapToSystemCursors)
 {
     const std::pair<const char *, const char *> cases[] = {
-        {"~C:\\Cursores\\Hmove.cur", "sizeall"},   {"~C:\\Cursores\\3dwns.cur", "sizever"},
-        {"~C:\\Cursores\\3dwwe.cur", "sizehor"},   {"~C:\\Cursores\\3dwnesw.cur", "sizebdiag"},
-        {"~C:\\Cursores\\3dwnwse.cur", "sizefdiag"}, {"~C:\\Cursores\\Hand.cur", "arrow"},
-        {"~C:\\Cursores\\hand.cur", "arrow"},      {"", "arrow"},
-        {"@hand", "hand"},                          {"Z:\\Cursores\\Hand.cur", "hand"},
+        {"~C:\\Cursores\\Hmove.cur", "sizeall"},
+        {"~C:\\Cursores\\3dwns.cur", "sizever"},
+        {"~C:\\Cursores\\3dwwe.cur", "sizehor"},
+        {"~C:\\Cursores\\3dwnesw.cur", "sizebdiag"},
+        {"~C:\\Cursores\\3dwnwse.cur", "sizefdiag"},
+        {"~C:\\Cursores\\Hand.cur", "arrow"},
+        {"~C:\\Cursores\\hand.cur", "arrow"},
+        {"", "arrow"},
+        {"@hand", "hand"},
+        {"Z:\\Cursores\\Hand.cur", "hand"},
     };
     for (const auto &[name, shape] : cases)
         EXPECT_EQ(cursorShapeOf(QString::fromUtf8(name)), QString::fromUtf8(shape)) << name;

@@ -11,8 +11,11 @@
 using namespace dorvel::platform::screen;
 
 namespace {
-QRgb rgbOf(int platform) { return qRgb(platform & 0xFF, (platform >> 8) & 0xFF, (platform >> 16) & 0xFF); }
+QRgb rgbOf(int platform)
+{
+    return qRgb(platform & 0xFF, (platform >> 8) & 0xFF, (platform >> 16) & 0xFF);
 }
+} // namespace
 
 TEST(ScreenLook, RegionIsABorderWithoutFillOverTheControlBelow)
 {

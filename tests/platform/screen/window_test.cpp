@@ -29,10 +29,12 @@ WindowSpec design(Vars &v)
     s.add(ControlKind::Sheet, SHEET, 5, 5, 290, 150);
     s.add(ControlKind::Tab, TAB1, 0, 0, 0, 0, QStringLiteral("Uno")).withParent(SHEET);
     s.add(ControlKind::Tab, TAB2, 0, 0, 0, 0, QStringLiteral("Dos")).withParent(SHEET);
-    s.add(ControlKind::CheckBox, CHECK, 10, 30, 80, 10, QStringLiteral("Marca")).withParent(TAB1).withUse(bind(v.check));
+    s.add(ControlKind::CheckBox, CHECK, 10, 30, 80, 10, QStringLiteral("Marca"))
+        .withParent(TAB1)
+        .withUse(bind(v.check));
     s.add(ControlKind::Entry, ENTRY, 10, 45, 40, 10).withParent(TAB1).withUse(bind(v.number));
-    s.add(ControlKind::DropList, DROP, 10, 30, 80, 12).withParent(TAB2).withUse(bind(v.paper)).items =
-        {QStringLiteral("PAPER:LEGAL"), QStringLiteral("PAPER:A4"), QStringLiteral("OTHER")};
+    s.add(ControlKind::DropList, DROP, 10, 30, 80, 12).withParent(TAB2).withUse(bind(v.paper)).items = {
+        QStringLiteral("PAPER:LEGAL"), QStringLiteral("PAPER:A4"), QStringLiteral("OTHER")};
     s.add(ControlKind::Button, BUTTON, 240, 170, 50, 14, QStringLiteral("Aceptar"));
     s.add(ControlKind::Box, BOX1, 10, 70, 100, 40).withParent(TAB1);
     return s;
