@@ -23,7 +23,7 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
             linea("[PROCEDURE]");
             linea(QStringLiteral("NAME Ventana%1").arg(r));
             linea("[COMMON]");
-            linea("FROM ABC Window");
+            linea("FROM Moldes Window");
             linea("[WINDOW]");
             linea(QStringLiteral(
                       "QuickWindow WINDOW('Ventana %1'),AT(,,300,200),FONT('MS Sans Serif',8,,),GRAY")
@@ -37,7 +37,7 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
         linea("[PROCEDURE]");
         linea(QStringLiteral("NAME Listado%1").arg(r, 5, 10, QLatin1Char('0')));
         linea("[COMMON]");
-        linea("FROM ABC Report");
+        linea("FROM Moldes Report");
         linea("[DATA]");
         linea("[REPORTCONTROLS]");
         linea("! STRING(@n-14),USE(LOC:TOTAL),RIGHT(1)");
