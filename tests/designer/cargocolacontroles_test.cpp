@@ -1,15 +1,16 @@
 // Loading a report's control rows into the working set.
 #include "designer/cargocolacontroles.h"
-#include "fixture.h"
+#include "store.h"
 
 #include <gtest/gtest.h>
 
 using namespace dorvel;
 using dorvel::test::Store;
 
-TEST(CargoColaControles, EntriesInBandOrderWithBandKindsAndDetailWidth)
+using CargoColaControles = dorvel::test::StoreTest;
+
+TEST_F(CargoColaControles, EntriesInBandOrderWithBandKindsAndDetailWidth)
 {
-    Store s;
     s.report("LPrueba");
     s.band("LPrueba", "Report", "R", 9000, 7000);
     s.band("LPrueba", "HEADER", "H", 1000);
@@ -43,9 +44,8 @@ TEST(CargoColaControles, EntriesInBandOrderWithBandKindsAndDetailWidth)
     EXPECT_TRUE(s.ws.QCONT.TIPOSECCION.isBlank()) << "no band row: blank band kind";
 }
 
-TEST(CargoColaControles, StopsAtANameThatDiffersOnlyInCase)
+TEST_F(CargoColaControles, StopsAtANameThatDiffersOnlyInCase)
 {
-    Store s;
     s.report("LPrueba");
     s.control("LPrueba", "A", "T", 0, 0, 0, 0, "?A");
     s.control("LPRUEBA", "B", "T", 0, 0, 0, 0, "?B");
@@ -56,9 +56,8 @@ TEST(CargoColaControles, StopsAtANameThatDiffersOnlyInCase)
     EXPECT_EQ(s.ws.QCONT.NOMBRE, "?A");
 }
 
-TEST(CargoColaControles, ReportWithoutControlsGivesAnEmptyWorkingSet)
+TEST_F(CargoColaControles, ReportWithoutControlsGivesAnEmptyWorkingSet)
 {
-    Store s;
     s.report("LVacio");
     s.ws.QCONTROLES.add(); // left over from an earlier opening
     EXPECT_EQ(designer::CARGOCOLACONTROLES(s.dic, s.ws, "LVacio"), 0);

@@ -4,8 +4,8 @@
 // region at box + X ÷ 18, box + Y ÷ 18.
 #include "designer/creocontrol.h"
 #include "designer/listadosupd.h"
-#include "fixture.h"
 #include "raton.h"
+#include "store.h"
 
 #include <memory>
 #include <vector>

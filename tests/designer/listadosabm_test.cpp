@@ -1,9 +1,9 @@
 // The report list: listing, opening the designer, deleting a whole layout.
 #include "designer/listadosabm.h"
 #include "designer/listadosupd.h"
-#include "fixture.h"
 #include "modal.h"
 #include "raton.h"
+#include "store.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +13,8 @@
 using namespace dorvel;
 using namespace dorvel::designer;
 using dorvel::test::Store;
+
+using ListadosAbm = dorvel::test::StoreTest;
 
 namespace {
 void twoReports(Store &s)
@@ -41,9 +43,8 @@ struct DosListas {
 };
 } // namespace
 
-TEST(ListadosAbm, CambiarOpensTheDesignerOnTheSelectedReportAndBlocksTheList)
+TEST_F(ListadosAbm, CambiarOpensTheDesignerOnTheSelectedReportAndBlocksTheList)
 {
-    Store s;
     twoReports(s);
     LISTADOSABM abm(s.dic, s.ws);
     abm.open();
@@ -65,9 +66,8 @@ TEST(ListadosAbm, CambiarOpensTheDesignerOnTheSelectedReportAndBlocksTheList)
     EXPECT_EQ(s.ws.GlobalResponse, store::RequestCancelled);
 }
 
-TEST(ListadosAbm, BorrarDeletesTheReportWithItsBandsAndControlsWithoutAsking)
+TEST_F(ListadosAbm, BorrarDeletesTheReportWithItsBandsAndControlsWithoutAsking)
 {
-    Store s;
     twoReports(s);
     LISTADOSABM abm(s.dic, s.ws);
     abm.open();
@@ -83,9 +83,8 @@ TEST(ListadosAbm, BorrarDeletesTheReportWithItsBandsAndControlsWithoutAsking)
     EXPECT_FALSE(w.isOpen());
 }
 
-TEST(ListadosAbm, MarksLeftInAClosedDesignerDoNotMarkControlsOfTheNextOne)
+TEST_F(ListadosAbm, MarksLeftInAClosedDesignerDoNotMarkControlsOfTheNextOne)
 {
-    Store s;
     s.report("LTres");
     s.band("LTres", "HEADER", "H", 1000);
     s.control("LTres", "HEADER", "H", 0, 0, 7000, 1000, "HEADER");
@@ -129,7 +128,7 @@ TEST(ListadosAbm, MarksLeftInAClosedDesignerDoNotMarkControlsOfTheNextOne)
     QApplication::processEvents();
 }
 
-TEST(ListadosAbm, AReportOpenInADesignerIsNeitherOpenedAgainNorDeletedFromAnotherList)
+TEST_F(ListadosAbm, AReportOpenInADesignerIsNeitherOpenedAgainNorDeletedFromAnotherList)
 {
     DosListas t;
     LISTADOSABM &a = t.a, &b = t.b;
@@ -170,7 +169,7 @@ TEST(ListadosAbm, AReportOpenInADesignerIsNeitherOpenedAgainNorDeletedFromAnothe
     QApplication::processEvents();
 }
 
-TEST(ListadosAbm, AReportDeletedInOneListLeavesTheOtherLists)
+TEST_F(ListadosAbm, AReportDeletedInOneListLeavesTheOtherLists)
 {
     DosListas t;
     LISTADOSABM &a = t.a, &b = t.b;

@@ -1,9 +1,9 @@
 // The designer window on a store primed by hand, driven through its real widgets.
 #include "designer/listadosupd.h"
-#include "fixture.h"
 #include "modal.h"
 #include "platform/errors.h"
 #include "raton.h"
+#include "store.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +21,8 @@ using namespace dorvel;
 using namespace dorvel::designer;
 using namespace dorvel::designer::reporte;
 using dorvel::test::Store;
+
+using ListadosUpd = dorvel::test::StoreTest;
 
 namespace {
 
@@ -69,9 +71,8 @@ int entryControl(Store &s, const char *kind, int field = 2)
 
 } // namespace
 
-TEST(ListadosUpd, BandsGoOnTabsInImportOrderDrawnToScale)
+TEST_F(ListadosUpd, BandsGoOnTabsInImportOrderDrawnToScale)
 {
-    Store s;
     prime(s);
     LISTADOSUPD d(s.dic, s.ws);
     d.open();
@@ -103,9 +104,8 @@ TEST(ListadosUpd, BandsGoOnTabsInImportOrderDrawnToScale)
     EXPECT_EQ(w.text(entryControl(s, "V")), QStringLiteral("CLI:INTERNO"));
 }
 
-TEST(ListadosUpd, FullPageTabShowsThePageBandMarkers)
+TEST_F(ListadosUpd, FullPageTabShowsThePageBandMarkers)
 {
-    Store s;
     prime(s);
     LISTADOSUPD d(s.dic, s.ws);
     d.open();
@@ -127,9 +127,8 @@ TEST(ListadosUpd, FullPageTabShowsThePageBandMarkers)
     EXPECT_FALSE(w.exists(header));
 }
 
-TEST(ListadosUpd, MoreThanTwentyBandsShowTheFirstTwentyAndSaveTheRestUnchanged)
+TEST_F(ListadosUpd, MoreThanTwentyBandsShowTheFirstTwentyAndSaveTheRestUnchanged)
 {
-    Store s;
     s.report("LMuchas");
     s.band("LMuchas", "Report", "R", 9000, 7000);
     for (int n = 1; n <= 23; ++n) {
@@ -159,9 +158,8 @@ TEST(ListadosUpd, MoreThanTwentyBandsShowTheFirstTwentyAndSaveTheRestUnchanged)
     EXPECT_EQ(Store::changed(before, s.dump()), QStringList());
 }
 
-TEST(ListadosUpd, PaperAndLandscapeFollowThePageSettings)
+TEST_F(ListadosUpd, PaperAndLandscapeFollowThePageSettings)
 {
-    Store s;
     s.report("LForm");
     s.band("LForm", "Report", "R", 9000, 7000);
     s.band("LForm", "FORM", "F", 10000, 7500);
@@ -194,7 +192,7 @@ TEST(ListadosUpd, PaperAndLandscapeFollowThePageSettings)
     EXPECT_EQ(s.dic.DVLINO.LARGO, 8500);
 }
 
-TEST(ListadosUpd, PapersComeInTheReportsMeasureAndTheFullPageKeepsItsCaptionWhenTurned)
+TEST_F(ListadosUpd, PapersComeInTheReportsMeasureAndTheFullPageKeepsItsCaptionWhenTurned)
 {
     struct Case {
         const char *medida;
@@ -230,9 +228,8 @@ TEST(ListadosUpd, PapersComeInTheReportsMeasureAndTheFullPageKeepsItsCaptionWhen
     }
 }
 
-TEST(ListadosUpd, HabilitarBoxesOffHidesTheRegionsOfBoxesAndImages)
+TEST_F(ListadosUpd, HabilitarBoxesOffHidesTheRegionsOfBoxesAndImages)
 {
-    Store s;
     prime(s);
     LISTADOSUPD d(s.dic, s.ws);
     d.open();
@@ -250,9 +247,8 @@ TEST(ListadosUpd, HabilitarBoxesOffHidesTheRegionsOfBoxesAndImages)
     EXPECT_TRUE(w.widget(box)->isVisible());
 }
 
-TEST(ListadosUpd, CancelarLeavesTheThreeTablesAsTheyWere)
+TEST_F(ListadosUpd, CancelarLeavesTheThreeTablesAsTheyWere)
 {
-    Store s;
     prime(s);
     const QStringList before = s.dump();
     LISTADOSUPD d(s.dic, s.ws);
@@ -275,9 +271,8 @@ TEST(ListadosUpd, CancelarLeavesTheThreeTablesAsTheyWere)
     EXPECT_EQ(s.ws.QSECCIONES.records(), 0) << "the bands go when the designer closes";
 }
 
-TEST(ListadosUpd, AceptarWithoutChangesRewritesIdenticalRowsAndBandsFromMarkers)
+TEST_F(ListadosUpd, AceptarWithoutChangesRewritesIdenticalRowsAndBandsFromMarkers)
 {
-    Store s;
     prime(s);
     // The header band row differs from its marker: the save copies the marker.
     s.dic.DVLISTSECTORES.clear();
@@ -304,9 +299,8 @@ TEST(ListadosUpd, AceptarWithoutChangesRewritesIdenticalRowsAndBandsFromMarkers)
     EXPECT_EQ(s.dic.DVLISE.Y, 500);
 }
 
-TEST(ListadosUpd, PositionsBeyondTheTableAreClampedWhenSaved)
+TEST_F(ListadosUpd, PositionsBeyondTheTableAreClampedWhenSaved)
 {
-    Store s;
     prime(s);
     LISTADOSUPD d(s.dic, s.ws);
     d.open();
@@ -326,9 +320,8 @@ TEST(ListadosUpd, PositionsBeyondTheTableAreClampedWhenSaved)
     EXPECT_EQ(s.dic.DVLICO.Y, -32768);
 }
 
-TEST(ListadosUpd, AFailedWriteSavesNothingAndKeepsTheDesignerOpen)
+TEST_F(ListadosUpd, AFailedWriteSavesNothingAndKeepsTheDesignerOpen)
 {
-    Store s;
     prime(s);
     QStringList messages;
     bool otraEscribe = false;
@@ -369,9 +362,8 @@ TEST(ListadosUpd, AFailedWriteSavesNothingAndKeepsTheDesignerOpen)
     EXPECT_EQ(s.ws.QCONT.CONTROL != 0 || s.ws.QCONT.TIPOCONTROL == "R", true) << "the work is still there";
 }
 
-TEST(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAndVariables)
+TEST_F(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAndVariables)
 {
-    Store s;
     prime(s);
     LISTADOSUPD d(s.dic, s.ws);
     d.open();
@@ -417,9 +409,8 @@ TEST(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAndV
     EXPECT_EQ(s.ws.QCONT.LETRA, "Arial") << "boxes keep theirs";
 }
 
-TEST(ListadosUpd, UnknownMeasureIsDrawnAtTheScaleOfThousandths)
+TEST_F(ListadosUpd, UnknownMeasureIsDrawnAtTheScaleOfThousandths)
 {
-    Store s;
     prime(s, QStringLiteral("CM"));
     LISTADOSUPD d(s.dic, s.ws);
     d.open();
@@ -427,9 +418,8 @@ TEST(ListadosUpd, UnknownMeasureIsDrawnAtTheScaleOfThousandths)
     EXPECT_EQ(d.window().width(boxOf(1)), 400);
 }
 
-TEST(ListadosUpd, ABandNamedLongerThanItsEntryFieldStillShowsItsControls)
+TEST_F(ListadosUpd, ABandNamedLongerThanItsEntryFieldStillShowsItsControls)
 {
-    Store s;
     const QString banda = QStringLiteral("DETALLE_DE_CLIENTES_POR_LOCALIDAD");
     s.report("LLargo");
     s.band("LLargo", banda, "D", 300);
@@ -444,9 +434,8 @@ TEST(ListadosUpd, ABandNamedLongerThanItsEntryFieldStillShowsItsControls)
     EXPECT_TRUE(d.window().widget(campo)->isVisible());
 }
 
-TEST(ListadosUpd, AReportWithoutBandsOpensOnTheFullPageDrawnToItsSize)
+TEST_F(ListadosUpd, AReportWithoutBandsOpensOnTheFullPageDrawnToItsSize)
 {
-    Store s;
     s.report("LVacio");
     s.control("LVacio", "", "R", 0, 0, 8250, 11688, "Report");
     s.choose("LVacio");
@@ -461,7 +450,7 @@ TEST(ListadosUpd, AReportWithoutBandsOpensOnTheFullPageDrawnToItsSize)
     EXPECT_EQ(w.parentOf(report), TAB22);
 }
 
-TEST(ListadosUpd, EscAndTheCloseBoxAskBeforeDroppingWorkAndNotWhenThereIsNone)
+TEST_F(ListadosUpd, EscAndTheCloseBoxAskBeforeDroppingWorkAndNotWhenThereIsNone)
 {
     // Unchanged: the close box closes at once.
     {

@@ -13,6 +13,7 @@
 #include "platform/report/reportjob.h"
 #include "raton.h"
 #include "reports/listadoclientes.h"
+#include "store.h"
 #include "store/dictionary.h"
 #include "testsupport.h"
 
@@ -39,27 +40,6 @@ using dorvel::test::pulso;
 using dorvel::test::whenModal;
 
 namespace {
-
-// The customer table, created through the file layer as the program's own
-// command does.
-void clientes(platform::files::Context &ctx, int n)
-{
-    namespace files = platform::files;
-    files::FileDef def = files::describe<store::CliRecord>();
-    def.createWhenMissing = true;
-    files::FileCore tabla(ctx, def);
-    ASSERT_EQ(tabla.open(), files::NoError);
-    for (int i = 1; i <= n; ++i) {
-        store::CliRecord cli;
-        cli.INTERNO = i;
-        cli.RAZONSOCIAL = QStringLiteral("Cliente %1").arg(i);
-        cli.LOCALIDAD = QStringLiteral("Rosario");
-        files::Values values;
-        files::ValueWriter w{&values};
-        cli.visit(w);
-        ASSERT_EQ(tabla.insert(values, false), files::NoError);
-    }
-}
 
 // x ÷ 0.6 − m truncated toward zero, worked out in tenths.
 int32_t difEnMM(int32_t stored, int32_t mouse)
@@ -108,22 +88,26 @@ store::QControlesEntry entrada(const store::WorkingSet &ws, const char *tipo, co
     return {};
 }
 
+// The sample export imported by the program's own command into a store of the
+// test's own.
+class Recorrido : public test::StoreTest {
+  protected:
+    void SetUp() override
+    {
+        platform::setDataFolder(s.folder());
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        ASSERT_EQ(import::runImportCommand(test::samplePath(QStringLiteral("clientes.txa")), o, e), 0)
+            << err.toStdString();
+    }
+};
+
 } // namespace
 
-TEST(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
+TEST_F(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
 {
-    QTemporaryDir dir;
-    platform::setDataFolder(dir.path());
-    QString out, err;
-    QTextStream o(&out), e(&err);
-    ASSERT_EQ(import::runImportCommand(test::samplePath(QStringLiteral("clientes.txa")), o, e), 0)
-        << err.toStdString();
-
-    platform::files::Context ctx(dir.path());
-    store::Dictionary dic(ctx);
-    clientes(ctx, 12);
-    store::WorkingSet ws;
-    designer::LISTADOSABM abm(dic, ws);
+    s.customers(12);
+    designer::LISTADOSABM abm(s.dic, s.ws);
     abm.open();
     const int fila = int(abm.names().indexOf(QStringLiteral("LClientes"))) + 1;
     ASSERT_GT(fila, 0);
@@ -136,10 +120,10 @@ TEST(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
 
     // The title's entry: stored at 10, 20 mm.
     store::QControlesEntry titulo;
-    for (int i = 1; i <= ws.QCONTROLES.records(); ++i)
-        if (ws.QCONTROLES.at(i).TEXTO.clip() == QLatin1String("INTERNO") &&
-            ws.QCONTROLES.at(i).TIPOCONTROL == "T")
-            titulo = ws.QCONTROLES.at(i);
+    for (int i = 1; i <= s.ws.QCONTROLES.records(); ++i)
+        if (s.ws.QCONTROLES.at(i).TEXTO.clip() == QLatin1String("INTERNO") &&
+            s.ws.QCONTROLES.at(i).TIPOCONTROL == "T")
+            titulo = s.ws.QCONTROLES.at(i);
     ASSERT_NE(titulo.REGION, 0);
     ASSERT_EQ(titulo.POSICIONX, 10);
     ASSERT_EQ(titulo.POSICIONY, 20);
@@ -164,14 +148,14 @@ TEST(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
     EXPECT_EQ(abm.designer(), nullptr);
 
     // The control's number in the report, from its stored row.
-    dic.DVLISTCOMPONENTES.clear();
-    dic.DVLICO.IDLISTADOFINAL = titulo.IDLISTADOFINAL;
-    ASSERT_EQ(dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01), 0);
-    EXPECT_EQ(dic.DVLICO.X, x);
-    EXPECT_EQ(dic.DVLICO.Y, y);
-    const int numero = dic.DVLICO.IDSECCION;
+    s.dic.DVLISTCOMPONENTES.clear();
+    s.dic.DVLICO.IDLISTADOFINAL = titulo.IDLISTADOFINAL;
+    ASSERT_EQ(s.dic.DVLISTCOMPONENTES.fetch(s.dic.DVLICO.KEY01), 0);
+    EXPECT_EQ(s.dic.DVLICO.X, x);
+    EXPECT_EQ(s.dic.DVLICO.Y, y);
+    const int numero = s.dic.DVLICO.IDSECCION;
 
-    reports::ListadoClientes job(reports::varianteLCLIENTES(), dir.path());
+    reports::ListadoClientes job(reports::varianteLCLIENTES(), s.dir.path());
     std::vector<platform::report::Page> pages;
     ASSERT_TRUE(
         platform::report::runJob(job, [&](platform::report::Page &&p) { pages.push_back(std::move(p)); }).ok);
@@ -188,22 +172,14 @@ TEST(Recorrido, TheTitleDraggedInTheDesignerPrintsWhereItWasDropped)
 // Hide the title "INTERNO", give "RAZONSOCIAL" another text and font, move the
 // detail field of the locality, accept, print to PDF: each page shows exactly those
 // changes, and importing the same export again keeps them.
-TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport)
+TEST_F(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport)
 {
-    QTemporaryDir dir;
-    platform::setDataFolder(dir.path());
-    QString out, err;
-    QTextStream o(&out), e(&err);
     const QString txa = test::samplePath(QStringLiteral("clientes.txa"));
-    ASSERT_EQ(import::runImportCommand(txa, o, e), 0) << err.toStdString();
-    platform::files::Context ctx(dir.path());
-    store::Dictionary dic(ctx);
-    clientes(ctx, 40);
-    const std::vector<platform::report::Page> antes = imprimo(dir.path());
+    s.customers(40);
+    const std::vector<platform::report::Page> antes = imprimo(s.dir.path());
     ASSERT_FALSE(antes.empty());
 
-    store::WorkingSet ws;
-    designer::LISTADOSABM abm(dic, ws);
+    designer::LISTADOSABM abm(s.dic, s.ws);
     abm.open();
     abm.window().setListSelection(designer::listados::LIST,
                                   int(abm.names().indexOf(QStringLiteral("LClientes"))) + 1);
@@ -212,9 +188,9 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
     ASSERT_NE(d, nullptr);
     auto &w = d->window();
     const test::Raton raton{w};
-    const store::QControlesEntry interno = entrada(ws, "T", QStringLiteral("INTERNO"));
-    const store::QControlesEntry razon = entrada(ws, "T", QStringLiteral("RAZONSOCIAL"));
-    const store::QControlesEntry localidad = entrada(ws, "V", QStringLiteral("CLI:LOCALIDAD"));
+    const store::QControlesEntry interno = entrada(s.ws, "T", QStringLiteral("INTERNO"));
+    const store::QControlesEntry razon = entrada(s.ws, "T", QStringLiteral("RAZONSOCIAL"));
+    const store::QControlesEntry localidad = entrada(s.ws, "V", QStringLiteral("CLI:LOCALIDAD"));
     ASSERT_NE(interno.REGION, 0);
     ASSERT_NE(razon.REGION, 0);
 
@@ -243,7 +219,7 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
     raton.click(razon.REGION);
     QTest::mouseDClick(w.widget(razon.REGION), Qt::LeftButton, {},
                        raton.at(razon.REGION, w.x(razon.REGION) + 2, w.y(razon.REGION) + 2));
-    const store::QControlesEntry razonNueva = entrada(ws, "T", QStringLiteral("RAZÓN SOCIAL"));
+    const store::QControlesEntry razonNueva = entrada(s.ws, "T", QStringLiteral("RAZÓN SOCIAL"));
     ASSERT_NE(razonNueva.REGION, 0);
     EXPECT_EQ(w.text(razonNueva.CONTROL), QStringLiteral("RAZÓN SOCIAL"));
 
@@ -252,7 +228,7 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->tabRect(w.tabIndex(designer::reporte::tab(2)) - 1).center());
     QApplication::processEvents();
-    const int r = entrada(ws, "V", QStringLiteral("CLI:LOCALIDAD")).REGION;
+    const int r = entrada(s.ws, "V", QStringLiteral("CLI:LOCALIDAD")).REGION;
     ASSERT_NE(r, 0);
     const int mx = w.x(r) + 4, my = w.y(r) + 2;
     QWidget *k = w.widget(r);
@@ -261,8 +237,8 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
     QTest::mouseMove(k, raton.at(r, mx - 20, my));
     QTest::mouseRelease(k, Qt::LeftButton, {}, raton.at(r, mx - 20, my));
     // 20 units at 0.6 mm each: 12 mm to the left, give or take the truncations.
-    const int32_t x = entrada(ws, "V", QStringLiteral("CLI:LOCALIDAD")).POSICIONX;
-    const int32_t y = entrada(ws, "V", QStringLiteral("CLI:LOCALIDAD")).POSICIONY;
+    const int32_t x = entrada(s.ws, "V", QStringLiteral("CLI:LOCALIDAD")).POSICIONX;
+    const int32_t y = entrada(s.ws, "V", QStringLiteral("CLI:LOCALIDAD")).POSICIONY;
     EXPECT_LE(std::abs(localidad.POSICIONX - 12 - x), 1) << x;
     EXPECT_EQ(y, localidad.POSICIONY);
 
@@ -271,10 +247,10 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
     QApplication::processEvents();
 
     auto numero = [&](int32_t id) {
-        dic.DVLISTCOMPONENTES.clear();
-        dic.DVLICO.IDLISTADOFINAL = id;
-        EXPECT_EQ(dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01), 0);
-        return int(dic.DVLICO.IDSECCION);
+        s.dic.DVLISTCOMPONENTES.clear();
+        s.dic.DVLICO.IDLISTADOFINAL = id;
+        EXPECT_EQ(s.dic.DVLISTCOMPONENTES.fetch(s.dic.DVLICO.KEY01), 0);
+        return int(s.dic.DVLICO.IDSECCION);
     };
     const int nInterno = numero(interno.IDLISTADOFINAL), nRazon = numero(razon.IDLISTADOFINAL),
               nLocalidad = numero(localidad.IDLISTADOFINAL);
@@ -310,18 +286,19 @@ TEST(Recorrido, HiddenRetitledAndMovedControlsPrintAsDesignedAndSurviveAReimport
                 << cuando << " page " << p + 1;
         }
     };
-    const std::vector<platform::report::Page> despues = imprimo(dir.path());
+    const std::vector<platform::report::Page> despues = imprimo(s.dir.path());
     comparo(despues, "after the designer");
 
-    platform::report::PdfOutput pdf(dir.filePath(QStringLiteral("LClientes.pdf")));
+    platform::report::PdfOutput pdf(s.dir.filePath(QStringLiteral("LClientes.pdf")));
     for (const platform::report::Page &p : despues)
         ASSERT_TRUE(pdf.add(p)) << pdf.error().toStdString();
     ASSERT_TRUE(pdf.finish()) << pdf.error().toStdString();
-    EXPECT_GT(QFileInfo(dir.filePath(QStringLiteral("LClientes.pdf"))).size(), 1000);
+    EXPECT_GT(QFileInfo(s.dir.filePath(QStringLiteral("LClientes.pdf"))).size(), 1000);
     if (const QByteArray keep = qgetenv("DORVEL_KEEP_PDF"); !keep.isEmpty())
-        QFile::copy(dir.filePath(QStringLiteral("LClientes.pdf")), QString::fromLocal8Bit(keep));
+        QFile::copy(s.dir.filePath(QStringLiteral("LClientes.pdf")), QString::fromLocal8Bit(keep));
 
-    out.clear();
+    QString out, err;
+    QTextStream o(&out), e(&err);
     ASSERT_EQ(import::runImportCommand(txa, o, e), 0) << err.toStdString();
-    comparo(imprimo(dir.path()), "after importing again");
+    comparo(imprimo(s.dir.path()), "after importing again");
 }

@@ -1,7 +1,7 @@
 // The designer on the sample application's reports, imported from its TXA file.
 #include "designer/listadosupd.h"
-#include "fixture.h"
 #include "import/procesotxa.h"
+#include "store.h"
 #include "testsupport.h"
 
 #include <QTest>
@@ -11,9 +11,10 @@ using namespace dorvel;
 using namespace dorvel::designer;
 using dorvel::test::Store;
 
-TEST(DesignerSample, LClientesOpensWithItsBandsAndSavesUnchanged)
+using DesignerSample = dorvel::test::StoreTest;
+
+TEST_F(DesignerSample, LClientesOpensWithItsBandsAndSavesUnchanged)
 {
-    Store s;
     import::OBSERVADOR quiet;
     import::PROCESOTXA(s.dic, quiet).EJECUTO(test::samplePath(QStringLiteral("clientes.txa")));
     s.choose("LClientes");

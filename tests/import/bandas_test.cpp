@@ -1,10 +1,13 @@
 // Page and band rows.
-#include "almacen.h"
+#include "store.h"
 
 #include <gtest/gtest.h>
 
 using namespace dorvel;
-using dorvel::test::Almacen;
+using dorvel::test::Store;
+
+using Bandas = dorvel::test::StoreTest;
+using Paginas = dorvel::test::StoreTest;
 
 namespace {
 
@@ -29,9 +32,9 @@ class PaginaDe : public ::testing::TestWithParam<Pagina> {};
 TEST_P(PaginaDe, UnitPaperAndSize)
 {
     const Pagina &c = GetParam();
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({QString::fromLatin1(c.linea)}))).exito());
-    const auto p = a.pagina(QStringLiteral("Rep"));
+    Store s;
+    ASSERT_TRUE(s.importTxa(s.txa(seccion({QString::fromLatin1(c.linea)}))).exito());
+    const auto p = s.page(QStringLiteral("Rep"));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->MEDIDA.clip(), QString::fromLatin1(c.medida));
     EXPECT_EQ(p->PAPEL.clip(), QString::fromLatin1(c.papel));
@@ -63,15 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
         Pagina{"REPORT,AT(1,2,3,4),LANDSCAPE", "", "", 3, 4, 1}));
 #undef REP
 
-TEST(Paginas, PageRowTakesPositionAndFont)
+TEST_F(Paginas, PageRowTakesPositionAndFont)
 {
-    Almacen a;
-    ASSERT_TRUE(
-        a
-            .importo(a.txa(seccion(
-                {"Report REPORT,AT(1000,1500,6000,9000),FONT('Arial',10,COLOR:Black,FONT:bold),THOUS"})))
-            .exito());
-    const auto p = a.pagina(QStringLiteral("Rep"));
+    const QString txa = s.txa(
+        seccion({"Report REPORT,AT(1000,1500,6000,9000),FONT('Arial',10,COLOR:Black,FONT:bold),THOUS"}));
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    const auto p = s.page(QStringLiteral("Rep"));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->X, 1000);
     EXPECT_EQ(p->Y, 1500);
@@ -83,40 +83,38 @@ TEST(Paginas, PageRowTakesPositionAndFont)
     EXPECT_EQ(p->LINE, "Report REPORT,AT(1000,1500,6000,9000),FONT('Arial',10,COLOR:Black,FONT:bold),THOUS");
 }
 
-TEST(Paginas, ASecondImportKeepsThePageAndBandRows)
+TEST_F(Paginas, ASecondImportKeepsThePageAndBandRows)
 {
-    Almacen a;
     ASSERT_TRUE(
-        a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4),PAPER(PAPER:A4),MM", "HEADER,AT(0,0,10,10)"})))
+        s.importTxa(s.txa(seccion({"Report REPORT,AT(1,2,3,4),PAPER(PAPER:A4),MM", "HEADER,AT(0,0,10,10)"})))
             .exito());
-    const QStringList antes = a.volcado();
-    ASSERT_TRUE(a.importo(a.txa(seccion({"Report REPORT,AT(5,6,7,8),PAPER(PAPER:A3),THOUS,LANDSCAPE",
-                                         "HEADER,AT(9,9,99,99)"}),
-                                "otra.txa"))
+    const QStringList antes = s.dump();
+    ASSERT_TRUE(s.importTxa(s.txa(seccion({"Report REPORT,AT(5,6,7,8),PAPER(PAPER:A3),THOUS,LANDSCAPE",
+                                           "HEADER,AT(9,9,99,99)"}),
+                                  "otra.txa"))
                     .exito());
-    EXPECT_EQ(a.volcado(), antes);
+    EXPECT_EQ(s.dump(), antes);
 }
 
-TEST(Bandas, EachBandRowAndTheCurrentBand)
+TEST_F(Bandas, EachBandRowAndTheCurrentBand)
 {
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({
-                              "Report REPORT,AT(1,2,3,4),FONT('Arial',8,,),MM",
-                              "HEADER,AT(0,0,200,20),FONT('Arial',9,,FONT:bold),USE(?Pagina)",
-                              "STRING('a'),USE(?A)",
-                              "Grupo   DETAIL,AT(,,200,5),USE(?Grupo)",
-                              "STRING('b'),USE(?B)",
-                              "HEADER,AT(0,0,200,10),USE(?Grupo2)",
-                              "STRING('c'),USE(?C)",
-                              "DETAIL,AT(,,200,6),USE(?SinNombre)",
-                              "FOOTER,AT(0,270,200,8),USE(?Pie)",
-                              "FORM,AT(0,0,210,297),USE(?Forma)",
-                              "STRING('d'),USE(?D)",
-                          })))
+    ASSERT_TRUE(s.importTxa(s.txa(seccion({
+                                "Report REPORT,AT(1,2,3,4),FONT('Arial',8,,),MM",
+                                "HEADER,AT(0,0,200,20),FONT('Arial',9,,FONT:bold),USE(?Pagina)",
+                                "STRING('a'),USE(?A)",
+                                "Grupo   DETAIL,AT(,,200,5),USE(?Grupo)",
+                                "STRING('b'),USE(?B)",
+                                "HEADER,AT(0,0,200,10),USE(?Grupo2)",
+                                "STRING('c'),USE(?C)",
+                                "DETAIL,AT(,,200,6),USE(?SinNombre)",
+                                "FOOTER,AT(0,270,200,8),USE(?Pie)",
+                                "FORM,AT(0,0,210,297),USE(?Forma)",
+                                "STRING('d'),USE(?D)",
+                            })))
                     .exito());
 
     QStringList bandas;
-    for (const auto &s : a.secciones())
+    for (const auto &s : s.bands())
         bandas << QStringLiteral("%1 %2 %3 %4,%5,%6,%7 %8")
                       .arg(s.IDSECCION)
                       .arg(s.TIPOSECCION.clip(), s.NOMBRESECCION.clip())
@@ -131,22 +129,21 @@ TEST(Bandas, EachBandRowAndTheCurrentBand)
                            "4 D  0,0,200,6 ", "5 P FOOTER 0,270,200,8 ", "6 F FORM 0,0,210,297 "}));
 
     QStringList actual;
-    for (const auto &c : a.componentes())
+    for (const auto &c : s.controls())
         actual << c.USE.clip() + QLatin1Char(' ') + c.TIPOSECCION.clip() + c.NOMBRESECCION.clip();
     EXPECT_EQ(actual,
               (QStringList{"?Pagina HHEADER", "?A HHEADER", "?Grupo DGrupo", "?B DGrupo", "?Grupo2 HHEADER",
                            "?C HHEADER", "?SinNombre D", "?Pie PFOOTER", "?Forma PFOOTER", "?D FFORM"}));
 }
 
-TEST(Bandas, NumbersRestartForEveryReport)
+TEST_F(Bandas, NumbersRestartForEveryReport)
 {
-    Almacen a;
     ASSERT_TRUE(
-        a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4)", "HEADER,AT(0,0,1,1)"}, "Uno"))).exito());
+        s.importTxa(s.txa(seccion({"Report REPORT,AT(1,2,3,4)", "HEADER,AT(0,0,1,1)"}, "Uno"))).exito());
     ASSERT_TRUE(
-        a.importo(a.txa(seccion({"Report REPORT,AT(1,2,3,4)", "FOOTER,AT(0,0,1,1)"}, "Dos"), "dos.txa"))
+        s.importTxa(s.txa(seccion({"Report REPORT,AT(1,2,3,4)", "FOOTER,AT(0,0,1,1)"}, "Dos"), "dos.txa"))
             .exito());
-    const auto dos = a.secciones(QStringLiteral("Dos"));
+    const auto dos = s.bands(QStringLiteral("Dos"));
     ASSERT_EQ(dos.size(), 2);
     EXPECT_EQ(dos[0].IDSECCION, 1);
     EXPECT_EQ(dos[1].IDSECCION, 2);

@@ -1,11 +1,13 @@
 // Two imports at once, each on a thread of its own with its own context.
-#include "almacen.h"
+#include "store.h"
 
 #include <QSet>
 #include <QThread>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
+
+using Concurrencia = dorvel::test::StoreTest;
 
 namespace {
 
@@ -23,16 +25,15 @@ QStringList listados(const QString &prefijo, int n)
     return l;
 }
 
-TEST(Concurrencia, TwoImportsAtOnceStoreEveryRowOnce)
+TEST_F(Concurrencia, TwoImportsAtOnceStoreEveryRowOnce)
 {
-    test::Almacen a;
-    const QString uno = a.txa(listados("A", 60), "a.txa");
-    const QString dos = a.txa(listados("B", 60), "b.txa");
+    const QString uno = s.txa(listados("A", 60), "a.txa");
+    const QString dos = s.txa(listados("B", 60), "b.txa");
     // The program creates the layout files at start-up; the imports find them there.
-    ASSERT_TRUE(a.importo(a.archivo("vacio.txa", {})).exito());
+    ASSERT_TRUE(s.importTxa(s.file("vacio.txa", {})).exito());
     import::RESUMEN ra, rb;
-    QThread *ta = QThread::create([&] { ra = a.importo(uno); });
-    QThread *tb = QThread::create([&] { rb = a.importo(dos); });
+    QThread *ta = QThread::create([&] { ra = s.importTxa(uno); });
+    QThread *tb = QThread::create([&] { rb = s.importTxa(dos); });
     ta->start();
     tb->start();
     ta->wait();
@@ -42,14 +43,14 @@ TEST(Concurrencia, TwoImportsAtOnceStoreEveryRowOnce)
     ASSERT_TRUE(ra.exito()) << ra.motivo.toStdString();
     ASSERT_TRUE(rb.exito()) << rb.motivo.toStdString();
 
-    const auto filas = a.componentes();
+    const auto filas = s.controls();
     EXPECT_EQ(filas.size(), 2 * 60 * 31); // the header and 30 strings of each report
     QSet<int> numeros;
     for (const auto &f : filas)
         numeros.insert(f.IDLISTADOFINAL);
     EXPECT_EQ(numeros.size(), filas.size());
-    EXPECT_EQ(a.paginas(), 120);
-    EXPECT_EQ(a.secciones().size(), 240);
+    EXPECT_EQ(s.pageCount(), 120);
+    EXPECT_EQ(s.bands().size(), 240);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Bad input: each ends with a clear message or a clean partial result, and nothing
 // already in the store is lost.
-#include "almacen.h"
 #include "import/iniciotxa.h"
 #include "platform/datafolder.h"
+#include "store.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -12,7 +12,10 @@
 #include <unistd.h>
 
 using namespace dorvel;
-using dorvel::test::Almacen;
+using dorvel::test::Store;
+
+using AlmacenInutil = dorvel::test::StoreTest;
+using OrdenImport = dorvel::test::StoreTest;
 
 namespace {
 
@@ -26,18 +29,18 @@ const QStringList PREVIO = {"[PROCEDURE]",
 
 // A store that already holds one report, and its rows before the bad import.
 struct ConPrevio : ::testing::Test {
-    Almacen a;
+    Store s;
     QStringList antes;
     void SetUp() override
     {
-        ASSERT_TRUE(a.importo(a.txa(PREVIO, "previo.txa")).exito());
-        antes = a.volcado();
+        ASSERT_TRUE(s.importTxa(s.txa(PREVIO, "previo.txa")).exito());
+        antes = s.dump();
         ASSERT_EQ(antes.size(), 1 + 2 + 2);
     }
     // The rows stored by the bad import, the earlier ones left out.
     QStringList nuevas() const
     {
-        QStringList v = a.volcado();
+        QStringList v = s.dump();
         for (const QString &f : antes) {
             EXPECT_TRUE(v.contains(f)) << "lost: " << f.toStdString();
             v.removeOne(f);
@@ -48,15 +51,15 @@ struct ConPrevio : ::testing::Test {
 
 TEST_F(ConPrevio, EmptyFileIsReadAndStoresNothing)
 {
-    const auto r = a.importo(a.archivo("vacio.txa", {}));
+    const auto r = s.importTxa(s.file("vacio.txa", {}));
     EXPECT_TRUE(r.exito());
     EXPECT_TRUE(nuevas().isEmpty());
 }
 
 TEST_F(ConPrevio, MissingFileOrFolderIsAFailureNamingTheFile)
 {
-    for (const QString &path : {a.carpeta() + "/no-existe.TXA", a.carpeta(), QString()}) {
-        const auto r = a.importo(path);
+    for (const QString &path : {s.folder() + "/no-existe.TXA", s.folder(), QString()}) {
+        const auto r = s.importTxa(path);
         EXPECT_EQ(r.fin, import::RESUMEN::ARCHIVOILEGIBLE) << path.toStdString();
         EXPECT_FALSE(r.motivo.isEmpty());
         if (!path.isEmpty()) {
@@ -70,9 +73,9 @@ TEST_F(ConPrevio, UnreadableFileIsAFailure)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root reads every file";
-    const QString path = a.txa(PREVIO, "cerrado.txa");
+    const QString path = s.txa(PREVIO, "cerrado.txa");
     QFile::setPermissions(path, QFileDevice::Permissions());
-    EXPECT_EQ(a.importo(path).fin, import::RESUMEN::ARCHIVOILEGIBLE);
+    EXPECT_EQ(s.importTxa(path).fin, import::RESUMEN::ARCHIVOILEGIBLE);
 }
 
 TEST_F(ConPrevio, BinaryFileWithNulBytesIsReadAsText)
@@ -81,9 +84,9 @@ TEST_F(ConPrevio, BinaryFileWithNulBytesIsReadAsText)
     for (int i = 0; i < 4096; ++i)
         basura.append(char(i * 7 % 256));
     basura += "\n[REPORT]\nBOX,AT(1,1,1,1),USE(?B\x00X)\n";
-    const auto r = a.importo(a.archivo("binario.txa", basura));
+    const auto r = s.importTxa(s.file("binario.txa", basura));
     EXPECT_TRUE(r.exito());
-    const auto filas = a.componentes(QString());
+    const auto filas = s.controls(QString());
     ASSERT_FALSE(filas.isEmpty());
     for (const auto &f : filas)
         EXPECT_FALSE(f.LINE.clip().contains(QChar(0)));
@@ -100,8 +103,8 @@ TEST_F(ConPrevio, HugeLineAndLongDeclarationAreCut)
     txa << "USE(?Perdido)"
         << "BOX,AT(5,5,5,5),USE(?Despues)"
         << "[END]";
-    ASSERT_TRUE(a.importo(a.txa(txa, "largo.txa")).exito());
-    const auto filas = a.componentes(QStringLiteral("Largo"));
+    ASSERT_TRUE(s.importTxa(s.txa(txa, "largo.txa")).exito());
+    const auto filas = s.controls(QStringLiteral("Largo"));
     ASSERT_EQ(filas.size(), 2); // the declaration cut before its USE( makes no row
     EXPECT_EQ(filas[0].USE, "?Enorme");
     EXPECT_EQ(filas[0].LINE.clip().size(), 1000);
@@ -111,11 +114,11 @@ TEST_F(ConPrevio, HugeLineAndLongDeclarationAreCut)
 
 TEST_F(ConPrevio, SectionWithoutEndAndDeclarationOpenAtTheEnd)
 {
-    ASSERT_TRUE(a.importo(a.txa({"[PROCEDURE]", "NAME Abierto", "[REPORT]", "BOX,AT(1,1,1,1),USE(?A)",
-                                 "BOX,AT(2,2,2,2), |"},
-                                "abierto.txa"))
+    ASSERT_TRUE(s.importTxa(s.txa({"[PROCEDURE]", "NAME Abierto", "[REPORT]", "BOX,AT(1,1,1,1),USE(?A)",
+                                   "BOX,AT(2,2,2,2), |"},
+                                  "abierto.txa"))
                     .exito());
-    const auto filas = a.componentes(QStringLiteral("Abierto"));
+    const auto filas = s.controls(QStringLiteral("Abierto"));
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].USE, "?A");
 }
@@ -123,12 +126,12 @@ TEST_F(ConPrevio, SectionWithoutEndAndDeclarationOpenAtTheEnd)
 TEST_F(ConPrevio, NumbersBeyondTheirFieldsAreClamped)
 {
     ASSERT_TRUE(
-        a.importo(a.txa({"[PROCEDURE]", "NAME Grande", "[REPORT]",
-                         "BOX,AT(99999,-99999,9999999999,-9999999999),USE(?G),FONT('A',99999999999,,),"
-                         "LEFT(70000)"},
-                        "grande.txa"))
+        s.importTxa(s.txa({"[PROCEDURE]", "NAME Grande", "[REPORT]",
+                           "BOX,AT(99999,-99999,9999999999,-9999999999),USE(?G),FONT('A',99999999999,,),"
+                           "LEFT(70000)"},
+                          "grande.txa"))
             .exito());
-    const auto filas = a.componentes(QStringLiteral("Grande"));
+    const auto filas = s.controls(QStringLiteral("Grande"));
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].X, 32767);
     EXPECT_EQ(filas[0].Y, -32768);
@@ -143,48 +146,46 @@ TEST_F(ConPrevio, ExportInWindowsCodePageArrivesIntact)
     QByteArray txa = "[PROCEDURE]\r\nNAME Acentos\r\n[REPORT]\r\n"
                      "STRING('Raz\xF3n social \x93"
                      "cliente\x94 \x80'),AT(1,1,1,1),USE(?R)\r\n[END]\r\n";
-    ASSERT_TRUE(a.importo(a.archivo("acentos.txa", txa)).exito());
-    const auto filas = a.componentes(QStringLiteral("Acentos"));
+    ASSERT_TRUE(s.importTxa(s.file("acentos.txa", txa)).exito());
+    const auto filas = s.controls(QStringLiteral("Acentos"));
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].PICTURE.clip(), QStringLiteral("Razón social “cliente” €"));
     EXPECT_EQ(filas[0].LINE.clip().right(7), QStringLiteral("USE(?R)"));
 }
 
-TEST(AlmacenInutil, StoreFileThatIsNotADatabaseIsAFailureAndStaysUntouched)
+TEST_F(AlmacenInutil, StoreFileThatIsNotADatabaseIsAFailureAndStaysUntouched)
 {
-    Almacen a;
     const QByteArray basura("esto no es una base de datos\n");
-    const QString dv = a.archivo("DVListNombres.sqlite", basura);
-    const auto r = a.importo(a.txa(PREVIO));
+    const QString dv = s.file("DVListNombres.sqlite", basura);
+    const auto r = s.importTxa(s.txa(PREVIO));
     EXPECT_EQ(r.fin, import::RESUMEN::ALMACENINUTIL);
-    EXPECT_TRUE(r.motivo.contains(a.carpeta())) << r.motivo.toStdString();
+    EXPECT_TRUE(r.motivo.contains(s.folder())) << r.motivo.toStdString();
     QFile f(dv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), basura);
 }
 
-TEST(AlmacenInutil, ReadOnlyStoreFolderIsAFailure)
+TEST_F(AlmacenInutil, ReadOnlyStoreFolderIsAFailure)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(PREVIO)).exito());
-    const QStringList antes = a.volcado();
+    Store s;
+    ASSERT_TRUE(s.importTxa(s.txa(PREVIO)).exito());
+    const QStringList antes = s.dump();
     const QString otro =
-        a.txa({"[PROCEDURE]", "NAME Otro", "[REPORT]", "BOX,AT(1,1,1,1),USE(?O)", "[END]"}, "otro.txa");
-    QFile::setPermissions(a.carpeta(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    const auto r = a.importo(otro);
-    QFile::setPermissions(a.carpeta(),
+        s.txa({"[PROCEDURE]", "NAME Otro", "[REPORT]", "BOX,AT(1,1,1,1),USE(?O)", "[END]"}, "otro.txa");
+    QFile::setPermissions(s.folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const auto r = s.importTxa(otro);
+    QFile::setPermissions(s.folder(),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(r.fin, import::RESUMEN::ALMACENINUTIL);
-    EXPECT_EQ(a.volcado(), antes);
+    EXPECT_EQ(s.dump(), antes);
 }
 
-TEST(OrdenImport, SumsUpOnTheLastLineAndGivesTheExitCode)
+TEST_F(OrdenImport, SumsUpOnTheLastLineAndGivesTheExitCode)
 {
-    Almacen a;
     const QString anterior = platform::dataFolder();
-    platform::setDataFolder(a.carpeta());
+    platform::setDataFolder(s.folder());
     QString out, err;
     QTextStream o(&out), e(&err);
     EXPECT_EQ(import::runImportCommand(test::samplePath("clientes.txa"), o, e), 0);
@@ -195,7 +196,7 @@ TEST(OrdenImport, SumsUpOnTheLastLineAndGivesTheExitCode)
     EXPECT_TRUE(err.isEmpty());
 
     out.clear();
-    EXPECT_EQ(import::runImportCommand(a.carpeta() + "/falta.TXA", o, e), 2);
+    EXPECT_EQ(import::runImportCommand(s.folder() + "/falta.TXA", o, e), 2);
     EXPECT_TRUE(err.contains("falta.TXA"));
     platform::setDataFolder(anterior);
 }

@@ -1,10 +1,13 @@
 // Control rows: numbering, kinds, defaults and the merge with an earlier import.
-#include "almacen.h"
+#include "store.h"
 
 #include <gtest/gtest.h>
 
 using namespace dorvel;
-using dorvel::test::Almacen;
+using dorvel::test::Store;
+
+using Componentes = dorvel::test::StoreTest;
+using Reimportacion = dorvel::test::StoreTest;
 
 namespace {
 
@@ -23,11 +26,10 @@ const QStringList PRIMERO = {
     "END",
 };
 
-TEST(Componentes, NumbersOnlyDeclarationsWithAUse)
+TEST_F(Componentes, NumbersOnlyDeclarationsWithAUse)
 {
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion(PRIMERO))).exito());
-    const auto filas = a.componentes();
+    ASSERT_TRUE(s.importTxa(s.txa(seccion(PRIMERO))).exito());
+    const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 3);
     const int numeros[][3] = {{0, 103, 104}, {1, 105, 106}, {2, 107, 108}};
     for (int i = 0; i < 3; ++i) {
@@ -61,9 +63,9 @@ class Clase : public ::testing::TestWithParam<Caso> {};
 TEST_P(Clase, KindDefaultsAndHidden)
 {
     const Caso &c = GetParam();
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion({QString::fromLatin1(c.linea)}))).exito());
-    const auto filas = a.componentes();
+    Store s;
+    ASSERT_TRUE(s.importTxa(s.txa(seccion({QString::fromLatin1(c.linea)}))).exito());
+    const auto filas = s.controls();
     if (!*c.tipo) {
         EXPECT_TRUE(filas.isEmpty());
         return;
@@ -93,37 +95,34 @@ INSTANTIATE_TEST_SUITE_P(Casos, Clase,
                                            Caso{"Rep REPORT(),AT(1,2,3,4)", "R", 3, 4, 0},
                                            Caso{"PROGRESS,AT(1,2,3,4),USE(?P)", "", 0, 0, 0}));
 
-TEST(Componentes, ALabelledBoxTakesAnIndexButNoRow)
+TEST_F(Componentes, ALabelledBoxTakesAnIndexButNoRow)
 {
-    Almacen a;
-    ASSERT_TRUE(
-        a.importo(a.txa(seccion({"Box1 BOX,AT(1,2,3,4),USE(?Box1)", "BOX,AT(1,2,3,4),USE(?Box2)"}))).exito());
-    const auto filas = a.componentes();
+    ASSERT_TRUE(s.importTxa(s.txa(seccion({"Box1 BOX,AT(1,2,3,4),USE(?Box1)", "BOX,AT(1,2,3,4),USE(?Box2)"})))
+                    .exito());
+    const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 1);
     EXPECT_EQ(filas[0].USE, "?Box2");
     EXPECT_EQ(filas[0].IDSECCION, 1);
     EXPECT_EQ(filas[0].CONTROL, 103);
 }
 
-TEST(Componentes, TheIndexRestartsAtEveryReportSectionButControlNumbersRunOn)
+TEST_F(Componentes, TheIndexRestartsAtEveryReportSectionButControlNumbersRunOn)
 {
-    Almacen a;
     const QStringList txa = seccion({"BOX,AT(1,2,3,4),USE(?A)", "BOX,AT(1,2,3,4),USE(?B)"}, "Uno") +
                             seccion({"BOX,AT(1,2,3,4),USE(?C)"}, "Dos");
-    ASSERT_TRUE(a.importo(a.txa(txa)).exito());
-    const auto filas = a.componentes();
+    ASSERT_TRUE(s.importTxa(s.txa(txa)).exito());
+    const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 3);
     EXPECT_EQ(filas[2].NOMBRELISTADO, "Dos");
     EXPECT_EQ(filas[2].IDSECCION, 0);
     EXPECT_EQ(filas[2].CONTROL, 105);
 }
 
-TEST(Reimportacion, KeepsWhatTheDesignerChanged)
+TEST_F(Reimportacion, KeepsWhatTheDesignerChanged)
 {
-    Almacen a;
-    const QString txa = a.txa(seccion(PRIMERO));
-    ASSERT_TRUE(a.importo(txa).exito());
-    auto movida = a.componentes().at(2);
+    const QString txa = s.txa(seccion(PRIMERO));
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    auto movida = s.controls().at(2);
     movida.X = 4321;
     movida.Y = -5;
     movida.LARGO = 999;
@@ -132,25 +131,24 @@ TEST(Reimportacion, KeepsWhatTheDesignerChanged)
     movida.OCULTA = 1;
     movida.ALINEADO = "CENTER";
     movida.TIPOSECCION = "D"; // the designer rewrites the band of a control it moved
-    a.cambio(movida);
-    const QStringList antes = a.volcado();
+    s.rewrite(movida);
+    const QStringList antes = s.dump();
 
-    const import::RESUMEN res = a.importo(txa);
+    const import::RESUMEN res = s.importTxa(txa);
     ASSERT_TRUE(res.exito());
     EXPECT_EQ(res.coincidentes, 3);
     EXPECT_EQ(res.agregados, 0);
-    EXPECT_EQ(a.volcado(), antes);
+    EXPECT_EQ(s.dump(), antes);
 }
 
-TEST(Reimportacion, SetsTheIndexAgainWhenDeclarationsMove)
+TEST_F(Reimportacion, SetsTheIndexAgainWhenDeclarationsMove)
 {
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion(PRIMERO))).exito());
+    ASSERT_TRUE(s.importTxa(s.txa(seccion(PRIMERO))).exito());
     // A new control in front of the others moves every index by one.
     QStringList segundo = PRIMERO;
     segundo.insert(2, "    BOX,AT(1,1,1,1),USE(?Nuevo)");
-    ASSERT_TRUE(a.importo(a.txa(seccion(segundo), "segundo.txa")).exito());
-    const auto filas = a.componentes();
+    ASSERT_TRUE(s.importTxa(s.txa(seccion(segundo), "segundo.txa")).exito());
+    const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 4);
     EXPECT_EQ(filas[0].IDSECCION, 0);
     EXPECT_EQ(filas[1].IDSECCION, 2);
@@ -160,15 +158,14 @@ TEST(Reimportacion, SetsTheIndexAgainWhenDeclarationsMove)
     EXPECT_EQ(filas[3].IDSECCION, 1);
 }
 
-TEST(Reimportacion, AChangedDeclarationIsANewRowWithTheControlNumberRaised)
+TEST_F(Reimportacion, AChangedDeclarationIsANewRowWithTheControlNumberRaised)
 {
-    Almacen a;
-    ASSERT_TRUE(a.importo(a.txa(seccion(PRIMERO))).exito());
+    ASSERT_TRUE(s.importTxa(s.txa(seccion(PRIMERO))).exito());
     QStringList cambiado = PRIMERO;
     cambiado[3] = "    STRING(@s40),AT(100,300,2500,200),USE(CLI:RAZONSOCIAL)";
-    test::Registro r;
-    ASSERT_TRUE(a.importo(a.txa(seccion(cambiado), "cambiado.txa"), &r).exito());
-    const auto filas = a.componentes();
+    test::Recorder r;
+    ASSERT_TRUE(s.importTxa(s.txa(seccion(cambiado), "cambiado.txa"), &r).exito());
+    const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 4);
     EXPECT_EQ(filas[2].LARGO, 3000); // the earlier row stays as it was
     EXPECT_EQ(filas[2].CONTROL, 107);
@@ -179,47 +176,44 @@ TEST(Reimportacion, AChangedDeclarationIsANewRowWithTheControlNumberRaised)
     EXPECT_TRUE(r.avisos.isEmpty());
 }
 
-TEST(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
+TEST_F(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
 {
-    Almacen a;
     // The changed ?B of the second import gets control number 103, held by the earlier
     // ?B, and then 1104, which the earlier ?A has been given here.
-    ASSERT_TRUE(a.importo(a.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(2,2,2,2),USE(?B)"}))).exito());
-    auto primera = a.componentes().at(0);
+    ASSERT_TRUE(s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(2,2,2,2),USE(?B)"}))).exito());
+    auto primera = s.controls().at(0);
     primera.CONTROL = 1104;
-    a.cambio(primera);
-    test::Registro r;
+    s.rewrite(primera);
+    test::Recorder r;
     const import::RESUMEN res =
-        a.importo(a.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?B)"}), "b.txa"), &r);
+        s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?B)"}), "b.txa"), &r);
     EXPECT_TRUE(res.exito());
     EXPECT_EQ(r.avisos, QStringList{"Agregando componentes 1"});
     EXPECT_EQ(res.rechazados, 1);
-    EXPECT_EQ(a.componentes().size(), 2);
+    EXPECT_EQ(s.controls().size(), 2);
 }
 
-TEST(Reimportacion, EqualDeclarationsOfAReportEachKeepTheirRow)
+TEST_F(Reimportacion, EqualDeclarationsOfAReportEachKeepTheirRow)
 {
-    Almacen a;
     const QString txa =
-        a.txa(seccion({"HEADER,AT(0,0,10,10),USE(?H)", "LINE,AT(1,2,195,0),USE(?Raya)",
+        s.txa(seccion({"HEADER,AT(0,0,10,10),USE(?H)", "LINE,AT(1,2,195,0),USE(?Raya)",
                        "Detail DETAIL,AT(,,10,10),USE(?D)", "LINE,AT(1,2,195,0),USE(?Raya)"}));
-    ASSERT_TRUE(a.importo(txa).exito());
-    auto segunda = a.componentes().at(3);
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    auto segunda = s.controls().at(3);
     ASSERT_EQ(segunda.IDSECCION, 3);
     segunda.Y = 7; // the designer moves the rule of the detail band
-    a.cambio(segunda);
-    const QStringList antes = a.volcado();
-    const import::RESUMEN r = a.importo(txa);
+    s.rewrite(segunda);
+    const QStringList antes = s.dump();
+    const import::RESUMEN r = s.importTxa(txa);
     EXPECT_EQ(r.coincidentes, 4);
-    EXPECT_EQ(a.volcado(), antes);
+    EXPECT_EQ(s.dump(), antes);
 }
 
-TEST(Reimportacion, AReportTwiceInOneFileIsStoredTwice)
+TEST_F(Reimportacion, AReportTwiceInOneFileIsStoredTwice)
 {
-    Almacen a;
     const QStringList una = seccion({"BOX,AT(1,1,1,1),USE(?A)"}, "Doble");
-    ASSERT_TRUE(a.importo(a.txa(una + una)).exito());
-    const auto filas = a.componentes();
+    ASSERT_TRUE(s.importTxa(s.txa(una + una)).exito());
+    const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 2);
     EXPECT_EQ(filas[0].CONTROL, 101);
     EXPECT_EQ(filas[1].CONTROL, 103);

@@ -1,11 +1,13 @@
 // Importing the sample export: the control numbers the two customer reports print by.
-#include "almacen.h"
+#include "store.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
 
 using namespace dorvel;
-using dorvel::test::Almacen;
+using dorvel::test::Store;
+
+using Muestra = dorvel::test::StoreTest;
 
 namespace {
 
@@ -67,32 +69,30 @@ void controlesSon(const QList<store::DvlicoRecord> &filas, const QList<Control> 
     }
 }
 
-TEST(Muestra, StoresTheControlNumbersOfBothReports)
+TEST_F(Muestra, StoresTheControlNumbersOfBothReports)
 {
-    Almacen a;
-    test::Registro r;
-    const import::RESUMEN res = a.importo(test::samplePath(QStringLiteral("clientes.txa")), &r);
+    test::Recorder r;
+    const import::RESUMEN res = s.importTxa(test::samplePath(QStringLiteral("clientes.txa")), &r);
     ASSERT_TRUE(res.exito()) << res.motivo.toStdString();
     EXPECT_EQ(r.listados, (QStringList{"LClientes", "LClientesMM"}));
     EXPECT_TRUE(r.avisos.isEmpty());
 
-    controlesSon(a.componentes(QStringLiteral("LClientes")),
+    controlesSon(s.controls(QStringLiteral("LClientes")),
                  QList<Control>(std::begin(LCLIENTES), std::end(LCLIENTES)));
-    controlesSon(a.componentes(QStringLiteral("LClientesMM")), sinCabecera());
+    controlesSon(s.controls(QStringLiteral("LClientesMM")), sinCabecera());
     // Nothing from the window sections that follow the reports, nor from other procedures.
-    EXPECT_EQ(a.componentes().size(), 25 + 23);
+    EXPECT_EQ(s.controls().size(), 25 + 23);
     EXPECT_EQ(res.agregados, 48);
     EXPECT_EQ(res.listados, 2);
 }
 
-TEST(Muestra, StoresPagesBandsAndTheValuesOfTheControls)
+TEST_F(Muestra, StoresPagesBandsAndTheValuesOfTheControls)
 {
-    Almacen a;
-    ASSERT_TRUE(a.importo(test::samplePath(QStringLiteral("clientes.txa"))).exito());
-    EXPECT_EQ(a.paginas(), 2);
+    ASSERT_TRUE(s.importTxa(test::samplePath(QStringLiteral("clientes.txa"))).exito());
+    EXPECT_EQ(s.pageCount(), 2);
     for (const char *nombre : {"LClientes", "LClientesMM"}) {
         SCOPED_TRACE(nombre);
-        const auto p = a.pagina(QString::fromLatin1(nombre));
+        const auto p = s.page(QString::fromLatin1(nombre));
         ASSERT_TRUE(p.has_value());
         EXPECT_EQ(p->MEDIDA, "MM");
         EXPECT_EQ(p->PAPEL, "PAPER:LETTER");
@@ -105,13 +105,13 @@ TEST(Muestra, StoresPagesBandsAndTheValuesOfTheControls)
         EXPECT_EQ(p->APAIZADO, 0);
 
         QStringList bandas;
-        for (const auto &s : a.secciones(QString::fromLatin1(nombre)))
+        for (const auto &s : s.bands(QString::fromLatin1(nombre)))
             bandas << QString::number(s.IDSECCION) + s.TIPOSECCION.clip() + s.NOMBRESECCION.clip();
         EXPECT_EQ(bandas,
                   (QStringList{"1RReport", "2HHEADER", "3DDetail", "4DDetail1", "5PFOOTER", "6FFORM"}));
     }
 
-    const auto filas = a.componentes(QStringLiteral("LClientes"));
+    const auto filas = s.controls(QStringLiteral("LClientes"));
     auto fila = [&](int n) { return filas.at(n); };
     // The title split over two lines arrives as one text.
     EXPECT_EQ(fila(6).PICTURE, "Ora Razon Social");
@@ -138,18 +138,17 @@ TEST(Muestra, StoresPagesBandsAndTheValuesOfTheControls)
     // Control numbers run on over the whole file: the first report's line took 101.
     EXPECT_EQ(fila(0).CONTROL, 101);
     EXPECT_EQ(fila(0).REGION, 102);
-    EXPECT_EQ(a.componentes(QStringLiteral("LClientesMM")).at(0).CONTROL, 101 + 2 * 25);
+    EXPECT_EQ(s.controls(QStringLiteral("LClientesMM")).at(0).CONTROL, 101 + 2 * 25);
 }
 
-TEST(Muestra, ImportingTwiceChangesNothing)
+TEST_F(Muestra, ImportingTwiceChangesNothing)
 {
-    Almacen a;
     const QString txa = test::samplePath(QStringLiteral("clientes.txa"));
-    ASSERT_TRUE(a.importo(txa).exito());
-    const QStringList antes = a.volcado();
-    const import::RESUMEN res = a.importo(txa);
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    const QStringList antes = s.dump();
+    const import::RESUMEN res = s.importTxa(txa);
     ASSERT_TRUE(res.exito());
-    EXPECT_EQ(a.volcado(), antes);
+    EXPECT_EQ(s.dump(), antes);
     EXPECT_EQ(res.agregados, 0);
     EXPECT_EQ(res.coincidentes, 48);
     EXPECT_EQ(res.secciones, 0);

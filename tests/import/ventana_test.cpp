@@ -1,9 +1,9 @@
 // "Leer TXA" through the real widgets: the file dialog, the progress window and the
 // end message, with the import running on its worker thread.
-#include "almacen.h"
 #include "import/iniciotxa.h"
 #include "platform/datafolder.h"
 #include "platform/storechanges.h"
+#include "store.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 using namespace dorvel;
+
+using VentanaProceso = dorvel::test::StoreTest;
 
 namespace {
 
@@ -87,11 +89,10 @@ QStringList muchosListados(int n)
     return l;
 }
 
-TEST(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
+TEST_F(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
 {
-    test::Almacen a;
-    platform::setDataFolder(a.carpeta());
-    const QString txa = a.txa(muchosListados(300), "muchos.txa");
+    platform::setDataFolder(s.folder());
+    const QString txa = s.txa(muchosListados(300), "muchos.txa");
 
     Mensajes mensajes(QStringLiteral("/tmp/import-fin.png"));
     Dialogo dialogo;
@@ -121,18 +122,17 @@ TEST(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
     EXPECT_EQ(mensajes.textos, QStringList{QStringLiteral("Proceso finalizado con éxito")});
     EXPECT_TRUE(
         QTest::qWaitFor([] { return ventanaTitulada(QStringLiteral("Procesando...")) == nullptr; }, 5000));
-    EXPECT_EQ(a.paginas(), 300);
-    EXPECT_EQ(a.componentes().size(), 300 * 40);
+    EXPECT_EQ(s.pageCount(), 300);
+    EXPECT_EQ(s.controls().size(), 300 * 40);
     platform::unsubscribeStoreChanges(oyente);
     EXPECT_EQ(avisos, 1);
     EXPECT_TRUE(antesDelMensaje);
 }
 
-TEST(VentanaProceso, ClosingTheProgressWindowDoesNotStopTheImport)
+TEST_F(VentanaProceso, ClosingTheProgressWindowDoesNotStopTheImport)
 {
-    test::Almacen a;
-    platform::setDataFolder(a.carpeta());
-    const QString txa = a.txa(muchosListados(200), "cierro.txa");
+    platform::setDataFolder(s.folder());
+    const QString txa = s.txa(muchosListados(200), "cierro.txa");
     Mensajes mensajes;
     Dialogo dialogo;
     dialogo.elijo(txa);
@@ -142,13 +142,12 @@ TEST(VentanaProceso, ClosingTheProgressWindowDoesNotStopTheImport)
     progreso->close();
     ASSERT_TRUE(mensajes.espero());
     EXPECT_EQ(mensajes.textos, QStringList{QStringLiteral("Proceso finalizado con éxito")});
-    EXPECT_EQ(a.paginas(), 200);
+    EXPECT_EQ(s.pageCount(), 200);
 }
 
-TEST(VentanaProceso, CancellingTheChoiceEndsSilently)
+TEST_F(VentanaProceso, CancellingTheChoiceEndsSilently)
 {
-    test::Almacen a;
-    platform::setDataFolder(a.carpeta());
+    platform::setDataFolder(s.folder());
     Mensajes mensajes;
     Dialogo dialogo;
     dialogo.elijo(QString());
@@ -158,13 +157,12 @@ TEST(VentanaProceso, CancellingTheChoiceEndsSilently)
     EXPECT_TRUE(mensajes.textos.isEmpty());
 }
 
-TEST(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
+TEST_F(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
 {
-    test::Almacen a;
-    platform::setDataFolder(a.carpeta() + QStringLiteral("/no-existe"));
+    platform::setDataFolder(s.folder() + QStringLiteral("/no-existe"));
     Mensajes mensajes(QStringLiteral("/tmp/import-fallo.png"));
     Dialogo dialogo;
-    dialogo.elijo(a.txa({"[REPORT]"}, "uno.txa"));
+    dialogo.elijo(s.txa({"[REPORT]"}, "uno.txa"));
     import::startPROCESOTXA();
     ASSERT_TRUE(mensajes.espero());
     ASSERT_EQ(mensajes.textos.size(), 1);

@@ -1,15 +1,15 @@
-#include "almacen.h"
 #include "reports/listadoclientes.h"
+#include "store.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
 using namespace dorvel::reports;
-using namespace dorvel::reports::test;
+using dorvel::test::controlRow;
+using dorvel::test::reportRow;
 using platform::report::Alignment;
 using platform::report::DrawItem;
 using platform::report::Page;
@@ -38,10 +38,9 @@ const DrawItem *first(const Page &p, int control)
     return items.empty() ? nullptr : items.front();
 }
 
-class ListadoClientesTest : public ::testing::Test {
+class ListadoClientesTest : public dorvel::test::StoreTest {
   protected:
-    void SetUp() override { creoClientes(dir.path(), 130); }
-    QTemporaryDir dir;
+    void SetUp() override { s.customers(130); }
 };
 
 } // namespace
@@ -49,7 +48,7 @@ class ListadoClientesTest : public ::testing::Test {
 TEST_F(ListadoClientesTest, WithoutStoredLayoutPrintsTheDeclaredStructureForCustomersOneToHundred)
 {
     const QDateTime momento(QDate(2026, 3, 4), QTime(9, 5, 7));
-    const Corrida c = corro(dir.path(), varianteLCLIENTES(), momento);
+    const Corrida c = corro(s.folder(), varianteLCLIENTES(), momento);
     EXPECT_EQ(c.dvloc.PROCESAR, 0);
     ASSERT_EQ(c.pages.size(), 5u); // 100 customers, 20 and a bit per page
     QList<int> numbers;
@@ -76,14 +75,14 @@ TEST_F(ListadoClientesTest, WithoutStoredLayoutPrintsTheDeclaredStructureForCust
 
 TEST_F(ListadoClientesTest, StoredRowMovesRetextsAndRefontsItsControl)
 {
-    auto titulo = filaControl("LClientes", 4, "T", 12, 20);
+    auto titulo = controlRow("LClientes", 4, "T", 12, 20);
     titulo.LARGO = 40;
     titulo.PICTURE = "INTERNO";
     titulo.LETRA = "Arial";
     titulo.CUERPO = 9;
     titulo.ALINEADO = "CENTER";
-    guardo(dir.path(), {filaListado("LClientes")}, {titulo});
-    const Corrida c = corro(dir.path());
+    s.put({reportRow("LClientes")}, {titulo});
+    const Corrida c = corro(s.folder());
     EXPECT_EQ(c.dvloc.PROCESAR, 1);
     for (const Page &p : c.pages) {
         const DrawItem *d = first(p, 4);
@@ -99,17 +98,17 @@ TEST_F(ListadoClientesTest, StoredRowMovesRetextsAndRefontsItsControl)
 
 TEST_F(ListadoClientesTest, HiddenRowsUnknownNumbersAndTheStoredPage)
 {
-    auto oculto = filaControl("lclientes", 5, "T", 52, 20); // the name in another case
+    auto oculto = controlRow("lclientes", 5, "T", 52, 20); // the name in another case
     oculto.OCULTA = 1;
-    auto ninguno = filaControl("LClientes", 99, "T", 1, 1);
+    auto ninguno = controlRow("LClientes", 99, "T", 1, 1);
     ninguno.PICTURE = "nada";
-    auto numero = filaControl("LClientes", 11, "V", 3, 1); // no alignment stored: RIGHT stays
+    auto numero = controlRow("LClientes", 11, "V", 3, 1); // no alignment stored: RIGHT stays
     numero.PICTURE = "@n05";
-    auto sello = filaControl("LClientes", 19, "T", 12, 1);
+    auto sello = controlRow("LClientes", 19, "T", 12, 1);
     sello.PICTURE = "texto guardado";
-    guardo(dir.path(), {filaListado("LClientes", 216, 279, true)}, {oculto, ninguno, numero, sello});
+    s.put({reportRow("LClientes", 216, 279, true)}, {oculto, ninguno, numero, sello});
     const QDateTime momento(QDate(2026, 11, 30), QTime(23, 59, 59));
-    const Corrida c = corro(dir.path(), varianteLCLIENTES(), momento);
+    const Corrida c = corro(s.folder(), varianteLCLIENTES(), momento);
     ASSERT_FALSE(c.pages.empty());
     for (const Page &p : c.pages) {
         EXPECT_TRUE(p.itemsOf(5).empty());
@@ -130,10 +129,10 @@ TEST_F(ListadoClientesTest, HiddenRowsUnknownNumbersAndTheStoredPage)
 
 TEST_F(ListadoClientesTest, ComponentRowsWithoutPageRowChangeNothing)
 {
-    auto titulo = filaControl("LClientes", 4, "T", 100, 100);
+    auto titulo = controlRow("LClientes", 4, "T", 100, 100);
     titulo.PICTURE = "CAMBIADO";
-    guardo(dir.path(), {}, {titulo});
-    const Corrida c = corro(dir.path());
+    s.put({}, {titulo});
+    const Corrida c = corro(s.folder());
     EXPECT_EQ(c.dvloc.PROCESAR, 0);
     EXPECT_EQ(first(c.pages[0], 4)->text, "INTERNO");
     EXPECT_EQ(first(c.pages[0], 4)->rect, QRectF(10, 20, 30, 4));
@@ -141,12 +140,12 @@ TEST_F(ListadoClientesTest, ComponentRowsWithoutPageRowChangeNothing)
 
 TEST_F(ListadoClientesTest, SecondReportUsesItsOwnNumbersAndName)
 {
-    auto sello = filaControl("LClientesMM", 17, "T", 30, 2);
-    auto banda = filaControl("LClientesMM", 13, "D", 0, 0);
+    auto sello = controlRow("LClientesMM", 17, "T", 30, 2);
+    auto banda = controlRow("LClientesMM", 13, "D", 0, 0);
     banda.ALTO = 9;
-    auto ajeno = filaControl("LClientes", 4, "T", 100, 100);
-    guardo(dir.path(), {filaListado("LClientesMM"), filaListado("LClientes")}, {sello, banda, ajeno});
-    const Corrida c = corro(dir.path(), varianteLCLIENTESMM());
+    auto ajeno = controlRow("LClientes", 4, "T", 100, 100);
+    s.put({reportRow("LClientesMM"), reportRow("LClientes")}, {sello, banda, ajeno});
+    const Corrida c = corro(s.folder(), varianteLCLIENTESMM());
     const Page &p = c.pages[0];
     EXPECT_EQ(first(p, 17)->rect.topLeft(), QPointF(31, 263));
     EXPECT_EQ(first(p, 4)->text, "Ora Razon Social"); // number 4 of this report, untouched by the other's row

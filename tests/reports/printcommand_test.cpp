@@ -1,10 +1,9 @@
-#include "almacen.h"
 #include "platform/datafolder.h"
 #include "reports/printcommand.h"
+#include "store.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -30,35 +29,35 @@ Salida imprimo(const QString &dataDir, const QString &name, const QString &pdf, 
 
 } // namespace
 
-TEST(PrintCommand, WritesPdfAndPngPages)
+using PrintCommand = dorvel::test::StoreTest;
+
+TEST_F(PrintCommand, WritesPdfAndPngPages)
 {
-    QTemporaryDir dir;
-    reports::test::creoClientes(dir.path(), 30);
-    const Salida pdf = imprimo(dir.path(), "lclientes", dir.filePath("l.pdf"), {});
+    s.customers(30);
+    const Salida pdf = imprimo(s.folder(), "lclientes", s.dir.filePath("l.pdf"), {});
     EXPECT_EQ(pdf.code, 0) << pdf.err.toStdString();
-    QFile f(dir.filePath("l.pdf"));
+    QFile f(s.dir.filePath("l.pdf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
     EXPECT_TRUE(pdf.out.contains("2 páginas")) << pdf.out.toStdString();
 
-    const Salida png = imprimo(dir.path(), "LClientesMM", {}, dir.filePath("pages"));
+    const Salida png = imprimo(s.folder(), "LClientesMM", {}, s.dir.filePath("pages"));
     EXPECT_EQ(png.code, 0) << png.err.toStdString();
-    EXPECT_EQ(QDir(dir.filePath("pages")).entryList({"page-*.png"}).size(), 2);
+    EXPECT_EQ(QDir(s.dir.filePath("pages")).entryList({"page-*.png"}).size(), 2);
 }
 
-TEST(PrintCommand, ClearErrorsAndNonZeroExits)
+TEST_F(PrintCommand, ClearErrorsAndNonZeroExits)
 {
-    QTemporaryDir dir;
-    const Salida sinClientes = imprimo(dir.path(), "LClientes", dir.filePath("l.pdf"), {});
+    const Salida sinClientes = imprimo(s.folder(), "LClientes", s.dir.filePath("l.pdf"), {});
     EXPECT_NE(sinClientes.code, 0);
     EXPECT_TRUE(sinClientes.err.contains("clientes")) << sinClientes.err.toStdString();
 
-    reports::test::creoClientes(dir.path(), 3);
-    const Salida otro = imprimo(dir.path(), "ListadosABM", dir.filePath("l.pdf"), {});
+    s.customers(3);
+    const Salida otro = imprimo(s.folder(), "ListadosABM", s.dir.filePath("l.pdf"), {});
     EXPECT_NE(otro.code, 0);
     EXPECT_TRUE(otro.err.contains("ListadosABM")) << otro.err.toStdString();
 
-    const Salida sinSalida = imprimo(dir.path(), "LClientes", dir.filePath("no/existe/l.pdf"), {});
+    const Salida sinSalida = imprimo(s.folder(), "LClientes", s.dir.filePath("no/existe/l.pdf"), {});
     EXPECT_NE(sinSalida.code, 0);
     EXPECT_TRUE(sinSalida.err.contains("no/existe")) << sinSalida.err.toStdString();
 }

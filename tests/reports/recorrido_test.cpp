@@ -1,13 +1,12 @@
 // The whole road without the designer: import the sample export, change a stored
 // row, print, and the page shows the change.
-#include "almacen.h"
 #include "import/iniciotxa.h"
 #include "platform/datafolder.h"
 #include "platform/files/errors.h"
 #include "reports/listadoclientes.h"
+#include "store.h"
 #include "testsupport.h"
 
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
 
@@ -16,12 +15,12 @@ using platform::report::Page;
 
 namespace {
 
-class Recorrido : public ::testing::Test {
+class Recorrido : public dorvel::test::StoreTest {
   protected:
     void SetUp() override
     {
-        platform::setDataFolder(dir.path());
-        reports::test::creoClientes(dir.path(), 120);
+        platform::setDataFolder(s.folder());
+        s.customers(120);
         QString out, err;
         QTextStream o(&out), e(&err);
         ASSERT_EQ(import::runImportCommand(test::samplePath("clientes.txa"), o, e), 0) << err.toStdString();
@@ -31,14 +30,12 @@ class Recorrido : public ::testing::Test {
     {
         reports::VarianteClientes v;
         EXPECT_TRUE(reports::varianteDe(nombre, &v));
-        reports::ListadoClientes job(v, dir.path());
+        reports::ListadoClientes job(v, s.folder());
         std::vector<Page> pages;
         EXPECT_TRUE(platform::report::runJob(job, [&](Page &&p) { pages.push_back(std::move(p)); }).ok);
         EXPECT_EQ(job.dvloc().PROCESAR, 1);
         return pages;
     }
-
-    QTemporaryDir dir;
 };
 
 } // namespace
@@ -48,7 +45,7 @@ TEST_F(Recorrido, ImportedNumbersNameTheReportsOwnControls)
     for (const QString &nombre : {QStringLiteral("LClientes"), QStringLiteral("LClientesMM")}) {
         QString error;
         const platform::report::Report rep = reports::estructuraDe(nombre, &error);
-        platform::files::Context ctx(dir.path());
+        platform::files::Context ctx(s.folder());
         store::Dictionary dic(ctx);
         dic.DVLISTCOMPONENTES.clear();
         dic.DVLICO.NOMBRELISTADO = nombre;
@@ -74,7 +71,7 @@ TEST_F(Recorrido, ImportedLayoutPrintsAsDeclaredAndAChangedRowShows)
     EXPECT_EQ(antes[0].itemsOf(4).front()->rect, QRectF(10, 20, 30, 4));
 
     {
-        platform::files::Context ctx(dir.path());
+        platform::files::Context ctx(s.folder());
         store::Dictionary dic(ctx);
         dic.DVLISTCOMPONENTES.clear();
         dic.DVLICO.NOMBRELISTADO = "LClientes";
