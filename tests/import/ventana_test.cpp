@@ -43,7 +43,7 @@ struct Mensajes {
                 return;
             textos << box->text();
             if (!captura.isEmpty())
-                box->grab().save(captura);
+                test::shot(*box, captura);
             box->accept();
         });
         timer.start();
@@ -94,7 +94,7 @@ TEST_F(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
     platform::setDataFolder(s.folder());
     const QString txa = s.txa(muchosListados(300), "muchos.txa");
 
-    Mensajes mensajes(QStringLiteral("/tmp/import-fin.png"));
+    Mensajes mensajes(QStringLiteral("import-fin"));
     Dialogo dialogo;
     dialogo.elijo(txa);
     // Open report lists hear of the new reports before the end message.
@@ -114,9 +114,7 @@ TEST_F(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
     // The call has returned while the import runs: the progress window is up.
     QWidget *progreso = ventanaTitulada(QStringLiteral("Procesando..."));
     ASSERT_NE(progreso, nullptr);
-    QTest::qWait(60);
-    if (ventanaTitulada(QStringLiteral("Procesando...")))
-        progreso->grab().save(QStringLiteral("/tmp/import-procesando.png"));
+    test::shot(*progreso, QStringLiteral("import-procesando"));
 
     ASSERT_TRUE(mensajes.espero());
     EXPECT_EQ(mensajes.textos, QStringList{QStringLiteral("Proceso finalizado con éxito")});
@@ -152,7 +150,7 @@ TEST_F(VentanaProceso, CancellingTheChoiceEndsSilently)
     Dialogo dialogo;
     dialogo.elijo(QString());
     import::startPROCESOTXA();
-    QTest::qWait(50);
+    QApplication::processEvents();
     EXPECT_EQ(ventanaTitulada(QStringLiteral("Procesando...")), nullptr);
     EXPECT_TRUE(mensajes.textos.isEmpty());
 }
@@ -160,7 +158,7 @@ TEST_F(VentanaProceso, CancellingTheChoiceEndsSilently)
 TEST_F(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
 {
     platform::setDataFolder(s.folder() + QStringLiteral("/no-existe"));
-    Mensajes mensajes(QStringLiteral("/tmp/import-fallo.png"));
+    Mensajes mensajes(QStringLiteral("import-fallo"));
     Dialogo dialogo;
     dialogo.elijo(s.txa({"[REPORT]"}, "uno.txa"));
     import::startPROCESOTXA();

@@ -92,7 +92,7 @@ TEST(MainFrame, NotificationZeroKeepsTheFrameOpenAnyOtherCodeClosesIt)
     auto frame = shell::makeMainFrame({});
     frame->open();
     frame->notify(0, 11, 5);
-    QTest::qWait(20);
+    QApplication::processEvents();
     EXPECT_TRUE(frame->isOpen());
     EXPECT_EQ(shell::frameNotification().THREAD, 11);
     EXPECT_EQ(shell::frameNotification().PARAMETRO, 5);
@@ -114,18 +114,20 @@ TEST(MainFrame, AToolWindowOpensInsideTheFrameAndItsFrameGoesWhenItCloses)
     platform::showToolWindow(tool);
     EXPECT_EQ(mdi->subWindowList().size(), 1);
     tool->close();
-    QTest::qWait(20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([mdi] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return mdi->subWindowList().isEmpty();
+    }));
 
     // A tool window deleted outright takes its sub-window with it too.
     auto *other = new QWidget;
     platform::showToolWindow(other);
     ASSERT_EQ(mdi->subWindowList().size(), 1);
     delete other;
-    QTest::qWait(20);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(mdi->subWindowList().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([mdi] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return mdi->subWindowList().isEmpty();
+    }));
     frame->close();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 namespace dorvel::test {
 
@@ -25,6 +26,15 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (f.open(QIODevice::WriteOnly))
         f.write(contents);
     return path;
+}
+
+void shot(QWidget &widget, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("DORVEL_SHOTS");
+    if (dir.isEmpty())
+        return;
+    QDir().mkpath(dir);
+    widget.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
 } // namespace dorvel::test

@@ -4,6 +4,7 @@
 #include "platform/report/reportprocess.h"
 #include "platform/report/txasection.h"
 #include "platform/settings.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -104,7 +105,7 @@ TEST(ProgressWindow, ShowsProgressAndCancels)
     for (QLabel *l : w.findChildren<QLabel *>())
         shown = shown || l->text() == "37%";
     EXPECT_TRUE(shown);
-    w.grab().save("/tmp/dorvel-progress-window.png");
+    dorvel::test::shot(w, "progress-window");
     QSignalSpy cancel(&w, &ProgressWindow::cancelRequested);
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(cancel.count(), 1);
