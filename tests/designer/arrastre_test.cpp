@@ -14,9 +14,10 @@ using namespace dorvel::platform::screen;
 using dorvel::test::Disenador;
 using dorvel::test::Marca;
 
-TEST(Arrastre, MoveStoresMousePlusOffsetTimesTheDivisorAtTheRelease)
+using Arrastre = dorvel::test::DisenadorTest;
+
+TEST_F(Arrastre, MoveStoresMousePlusOffsetTimesTheDivisorAtTheRelease)
 {
-    Disenador t;
     t.control("X", "T", 1000, 180, 3600, 180);
     t.open();
     auto &w = t.w();
@@ -48,9 +49,8 @@ TEST(Arrastre, MoveStoresMousePlusOffsetTimesTheDivisorAtTheRelease)
     EXPECT_EQ(t.d->loc().MARCO, 0);
 }
 
-TEST(Arrastre, PressAndReleaseWithoutMovingChangesNothingAndLeavesTheOnlyMark)
+TEST_F(Arrastre, PressAndReleaseWithoutMovingChangesNothingAndLeavesTheOnlyMark)
 {
-    Disenador t;
     t.control("X", "T", 1000, 190, 3600, 180);
     t.control("Y", "T", 1000, 900, 3600, 180);
     t.open();
@@ -63,7 +63,7 @@ TEST(Arrastre, PressAndReleaseWithoutMovingChangesNothingAndLeavesTheOnlyMark)
     EXPECT_EQ(t.marcas(), (std::vector<Marca>{{x, 2}}));
 }
 
-TEST(Arrastre, SeveralMarkedControlsMoveByTheAmountOfTheOneDragged)
+TEST_F(Arrastre, SeveralMarkedControlsMoveByTheAmountOfTheOneDragged)
 {
     struct Case {
         int16_t dragged; // stored X of the control dragged
@@ -104,9 +104,8 @@ TEST(Arrastre, SeveralMarkedControlsMoveByTheAmountOfTheOneDragged)
     }
 }
 
-TEST(Arrastre, ALinesRegionStaysFiveUnitsAboveItAndTheStoredYLeavesThemOut)
+TEST_F(Arrastre, ALinesRegionStaysFiveUnitsAboveItAndTheStoredYLeavesThemOut)
 {
-    Disenador t;
     t.control("L", "L", 1800, 900, 3600, 0);
     t.open();
     auto &w = t.w();
@@ -123,9 +122,8 @@ TEST(Arrastre, ALinesRegionStaysFiveUnitsAboveItAndTheStoredYLeavesThemOut)
     EXPECT_EQ(w.y(t.region("L")), w.y(t.entry("L").CONTROL) - 5);
 }
 
-TEST(Arrastre, DetailMarkerDoesNotMoveButItsBottomHandleAddsToItsHeight)
+TEST_F(Arrastre, DetailMarkerDoesNotMoveButItsBottomHandleAddsToItsHeight)
 {
-    Disenador t;
     t.open();
     t.tab(2);
     auto &w = t.w();
@@ -155,7 +153,7 @@ TEST(Arrastre, DetailMarkerDoesNotMoveButItsBottomHandleAddsToItsHeight)
     EXPECT_EQ(w.height(t.region("DETALLE")), 55);
 }
 
-TEST(Arrastre, EachHandleStretchesTheOutlineThenStoresItsEdges)
+TEST_F(Arrastre, EachHandleStretchesTheOutlineThenStoresItsEdges)
 {
     // A control stored at 1800, 900, 1800 × 360 (screen 100 × 20); each handle is
     // dragged by (+4, +3) screen units in two moves, 72 and 54 stored units.
@@ -206,9 +204,8 @@ TEST(Arrastre, EachHandleStretchesTheOutlineThenStoresItsEdges)
     }
 }
 
-TEST(Arrastre, AResizeEndsTheSelectionAndAHandleClickChangesNothing)
+TEST_F(Arrastre, AResizeEndsTheSelectionAndAHandleClickChangesNothing)
 {
-    Disenador t;
     t.control("A", "T", 1800, 180, 1800, 180);
     t.control("B", "T", 1800, 900, 1800, 360);
     t.open();
@@ -233,9 +230,8 @@ TEST(Arrastre, AResizeEndsTheSelectionAndAHandleClickChangesNothing)
     EXPECT_EQ(t.entry("B").LARGO, 1800 + 180);
 }
 
-TEST(Arrastre, AnEdgePastTheOppositeOneStoresANegativeSizeShownAtTheDefaultSize)
+TEST_F(Arrastre, AnEdgePastTheOppositeOneStoresANegativeSizeShownAtTheDefaultSize)
 {
-    Disenador t;
     t.control("X", "T", 1800, 900, 360, 360);
     t.open();
     auto &w = t.w();
@@ -252,7 +248,7 @@ TEST(Arrastre, AnEdgePastTheOppositeOneStoresANegativeSizeShownAtTheDefaultSize)
     EXPECT_EQ(w.width(e.REGION), designer::LARGOPORDEFECTO) << "still there to be taken";
 }
 
-TEST(Arrastre, TheHandAfterAResizeComesFromTheCursorFolderSetting)
+TEST_F(Arrastre, TheHandAfterAResizeComesFromTheCursorFolderSetting)
 {
     QTemporaryDir dir;
     auto &settings = platform::Settings::instance();

@@ -7,6 +7,7 @@
 #include "raton.h"
 #include "store.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,12 @@ struct Disenador {
     std::vector<Marca> marcas() const;
     // The screen controls of the grab handles, in handle order.
     std::vector<int> controlitos() const;
+};
+
+// The fixture of tests that each open the designer on "LMarcas", as `t`.
+class DisenadorTest : public ::testing::Test {
+  protected:
+    Disenador t;
 };
 
 } // namespace dorvel::test

@@ -72,9 +72,10 @@ QLineEdit *entrada(QWidget *dialogo, const QString &valor)
 
 } // namespace
 
-TEST(Ocultar, BorrarControlHidesAndAceptarStoresItHiddenWithItsPlaceAndSize)
+using Ocultar = dorvel::test::DisenadorTest;
+
+TEST_F(Ocultar, BorrarControlHidesAndAceptarStoresItHiddenWithItsPlaceAndSize)
 {
-    Disenador t;
     const int32_t a = t.control("A", "T", 360, 540, 1800, 180);
     t.control("B", "T", 360, 1080, 1800, 180);
     t.open();
@@ -102,9 +103,8 @@ TEST(Ocultar, BorrarControlHidesAndAceptarStoresItHiddenWithItsPlaceAndSize)
     EXPECT_EQ(r.ALTO, 180);
 }
 
-TEST(Ocultar, BorrarControlAfterAGrabHandleActsOnTheCurrentControl)
+TEST_F(Ocultar, BorrarControlAfterAGrabHandleActsOnTheCurrentControl)
 {
-    Disenador t;
     t.control("A", "T", 360, 540, 1800, 180);
     t.control("B", "T", 360, 1080, 1800, 180);
     t.open();
@@ -121,9 +121,8 @@ TEST(Ocultar, BorrarControlAfterAGrabHandleActsOnTheCurrentControl)
     EXPECT_TRUE(w.exists(b));
 }
 
-TEST(Ocultar, BorrarControlFindsTheControlLookedAtLastAlsoAfterItWasRedrawn)
+TEST_F(Ocultar, BorrarControlFindsTheControlLookedAtLastAlsoAfterItWasRedrawn)
 {
-    Disenador t;
     t.control("A", "T", 360, 540, 1800, 180);
     t.control("B", "T", 900, 1080, 1800, 180);
     t.open();
@@ -142,9 +141,8 @@ TEST(Ocultar, BorrarControlFindsTheControlLookedAtLastAlsoAfterItWasRedrawn)
     EXPECT_EQ(t.entry("B").OCULTA, 0);
 }
 
-TEST(Ocultar, AgregarVariableListsTheBandsHiddenControlsAndShowsTheChosenOneAtTheMouse)
+TEST_F(Ocultar, AgregarVariableListsTheBandsHiddenControlsAndShowsTheChosenOneAtTheMouse)
 {
-    Disenador t;
     t.control("A", "T", 360, 540, 1800, 180);
     t.control("B", "T", 360, 1080, 1800, 180);
     ocultoGuardado(t, t.control("OTRA", "T", 0, 0, 900, 180, QStringLiteral("DETALLE")));
@@ -183,7 +181,7 @@ TEST(Ocultar, AgregarVariableListsTheBandsHiddenControlsAndShowsTheChosenOneAtTh
     EXPECT_EQ(t.entry("B").OCULTA, 1);
 }
 
-TEST(Ocultar, ThePickerClosedWithoutAChoiceChangesNothing)
+TEST_F(Ocultar, ThePickerClosedWithoutAChoiceChangesNothing)
 {
     const struct {
         const char *how;
@@ -208,9 +206,8 @@ TEST(Ocultar, ThePickerClosedWithoutAChoiceChangesNothing)
     }
 }
 
-TEST(Ocultar, DoubleClickEditsTheTextWhichShowsAtOnceAndIsSaved)
+TEST_F(Ocultar, DoubleClickEditsTheTextWhichShowsAtOnceAndIsSaved)
 {
-    Disenador t;
     const int32_t a = t.control("A", "T", 360, 540, 1800, 180, QStringLiteral("HEADER"));
     t.open();
     auto &w = t.w();
@@ -240,9 +237,8 @@ TEST(Ocultar, DoubleClickEditsTheTextWhichShowsAtOnceAndIsSaved)
     EXPECT_EQ(fila(t, a).PICTURE.clip(), QStringLiteral("Nuevo título"));
 }
 
-TEST(Ocultar, OcultarControlInThePropertiesTakesTheControlOffTheScreenAtOnce)
+TEST_F(Ocultar, OcultarControlInThePropertiesTakesTheControlOffTheScreenAtOnce)
 {
-    Disenador t;
     t.control("A", "T", 360, 540, 1800, 180);
     t.open();
     auto &w = t.w();
@@ -259,9 +255,8 @@ TEST(Ocultar, OcultarControlInThePropertiesTakesTheControlOffTheScreenAtOnce)
     EXPECT_TRUE(t.controlitos().empty());
 }
 
-TEST(Ocultar, CancelarAfterTypingAndFuenteLeavesTheEntryAsItWas)
+TEST_F(Ocultar, CancelarAfterTypingAndFuenteLeavesTheEntryAsItWas)
 {
-    Disenador t;
     t.control("A", "T", 360, 540, 1800, 180);
     t.open();
     const int region = t.region("A");
@@ -281,9 +276,8 @@ TEST(Ocultar, CancelarAfterTypingAndFuenteLeavesTheEntryAsItWas)
     EXPECT_EQ(t.w().text(despues.CONTROL), QStringLiteral("A"));
 }
 
-TEST(Ocultar, DetailMarkerShowsOnlyItsPositionAndRedrawsItsBandLeavingHiddenControlsOff)
+TEST_F(Ocultar, DetailMarkerShowsOnlyItsPositionAndRedrawsItsBandLeavingHiddenControlsOff)
 {
-    Disenador t;
     t.control("V1", "V", 360, 0, 1800, 180, QStringLiteral("DETALLE"));
     ocultoGuardado(t, t.control("V2", "V", 360, 300, 1800, 180, QStringLiteral("DETALLE")));
     t.open();

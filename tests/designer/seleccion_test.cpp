@@ -29,9 +29,10 @@ void tres(Disenador &t)
 
 } // namespace
 
-TEST(Seleccion, ClickThenCtrlClicksMarkInOrderWithBlackBordersAndTheCurrentBlue)
+using Seleccion = dorvel::test::DisenadorTest;
+
+TEST_F(Seleccion, ClickThenCtrlClicksMarkInOrderWithBlackBordersAndTheCurrentBlue)
 {
-    Disenador t;
     tres(t);
     auto &w = t.w();
     const auto raton = t.raton();
@@ -65,9 +66,8 @@ TEST(Seleccion, ClickThenCtrlClicksMarkInOrderWithBlackBordersAndTheCurrentBlue)
     EXPECT_EQ(t.d->loc().REGION, b);
 }
 
-TEST(Seleccion, HandlesSitAtTheirEightPlacesWithTheirCursors)
+TEST_F(Seleccion, HandlesSitAtTheirEightPlacesWithTheirCursors)
 {
-    Disenador t;
     tres(t);
     auto &w = t.w();
     const int a = t.region("A");
@@ -106,9 +106,8 @@ TEST(Seleccion, HandlesSitAtTheirEightPlacesWithTheirCursors)
     EXPECT_EQ(w.x(t.controlitos()[2]), 199);
 }
 
-TEST(Seleccion, PressArmsAMoveWithTheMoveCursorAndTheOffsetToTheStoredPlace)
+TEST_F(Seleccion, PressArmsAMoveWithTheMoveCursorAndTheOffsetToTheStoredPlace)
 {
-    Disenador t;
     t.control("X", "T", 1000, 180, 3600, 180);
     t.open();
     const int r = t.region("X");
@@ -124,9 +123,8 @@ TEST(Seleccion, PressArmsAMoveWithTheMoveCursorAndTheOffsetToTheStoredPlace)
     EXPECT_EQ(t.d->loc().MARCO, 0);
 }
 
-TEST(Seleccion, EventsOnWhatIsNoSelectionRegionMarkNothing)
+TEST_F(Seleccion, EventsOnWhatIsNoSelectionRegionMarkNothing)
 {
-    Disenador t;
     tres(t);
     auto &w = t.w();
     // The band's box and a grab handle.
@@ -140,9 +138,8 @@ TEST(Seleccion, EventsOnWhatIsNoSelectionRegionMarkNothing)
     EXPECT_EQ(t.d->loc().REGION, a);
 }
 
-TEST(Seleccion, DoubleClickOpensThePropertiesOfTheControlAndNothingWithoutACurrentOne)
+TEST_F(Seleccion, DoubleClickOpensThePropertiesOfTheControlAndNothingWithoutACurrentOne)
 {
-    Disenador t;
     tres(t);
     int abiertos = 0;
     int32_t actual = 0;
@@ -164,9 +161,8 @@ TEST(Seleccion, DoubleClickOpensThePropertiesOfTheControlAndNothingWithoutACurre
     EXPECT_EQ(cursorShapeOf(currentCursor()), QStringLiteral("arrow"));
 }
 
-TEST(Seleccion, RightClickMakesAnUnmarkedControlCurrentAndKeepsAMultipleSelection)
+TEST_F(Seleccion, RightClickMakesAnUnmarkedControlCurrentAndKeepsAMultipleSelection)
 {
-    Disenador t;
     tres(t);
     auto &w = t.w();
     const int a = t.region("A"), b = t.region("B"), c = t.region("C");
