@@ -61,6 +61,7 @@ void PROCESOTXA::CLOSEFILES()
     m_dic.DVLISTCOMPONENTES.close();
     m_dic.DVLISTSECTORES.close();
     m_dic.DVLISTNOMBRES.close();
+    m_dic.DVLISTFUENTES.close();
     LOC.ARCHIVOSABIERTOS = false;
 }
 
@@ -77,6 +78,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         return m_resumen;
     }
     CARGOCOLACOMPONENTESANTERIORES();
+    FUENTE.EMPIEZO(P_ARCHIVO);
 
     QString linea;
     while (!m_almacenRoto) {
@@ -88,7 +90,11 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             m_resumen.motivo = m_dic.DVLISTADO.errorText();
             break;
         }
-        switch (LECTOR.TOMOLINEA(LIMPIOLINEA(linea))) {
+        const QString limpia = LIMPIOLINEA(linea);
+        const LECTORTXA::PASO paso = LECTOR.TOMOLINEA(limpia);
+        if (const int fallo = FUENTE.TOMO(limpia, paso, LECTOR))
+            RECHAZADO(fallo, FUENTE.ERROR());
+        switch (paso) {
         case LECTORTXA::INICIO:
             LOC.IDSECCION = 0;
             if (!m_dic.context().inBatch())
@@ -109,6 +115,9 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     // A section cut short by a read error is not kept half; the end of the file
     // closes a section that has no "[END]".
     const bool seccionCortada = m_resumen.fin == RESUMEN::ARCHIVOILEGIBLE && LECTOR.ENDECLARACION;
+    if (!m_almacenRoto && !seccionCortada)
+        if (const int fallo = FUENTE.TERMINO())
+            RECHAZADO(fallo, FUENTE.ERROR());
     if (m_almacenRoto || seccionCortada) {
         if (m_dic.context().inBatch())
             m_dic.context().rollbackBatch();

@@ -5,6 +5,7 @@
 // The object runs on the thread that calls EJECUTO() and works through the
 // dictionary it is given, which must belong to that thread.  Its routines are the
 // steps of the import and share the LOC state of one run.
+#include "import/guardofuente.h"
 #include "import/lectortxa.h"
 #include "import/observador.h"
 #include "import/resumen.h"
@@ -78,6 +79,7 @@ class PROCESOTXA {
     store::Dictionary &m_dic;
     OBSERVADOR &m_observador;
     LECTORTXA LECTOR;
+    GUARDOFUENTE FUENTE{m_dic}; // the declaration text of every section read
 
     struct Loc {
         Text<100> PROGRESION;

@@ -3,13 +3,16 @@
 namespace dorvel::store {
 
 Dictionary::Dictionary(files::Context &ctx)
-    : CLIENTES(ctx), DVLISTNOMBRES(ctx), DVLISTCOMPONENTES(ctx), DVLISTSECTORES(ctx), DVLIS(DVLISTADO.rec),
-      CLI(CLIENTES.rec), DVLINO(DVLISTNOMBRES.rec), DVLICO(DVLISTCOMPONENTES.rec), DVLISE(DVLISTSECTORES.rec),
-      RELDVLISTNOMBRES(DVLISTNOMBRES.core()), m_ctx(ctx)
+    : CLIENTES(ctx), DVLISTNOMBRES(ctx), DVLISTCOMPONENTES(ctx), DVLISTSECTORES(ctx), DVLISTFUENTES(ctx),
+      DVLIS(DVLISTADO.rec), CLI(CLIENTES.rec), DVLINO(DVLISTNOMBRES.rec), DVLICO(DVLISTCOMPONENTES.rec),
+      DVLISE(DVLISTSECTORES.rec), DVLIFU(DVLISTFUENTES.rec), RELDVLISTNOMBRES(DVLISTNOMBRES.core()),
+      m_ctx(ctx)
 {
     RELDVLISTNOMBRES.addChild(DVLISTCOMPONENTES.core(), QStringLiteral("NOMBRELISTADO"),
                               QStringLiteral("NOMBRELISTADO"));
     RELDVLISTNOMBRES.addChild(DVLISTSECTORES.core(), QStringLiteral("NOMBRELISTADO"),
+                              QStringLiteral("NOMBRELISTADO"));
+    RELDVLISTNOMBRES.addChild(DVLISTFUENTES.core(), QStringLiteral("NOMBRELISTADO"),
                               QStringLiteral("NOMBRELISTADO"));
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The dictionary of one context: the file manager, record buffer and relation
-// manager of each of the five files.  Every tool builds its own on the thread it
-// runs on; nothing here is shared between threads (rows are shared through the
-// data files only).  Files open lazily, on first use.
+// manager of each of the five files, and of the declaration text kept beside them.  Every tool builds its own
+// on the thread it runs on; nothing here is shared between threads (rows are shared through the data files
+// only).  Files open lazily, on first use.
 #include "platform/files/context.h"
 #include "platform/files/file.h"
 #include "platform/files/linefile.h"
 #include "platform/files/relation.h"
+#include "store/fuentes.h"
 #include "store/records.h"
 
 namespace dorvel::store {
@@ -49,14 +50,17 @@ class Dictionary {
     files::File<DvlinoRecord> DVLISTNOMBRES;
     files::File<DvlicoRecord> DVLISTCOMPONENTES;
     files::File<DvliseRecord> DVLISTSECTORES;
+    files::File<DvlifuRecord> DVLISTFUENTES; // the declaration text, beside the five
 
     DvlisRecord &DVLIS;
     CliRecord &CLI;
     DvlinoRecord &DVLINO;
     DvlicoRecord &DVLICO;
     DvliseRecord &DVLISE;
+    DvlifuRecord &DVLIFU;
 
-    // DVLISTNOMBRES and its two children (cascading delete by report name).
+    // DVLISTNOMBRES and its children (cascading delete by report name): the bands,
+    // the controls and the declaration text.
     files::Relation RELDVLISTNOMBRES;
 
     // Opens the three layout files (creating them when missing); 0 or the first error.

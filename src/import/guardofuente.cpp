@@ -1,0 +1,81 @@
+#include "import/guardofuente.h"
+
+#include "platform/files/errors.h"
+#include "platform/report/txasection.h"
+#include "store/dictionary.h"
+
+namespace dorvel::import {
+
+namespace files = platform::files;
+
+void GUARDOFUENTE::EMPIEZO(const QString &P_ARCHIVO)
+{
+    m_archivo = P_ARCHIVO;
+    m_importado = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    m_numero = 0;
+    m_abierta = false;
+    m_lineas.clear();
+    m_error.clear();
+}
+
+int GUARDOFUENTE::TOMO(const QString &P_LINEA, LECTORTXA::PASO P_PASO, const LECTORTXA &P_LECTOR)
+{
+    ++m_numero;
+    int rc = files::NoError;
+    if (P_PASO == LECTORTXA::INICIO) {
+        if (m_abierta)
+            rc = GUARDO(); // a "[REPORT]" inside a section ends the one before
+        m_abierta = true;
+        m_nombre = P_LECTOR.NOMBRELISTADO.clip();
+        m_primera = m_numero + 1;
+        m_lineas.clear();
+        return rc;
+    }
+    if (!m_abierta)
+        return rc;
+    if (P_PASO == LECTORTXA::FIN || !P_LECTOR.ENDECLARACION)
+        return GUARDO();
+    m_lineas << P_LINEA;
+    return rc;
+}
+
+int GUARDOFUENTE::TERMINO()
+{
+    return m_abierta ? GUARDO() : int(files::NoError);
+}
+
+int GUARDOFUENTE::GUARDO()
+{
+    m_abierta = false;
+    const QList<platform::report::SourceLine> declaraciones =
+        platform::report::joinDeclarations(m_lineas, m_primera);
+    m_lineas.clear();
+    if (m_nombre.isEmpty())
+        return files::NoError; // a report without a name is never looked up by one
+    QStringList texto, numeros;
+    for (const platform::report::SourceLine &d : declaraciones) {
+        texto << d.text;
+        numeros << QString::number(d.line);
+    }
+    auto &archivo = m_dic.DVLISTFUENTES;
+    auto &DVLIFU = m_dic.DVLIFU;
+    archivo.clear();
+    DVLIFU.NOMBRELISTADO = m_nombre;
+    int rc = archivo.fetch(DVLIFU.KEY01);
+    if (rc != files::NoError && rc != files::RecordNotFound) {
+        m_error = archivo.errorText();
+        return rc;
+    }
+    const bool habia = rc == files::NoError;
+    DVLIFU.NOMBRELISTADO = m_nombre;
+    DVLIFU.SECCION = texto.join(u'\n');
+    DVLIFU.LINEAS = numeros.join(u',');
+    DVLIFU.IMPORTADO = m_importado;
+    DVLIFU.ARCHIVO = m_archivo;
+    rc = habia ? archivo.tryUpdate() : archivo.tryInsert();
+    if (rc != files::NoError)
+        m_error = archivo.errorText();
+    return rc;
+}
+
+} // namespace dorvel::import
