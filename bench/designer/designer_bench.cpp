@@ -113,13 +113,13 @@ int main(int argc, char **argv)
     d->open();
     for (int n = 1; n <= 20; ++n) {
         d->window().selectTab(reporte::SHEETAREA, reporte::tab(n));
-        d->NUEVOTAB();
+        d->nuevoTab();
         QApplication::processEvents();
     }
     const double open = ms(t);
 
     t.restart();
-    const bool ok = d->ACEPTAR();
+    const bool ok = d->aceptar();
     const double save = ms(t);
 
     // Floor: one transaction fetching and updating the same rows.

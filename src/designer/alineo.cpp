@@ -14,26 +14,26 @@ using namespace platform::screen;
 
 void LISTADOSUPD::ALINEARABAJO()
 {
-    ALINEO(Alineo::Abajo);
+    alineo(Alineo::Abajo);
 }
 void LISTADOSUPD::ALINEARARRIBA()
 {
-    ALINEO(Alineo::Arriba);
+    alineo(Alineo::Arriba);
 }
 void LISTADOSUPD::ALINEARDERECHA()
 {
-    ALINEO(Alineo::Derecha);
+    alineo(Alineo::Derecha);
 }
 void LISTADOSUPD::ALINEARIZQUIERDA()
 {
-    ALINEO(Alineo::Izquierda);
+    alineo(Alineo::Izquierda);
 }
 void LISTADOSUPD::MISMOTAMANIO()
 {
-    ALINEO(Alineo::MismoTamanio);
+    alineo(Alineo::MismoTamanio);
 }
 
-void LISTADOSUPD::ALINEO(Alineo como)
+void LISTADOSUPD::alineo(Alineo como)
 {
     Window &w = *m_window;
     auto &marcas = ws.QCONTROLESMARCADOS;

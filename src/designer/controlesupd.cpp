@@ -20,16 +20,16 @@ ControlesUPD::ControlesUPD(store::QControles &q, int32_t P_FIELD) : QCONTROLES(q
         else
             QCONT = antes;
     }
-    m_window = std::make_unique<Window>(PROPIEDADESWINDOW(QCONT));
+    m_window = std::make_unique<Window>(ventanaPropiedades(QCONT));
     Window &w = *m_window;
-    w.onEvent([this](const Event &e) { TAKEEVENT(e); });
+    w.onEvent([this](const Event &e) { tomoEvento(e); });
     w.onClosed([this] {
         m_scope.reset();
         if (m_done)
             m_done();
     });
     if (found())
-        MUESTROTABS();
+        muestroTabs();
     w.display();
 }
 
@@ -58,7 +58,7 @@ void ControlesUPD::open(std::function<void()> done)
 
 // The tab of the control's kind goes first, captioned with its use name; band
 // markers and text boxes show their position alone.
-void ControlesUPD::MUESTROTABS()
+void ControlesUPD::muestroTabs()
 {
     Window &w = *m_window;
     int propia = 0;
@@ -84,7 +84,7 @@ void ControlesUPD::MUESTROTABS()
     }
 }
 
-void ControlesUPD::IMAGEN()
+void ControlesUPD::elijoImagen()
 {
     Window &w = *m_window;
     w.update();
@@ -96,15 +96,15 @@ void ControlesUPD::IMAGEN()
     w.display();
 }
 
-void ControlesUPD::FUENTE()
+void ControlesUPD::tomoFuente()
 {
     Window &w = *m_window;
     w.update();
-    PIDOFUENTE(w, QCONT.LETRA, QCONT.CUERPO, QCONT.COLOR, QCONT.ESTILO);
+    pidoFuente(w, QCONT.LETRA, QCONT.CUERPO, QCONT.COLOR, QCONT.ESTILO);
     w.display();
 }
 
-void ControlesUPD::ACEPTAR()
+void ControlesUPD::aceptar()
 {
     m_window->update();
     const store::QControlesEntry editada = QCONT;
@@ -115,28 +115,28 @@ void ControlesUPD::ACEPTAR()
     m_window->close();
 }
 
-void ControlesUPD::CANCELAR()
+void ControlesUPD::cancelar()
 {
     QCONTROLES.get(m_posicion);
     m_window->close();
 }
 
-void ControlesUPD::TAKEEVENT(const Event &e)
+void ControlesUPD::tomoEvento(const Event &e)
 {
     switch (e.type) {
     case EventType::Accepted:
         switch (e.control) {
         case BTNIMAGEN:
-            IMAGEN();
+            elijoImagen();
             return;
         case BTNFUENTE:
-            FUENTE();
+            tomoFuente();
             return;
         case OKBUTTON:
-            ACEPTAR();
+            aceptar();
             return;
         case CANCELBUTTON:
-            CANCELAR();
+            cancelar();
             return;
         default:
             // A field shown on two tabs shows on both what was just typed.
@@ -144,7 +144,7 @@ void ControlesUPD::TAKEEVENT(const Event &e)
             return;
         }
     case EventType::CloseWindow:
-        CANCELAR();
+        cancelar();
         return;
     default:
         return;

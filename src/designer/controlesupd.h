@@ -86,14 +86,14 @@ class ControlesUPD {
     platform::screen::Window &window() { return *m_window; }
 
     // Routines.
-    void MUESTROTABS();
-    void IMAGEN();
-    void FUENTE();
-    void ACEPTAR();
-    void CANCELAR();
+    void muestroTabs();
+    void elijoImagen();
+    void tomoFuente();
+    void aceptar();
+    void cancelar();
 
   private:
-    void TAKEEVENT(const platform::screen::Event &e);
+    void tomoEvento(const platform::screen::Event &e);
 
     store::QControles &QCONTROLES;
     store::QControlesEntry &QCONT;

@@ -39,12 +39,12 @@ template <int N> Binding bindUpTo(Text<N> &v, int chars)
     return Binding{[&v] { return v.clip(); }, [&v, chars](const QString &s) { v = s.left(chars); }, false};
 }
 
-const QStringList ALINEACIONES{QStringLiteral("RIGHT"), QStringLiteral("LEFT"), QStringLiteral("CENTER"),
+const QStringList alineaciones{QStringLiteral("RIGHT"), QStringLiteral("LEFT"), QStringLiteral("CENTER"),
                                QStringLiteral("DECIMAL")};
 
 } // namespace
 
-WindowSpec PROPIEDADESWINDOW(store::QControlesEntry &QCONT)
+WindowSpec ventanaPropiedades(store::QControlesEntry &QCONT)
 {
     WindowSpec s;
     s.title = QStringLiteral("Propiedades");
@@ -62,7 +62,7 @@ WindowSpec PROPIEDADESWINDOW(store::QControlesEntry &QCONT)
         s.add(ControlKind::Tab, t.number, 0, 0, 0, 0, QString::fromUtf8(t.caption)).withParent(SHEET);
 
     // Two rows on every tab, below the tab bar; positions are the window's.
-    constexpr int ROW1 = 25, ROW2 = 42;
+    constexpr int fila1 = 25, fila2 = 42;
     auto prompt = [&](int number, int tab, int x, int y, int w, const char *label) {
         s.add(ControlKind::Prompt, number, x, y + 1, w, 10, QString::fromUtf8(label)).withParent(tab);
     };
@@ -76,43 +76,44 @@ WindowSpec PROPIEDADESWINDOW(store::QControlesEntry &QCONT)
     auto dropAlineado = [&](int number, int tab, int x, int y) {
         ControlSpec &d = s.add(ControlKind::DropList, number, x, y - 1, 72, 13).withParent(tab);
         d.use = onlyWhenChanged(bind(QCONT.ALINEADO));
-        d.items = ALINEACIONES;
+        d.items = alineaciones;
     };
 
-    prompt(PROMPTTEXTO, TABTEXTO, 16, ROW1, 36, "Texto:");
-    entry(ENTRYTEXTO, TABTEXTO, 56, ROW1, 250, bindUpTo(QCONT.TEXTO, 255), 255);
-    prompt(PROMPTALINEADO, TABTEXTO, 16, ROW2, 36, "Alineado:");
-    dropAlineado(DROPALINEADO, TABTEXTO, 56, ROW2);
-    prompt(PROMPTOFFSET, TABTEXTO, 146, ROW2, 32, "Off Set:");
-    entry(ENTRYOFFSET, TABTEXTO, 180, ROW2, 44, bind(QCONT.OFFSET), 7);
+    prompt(PROMPTTEXTO, TABTEXTO, 16, fila1, 36, "Texto:");
+    entry(ENTRYTEXTO, TABTEXTO, 56, fila1, 250, bindUpTo(QCONT.TEXTO, 255), 255);
+    prompt(PROMPTALINEADO, TABTEXTO, 16, fila2, 36, "Alineado:");
+    dropAlineado(DROPALINEADO, TABTEXTO, 56, fila2);
+    prompt(PROMPTOFFSET, TABTEXTO, 146, fila2, 32, "Off Set:");
+    entry(ENTRYOFFSET, TABTEXTO, 180, fila2, 44, bind(QCONT.OFFSET), 7);
 
-    prompt(PROMPTIMAGEN, TABIMAGEN, 16, ROW1, 36, "Imagen:");
-    entry(ENTRYIMAGEN, TABIMAGEN, 56, ROW1, 228, bindUpTo(QCONT.IMAGEN, 200), 200);
-    s.add(ControlKind::Button, BTNIMAGEN, 288, ROW1 - 1, 18, 13, QStringLiteral("...")).withParent(TABIMAGEN);
+    prompt(PROMPTIMAGEN, TABIMAGEN, 16, fila1, 36, "Imagen:");
+    entry(ENTRYIMAGEN, TABIMAGEN, 56, fila1, 228, bindUpTo(QCONT.IMAGEN, 200), 200);
+    s.add(ControlKind::Button, BTNIMAGEN, 288, fila1 - 1, 18, 13, QStringLiteral("..."))
+        .withParent(TABIMAGEN);
 
-    prompt(PROMPTCUERPO, TABBOX, 16, ROW1, 36, "Cuerpo:");
-    entry(ENTRYCUERPO, TABBOX, 56, ROW1, 64, bind(QCONT.CUERPO), 14)
+    prompt(PROMPTCUERPO, TABBOX, 16, fila1, 36, "Cuerpo:");
+    entry(ENTRYCUERPO, TABBOX, 56, fila1, 64, bind(QCONT.CUERPO), 14)
         .withTip(QStringLiteral("Cuerpo de la letra"))
         .withStatus(QStringLiteral("Cuerpo de la letra"));
 
-    prompt(PROMPTALTOLINEA, TABLINEA, 16, ROW1, 36, "Alto:");
-    entry(ENTRYALTOLINEA, TABLINEA, 56, ROW1, 64, bind(QCONT.ALTO), 14);
+    prompt(PROMPTALTOLINEA, TABLINEA, 16, fila1, 36, "Alto:");
+    entry(ENTRYALTOLINEA, TABLINEA, 56, fila1, 64, bind(QCONT.ALTO), 14);
 
-    prompt(PROMPTNOMBRE, TABVARIABLE, 16, ROW1, 36, "Nombre:");
-    entry(ENTRYNOMBRE, TABVARIABLE, 56, ROW1, 250, bindUpTo(QCONT.NOMBRE, 100), 100);
-    prompt(PROMPTPICTURE, TABVARIABLE, 16, ROW2, 36, "Picture:");
-    entry(ENTRYPICTURE, TABVARIABLE, 56, ROW2, 130, bindUpTo(QCONT.TEXTO, 255), 255);
-    prompt(PROMPTALINEADOV, TABVARIABLE, 196, ROW2, 36, "Alineado:");
-    dropAlineado(DROPALINEADOV, TABVARIABLE, 234, ROW2);
+    prompt(PROMPTNOMBRE, TABVARIABLE, 16, fila1, 36, "Nombre:");
+    entry(ENTRYNOMBRE, TABVARIABLE, 56, fila1, 250, bindUpTo(QCONT.NOMBRE, 100), 100);
+    prompt(PROMPTPICTURE, TABVARIABLE, 16, fila2, 36, "Picture:");
+    entry(ENTRYPICTURE, TABVARIABLE, 56, fila2, 130, bindUpTo(QCONT.TEXTO, 255), 255);
+    prompt(PROMPTALINEADOV, TABVARIABLE, 196, fila2, 36, "Alineado:");
+    dropAlineado(DROPALINEADOV, TABVARIABLE, 234, fila2);
 
-    prompt(PROMPTALTO, TABPOSICION, 16, ROW1, 28, "Alto:");
-    entry(ENTRYALTO, TABPOSICION, 46, ROW1, 50, bind(QCONT.ALTO), 8);
-    prompt(PROMPTANCHO, TABPOSICION, 116, ROW1, 28, "Ancho:");
-    entry(ENTRYANCHO, TABPOSICION, 146, ROW1, 50, bind(QCONT.LARGO), 8);
-    prompt(PROMPTX, TABPOSICION, 16, ROW2, 28, "X:");
-    entry(ENTRYX, TABPOSICION, 46, ROW2, 50, bind(QCONT.POSICIONX), 8);
-    prompt(PROMPTY, TABPOSICION, 116, ROW2, 28, "Y:");
-    entry(ENTRYY, TABPOSICION, 146, ROW2, 50, bind(QCONT.POSICIONY), 8);
+    prompt(PROMPTALTO, TABPOSICION, 16, fila1, 28, "Alto:");
+    entry(ENTRYALTO, TABPOSICION, 46, fila1, 50, bind(QCONT.ALTO), 8);
+    prompt(PROMPTANCHO, TABPOSICION, 116, fila1, 28, "Ancho:");
+    entry(ENTRYANCHO, TABPOSICION, 146, fila1, 50, bind(QCONT.LARGO), 8);
+    prompt(PROMPTX, TABPOSICION, 16, fila2, 28, "X:");
+    entry(ENTRYX, TABPOSICION, 46, fila2, 50, bind(QCONT.POSICIONX), 8);
+    prompt(PROMPTY, TABPOSICION, 116, fila2, 28, "Y:");
+    entry(ENTRYY, TABPOSICION, 146, fila2, 50, bind(QCONT.POSICIONY), 8);
 
     s.add(ControlKind::Button, BTNFUENTE, 7, 67, 35, 14, QStringLiteral("Fuente"));
     s.add(ControlKind::CheckBox, CHKOCULTA, 52, 69, 80, 10, QStringLiteral("Ocultar Control"))

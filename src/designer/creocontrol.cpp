@@ -63,8 +63,8 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
     const int y = D.toScreen(w.y(P_BOX), QCONT.POSICIONY);
     // A size dragged down to nothing or past the opposite edge is shown with the
     // default size, so the control stays in sight and can be taken again.
-    int alto = QCONT.ALTO > 0 ? D.toScreen(QCONT.ALTO) : ALTOPORDEFECTO;
-    int largo = QCONT.LARGO > 0 ? D.toScreen(QCONT.LARGO) : LARGOPORDEFECTO;
+    int alto = QCONT.ALTO > 0 ? D.toScreen(QCONT.ALTO) : altoPorDefecto;
+    int largo = QCONT.LARGO > 0 ? D.toScreen(QCONT.LARGO) : largoPorDefecto;
     if (tipo == "L") {
         alto = D.toScreen(QCONT.ALTO);
         largo = D.toScreen(QCONT.LARGO);

@@ -15,8 +15,8 @@ class Window;
 namespace dorvel::designer {
 
 // Screen sizes an entry takes when its stored size is 0.
-constexpr int ALTOPORDEFECTO = 15;
-constexpr int LARGOPORDEFECTO = 20;
+constexpr int altoPorDefecto = 15;
+constexpr int largoPorDefecto = 20;
 
 void CREOCONTROL(platform::screen::Window &w, store::QControles &QCONTROLES, const QString &P_USE,
                  const QString &P_TIPODATO, int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR);

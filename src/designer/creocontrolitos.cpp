@@ -15,7 +15,7 @@ int conMitad(int a, int b, int c)
 }
 } // namespace
 
-LugarControlito LUGARCONTROLITO(int n, int x, int y, int w, int h)
+LugarControlito lugarControlito(int n, int x, int y, int w, int h)
 {
     switch (n) {
     case 1:
@@ -39,7 +39,7 @@ LugarControlito LUGARCONTROLITO(int n, int x, int y, int w, int h)
     }
 }
 
-QString CURSORCONTROLITO(int n)
+QString cursorControlito(int n)
 {
     switch (n) {
     case 1:
@@ -72,10 +72,10 @@ void CREOCONTROLITOS(screen::Window &w, store::QControlitos &QCONTROLITOS, int32
     if (P_ACCION != QLatin1String("C"))
         return;
     const int x = w.x(P_REGION), y = w.y(P_REGION), ancho = w.width(P_REGION), alto = w.height(P_REGION);
-    for (int n = 1; n <= CONTROLITOS; ++n) {
+    for (int n = 1; n <= cantidadControlitos; ++n) {
         const int c = w.create(screen::ControlKind::Region, P_TAB);
-        const LugarControlito l = LUGARCONTROLITO(n, x, y, ancho, alto);
-        w.setGeometry(c, l.x, l.y, LADOCONTROLITO, LADOCONTROLITO);
+        const LugarControlito l = lugarControlito(n, x, y, ancho, alto);
+        w.setGeometry(c, l.x, l.y, ladoControlito, ladoControlito);
         w.setColor(c, screen::colors::Red);
         w.setFill(c, screen::colors::Red);
         w.setImmediate(c, true);

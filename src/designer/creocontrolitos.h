@@ -14,8 +14,8 @@ class Window;
 
 namespace dorvel::designer {
 
-constexpr int CONTROLITOS = 8;
-constexpr int LADOCONTROLITO = 3; // dialog units
+constexpr int cantidadControlitos = 8;
+constexpr int ladoControlito = 3; // dialog units
 
 struct LugarControlito {
     int x = 0;
@@ -24,9 +24,9 @@ struct LugarControlito {
 
 // Where handle n goes around a region at x, y of width w and height h (dialog
 // units); halves are exact and the sums truncated toward zero.
-LugarControlito LUGARCONTROLITO(int n, int x, int y, int w, int h);
+LugarControlito lugarControlito(int n, int x, int y, int w, int h);
 // The cursor shown over handle n.
-QString CURSORCONTROLITO(int n);
+QString cursorControlito(int n);
 
 // P_ACCION "C" puts the handles around P_REGION on P_TAB, "B" removes them.
 // P_CONTROL, the current control, is not used.

@@ -6,7 +6,7 @@
 
 namespace dorvel::designer {
 
-QString CURSORMANORED()
+QString cursorManoRed()
 {
     const QString carpeta = platform::Settings::instance()
                                 .value(QStringLiteral("Cursores"), QStringLiteral("CarpetaRed"))

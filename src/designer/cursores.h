@@ -6,16 +6,16 @@
 namespace dorvel::designer {
 
 // The move cursor, shown from a press on a control until its release.
-inline const QString CURSORMOVER = QStringLiteral("~C:\\Cursores\\Hmove.cur");
+inline const QString cursorMover = QStringLiteral("~C:\\Cursores\\Hmove.cur");
 // Over a control while nothing is being dragged (no built-in image: the arrow).
-inline const QString CURSORSOBRECONTROL = QStringLiteral("~C:\\Cursores\\hand.cur");
+inline const QString cursorSobreControl = QStringLiteral("~C:\\Cursores\\hand.cur");
 // When a move ends.
-inline const QString CURSORSUELTO = QStringLiteral("~C:\\Cursores\\Hand.cur");
+inline const QString cursorSuelto = QStringLiteral("~C:\\Cursores\\Hand.cur");
 // The standard arrow.
-inline const QString CURSORFLECHA;
+inline const QString cursorFlecha;
 
 // The hand shown when a resize ends: "Hand.cur" in the cursor folder set under
 // [Cursores] CarpetaRed of "Dorvel.INI"; the system's hand while that is not set.
-QString CURSORMANORED();
+QString cursorManoRed();
 
 } // namespace dorvel::designer

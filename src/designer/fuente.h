@@ -12,7 +12,7 @@ namespace dorvel::designer {
 // it, so fields left blank (taken from the band or the report) stay blank.
 // False when the dialog was cancelled.
 template <class Letra, class Cuerpo, class Color, class Estilo>
-bool PIDOFUENTE(platform::screen::Window &w, Letra &letra, Cuerpo &cuerpo, Color &color, Estilo &estilo)
+bool pidoFuente(platform::screen::Window &w, Letra &letra, Cuerpo &cuerpo, Color &color, Estilo &estilo)
 {
     using namespace platform::screen;
     FontChoice f;

@@ -29,7 +29,7 @@ QString claveDe(const QString &nombre)
     return nombre.trimmed().toCaseFolded();
 }
 
-WindowSpec LISTADOSWINDOW()
+WindowSpec ventanaListados()
 {
     WindowSpec s;
     s.title = QStringLiteral("Listados");
@@ -59,20 +59,20 @@ LISTADOSABM::LISTADOSABM(store::Dictionary &d, store::WorkingSet &w) : dic(d), w
 {
     m_scope = std::make_unique<platform::ProcedureScope>(QStringLiteral("ListadosABM"));
     dic.openLayout();
-    m_window = std::make_unique<Window>(LISTADOSWINDOW());
-    m_window->onEvent([this](const Event &e) { TAKEEVENT(e); });
+    m_window = std::make_unique<Window>(ventanaListados());
+    m_window->onEvent([this](const Event &e) { tomoEvento(e); });
     m_window->onClosed([this] {
         m_scope.reset();
         if (m_done)
             m_done();
     });
-    REFRESCO();
+    refresco();
     // Another window changed the stored reports (an import, a delete): read them
     // again, keeping the selected report where it still is.
     m_aviso = platform::subscribeStoreChanges([this] {
         const int fila = m_window->listSelection(LIST);
         const QString elegido = fila >= 1 && fila <= m_names.size() ? m_names[fila - 1] : QString();
-        REFRESCO();
+        refresco();
         const qsizetype i = m_names.indexOf(elegido);
         m_window->setListSelection(LIST, i >= 0 ? int(i) + 1 : (m_names.isEmpty() ? 0 : 1));
     });
@@ -96,7 +96,7 @@ void LISTADOSABM::onClosed(std::function<void()> done)
     m_done = std::move(done);
 }
 
-void LISTADOSABM::REFRESCO()
+void LISTADOSABM::refresco()
 {
     m_names.clear();
     std::vector<QStringList> rows;
@@ -108,7 +108,7 @@ void LISTADOSABM::REFRESCO()
     m_window->setListRows(LIST, rows);
 }
 
-void LISTADOSABM::CAMBIAR()
+void LISTADOSABM::cambiar()
 {
     Window &w = *m_window;
     w.update();
@@ -119,7 +119,7 @@ void LISTADOSABM::CAMBIAR()
     dic.DVLINO.NOMBRELISTADO = m_names[fila - 1];
     if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != 0) {
         platform::ErrorManager::instance().message(dic.DVLISTNOMBRES.errorText());
-        REFRESCO();
+        refresco();
         return;
     }
     if (enDiseno().contains(claveDe(m_names[fila - 1]))) {
@@ -146,13 +146,13 @@ void LISTADOSABM::CAMBIAR()
         LISTADOSUPD *closed = self->m_designer.release();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [closed] { delete closed; }, Qt::QueuedConnection);
-        self->REFRESCO();
+        self->refresco();
         self->m_window->select(LIST);
     });
     m_designer->open(&w);
 }
 
-void LISTADOSABM::BORRAR()
+void LISTADOSABM::borrar()
 {
     const int fila = m_window->listSelection(LIST);
     if (fila >= 1 && fila <= m_names.size()) {
@@ -172,17 +172,17 @@ void LISTADOSABM::BORRAR()
             platform::ErrorManager::instance().message(dic.DVLISTNOMBRES.errorText());
         }
     }
-    REFRESCO();
+    refresco();
 }
 
-void LISTADOSABM::TAKEEVENT(const Event &e)
+void LISTADOSABM::tomoEvento(const Event &e)
 {
     switch (e.type) {
     case EventType::Accepted:
         if (e.control == CHANGE || e.control == LIST)
-            CAMBIAR();
+            cambiar();
         else if (e.control == DELETE)
-            BORRAR();
+            borrar();
         else if (e.control == CLOSE)
             m_window->close();
         return;

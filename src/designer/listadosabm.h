@@ -36,12 +36,12 @@ class LISTADOSABM {
     LISTADOSUPD *designer() { return m_designer.get(); }
     const QStringList &names() const { return m_names; }
 
-    void REFRESCO(); // re-reads the list
-    void CAMBIAR();  // "&Cambiar"
-    void BORRAR();   // "&Borrar"
+    void refresco(); // re-reads the list
+    void cambiar();  // "&Cambiar"
+    void borrar();   // "&Borrar"
 
   private:
-    void TAKEEVENT(const platform::screen::Event &e);
+    void tomoEvento(const platform::screen::Event &e);
 
     store::Dictionary &dic;
     store::WorkingSet &ws;

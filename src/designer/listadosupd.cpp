@@ -36,9 +36,9 @@ void LISTADOSUPD::INIT()
     m_scope = std::make_unique<platform::ProcedureScope>(QStringLiteral("ListadosUPD"));
     m_nombre = store::GLO.NOMBRELISTADO;
     dic.openLayout();
-    m_window = std::make_unique<Window>(REPORTEWINDOW(LOC, dic.DVLINO));
+    m_window = std::make_unique<Window>(ventanaReporte(LOC, dic.DVLINO));
     Window &w = *m_window;
-    w.onEvent([this](const Event &e) { TAKEEVENT(e); });
+    w.onEvent([this](const Event &e) { tomoEvento(e); });
     w.onClosed([this] {
         m_closed = true;
         ws.QSECCIONES.free();
@@ -90,9 +90,9 @@ void LISTADOSUPD::INIT()
     LOC.GENERETAB.fill(0);
     const int bandas = std::min(ws.QSECCIONES.records(), 20);
     for (int n = 1; n <= bandas; ++n)
-        TAB(n);
+        pongoBanda(n);
     if (bandas > 0) {
-        TAB(1);
+        pongoBanda(1);
         w.selectTab(SHEETAREA, tab(1));
     } else {
         // No band to show: the full page is the first thing to see, drawn as its
@@ -113,12 +113,12 @@ void LISTADOSUPD::INIT()
     w.display();
     // Taken as the screen gives the values back, so that closing unchanged asks nothing.
     w.update();
-    m_huella = HUELLA();
+    m_huella = huella();
 }
 
 // Everything "Aceptar" would write, as one text: the page row's settings and, per
 // stored row, what the designer lets the user change.
-QString LISTADOSUPD::HUELLA() const
+QString LISTADOSUPD::huella() const
 {
     const auto &n = dic.DVLINO;
     QStringList out{QString::number(n.X),    QString::number(n.Y),
@@ -139,14 +139,14 @@ QString LISTADOSUPD::HUELLA() const
 
 // The close box and Esc drop the work like "Cancelar", but ask first when there is
 // work to lose.
-void LISTADOSUPD::CIERROVENTANA()
+void LISTADOSUPD::cierroVentana()
 {
     m_window->update();
-    if (HUELLA() != m_huella &&
+    if (huella() != m_huella &&
         message(QStringLiteral("¿Descartar los cambios hechos en el listado %1?").arg(m_nombre.clip()),
                 QStringLiteral("Reporte"), MessageIcon::Question, YesNo, m_window.get()) != AnswerYes)
         return;
-    CANCELAR();
+    cancelar();
 }
 
 void LISTADOSUPD::open(Window *owner)
@@ -157,7 +157,7 @@ void LISTADOSUPD::open(Window *owner)
         m_window->open();
 }
 
-void LISTADOSUPD::TAB(int n)
+void LISTADOSUPD::pongoBanda(int n)
 {
     Window &w = *m_window;
     ws.QSECCIONES.get(n);
@@ -210,7 +210,7 @@ void LISTADOSUPD::ACTUALIZOTAB()
     constexpr int alturaGeneral = 155;
     w.setHeight(SHEETAREA, std::max(w.height(B) + 100, alturaGeneral));
     w.setWidth(SHEETAREA, sheetW);
-    ACOMODOBOTONES();
+    acomodoBotones();
     w.redraw();
 }
 
@@ -221,7 +221,7 @@ void LISTADOSUPD::COLORESBOX()
 }
 
 // The buttons and the "Habilitar Boxes" switch stay below the sheet as it grows.
-void LISTADOSUPD::ACOMODOBOTONES()
+void LISTADOSUPD::acomodoBotones()
 {
     Window &w = *m_window;
     const int y = std::max(290, w.y(SHEETAREA) + w.height(SHEETAREA) + 5);
@@ -231,7 +231,7 @@ void LISTADOSUPD::ACOMODOBOTONES()
     w.setGeometry(CHKHABILITARBOXES, 8, y + 2, 90, 10);
 }
 
-bool LISTADOSUPD::DELABANDA() const
+bool LISTADOSUPD::esDeLaBanda() const
 {
     return QCONT.NOMBRESECCION == decltype(QCONT.NOMBRESECCION)(LOC.NOMBRESECCION.clip());
 }
@@ -240,7 +240,7 @@ void LISTADOSUPD::CREOVARIABLES()
 {
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
-        if (!DELABANDA())
+        if (!esDeLaBanda())
             continue;
         const Text<1> &k = QCONT.TIPOCONTROL;
         if (k == "R" || k == "F" || k == "H" || k == "P" || QCONT.OCULTA != 0)
@@ -271,7 +271,7 @@ void LISTADOSUPD::TAB22()
     w.setWidth(BOXTAB22, bw);
     w.setHeight(SHEETAREA, bh + 100);
     w.setWidth(SHEETAREA, D.toScreen(pagina) + 200);
-    ACOMODOBOTONES();
+    acomodoBotones();
     w.redraw();
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
@@ -282,7 +282,7 @@ void LISTADOSUPD::TAB22()
     }
 }
 
-void LISTADOSUPD::NUEVOTAB()
+void LISTADOSUPD::nuevoTab()
 {
     Window &w = *m_window;
     BORROCONTROLITOS();
@@ -292,7 +292,7 @@ void LISTADOSUPD::NUEVOTAB()
     const int t = w.selectedTab(SHEETAREA);
     const int n = t == reporte::TAB22 ? 22 : t == TAB23 ? 23 : t - TAB1 + 1;
     if (n >= 1 && n <= 20)
-        TAB(n);
+        pongoBanda(n);
     ACTUALIZOTAB();
     if (n == 22) {
         TAB22();
@@ -303,7 +303,7 @@ void LISTADOSUPD::NUEVOTAB()
     w.display();
 }
 
-void LISTADOSUPD::HABILITOBOXES()
+void LISTADOSUPD::habilitoBoxes()
 {
     Window &w = *m_window;
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
@@ -318,7 +318,7 @@ void LISTADOSUPD::HABILITOBOXES()
     w.display();
 }
 
-void LISTADOSUPD::MUESTRODETALLE(int n)
+void LISTADOSUPD::muestroDetalle(int n)
 {
     Window &w = *m_window;
     ws.QCONTROLES.clearBuffer();
@@ -334,7 +334,7 @@ void LISTADOSUPD::MUESTRODETALLE(int n)
     w.display();
 }
 
-void LISTADOSUPD::MUESTROPAGINA(const char *tipo, uint8_t on)
+void LISTADOSUPD::muestroPagina(const char *tipo, uint8_t on)
 {
     Window &w = *m_window;
     ws.QCONTROLES.clearBuffer();
@@ -349,7 +349,7 @@ void LISTADOSUPD::MUESTROPAGINA(const char *tipo, uint8_t on)
     w.redraw();
 }
 
-void LISTADOSUPD::PAPEL()
+void LISTADOSUPD::tomoPapel()
 {
     struct Paper {
         const char *name;
@@ -375,12 +375,12 @@ void LISTADOSUPD::PAPEL()
     m_window->display();
 }
 
-void LISTADOSUPD::FUENTE()
+void LISTADOSUPD::tomoFuente()
 {
     Window &w = *m_window;
     w.update();
     // A cancelled choice changes nothing: the controls keep their own fonts.
-    if (!PIDOFUENTE(w, dic.DVLINO.LETRA, dic.DVLINO.CUERPO, dic.DVLINO.COLOR, dic.DVLINO.ESTILO))
+    if (!pidoFuente(w, dic.DVLINO.LETRA, dic.DVLINO.CUERPO, dic.DVLINO.COLOR, dic.DVLINO.ESTILO))
         return;
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
@@ -398,16 +398,16 @@ void LISTADOSUPD::FUENTE()
     w.display();
 }
 
-void LISTADOSUPD::MENU()
+void LISTADOSUPD::abroMenu()
 {
-    MARCODERECHO();
+    marcoDerecho();
     const QString chosen = MIPOPUP.ask(*m_window, m_window->mouseX(), m_window->mouseY());
     if (!chosen.isEmpty())
-        EJECUTOMENU(chosen);
+        ejecutoMenu(chosen);
 }
 
 // The commands of the popup menu act on the current control and the marks.
-void LISTADOSUPD::EJECUTOMENU(const QString &nombre)
+void LISTADOSUPD::ejecutoMenu(const QString &nombre)
 {
     struct Comando {
         const char *nombre;
@@ -420,7 +420,7 @@ void LISTADOSUPD::EJECUTOMENU(const QString &nombre)
         {"ALINEARIZQUIERDA", &LISTADOSUPD::ALINEARIZQUIERDA},
         {"MISMOTAMANIO", &LISTADOSUPD::MISMOTAMANIO},
         {"AGREGARVARIABLE", &LISTADOSUPD::AGREGARVARIABLEOCULTA},
-        {"BORRARCONTROL", &LISTADOSUPD::OCULTOCONTROL},
+        {"BORRARCONTROL", &LISTADOSUPD::ocultoControl},
         {"MODIFICAR", &LISTADOSUPD::LLAMOFORM},
     };
     for (const Comando &c : comandos)
@@ -431,7 +431,7 @@ void LISTADOSUPD::EJECUTOMENU(const QString &nombre)
         }
 }
 
-void LISTADOSUPD::TECLAENTER()
+void LISTADOSUPD::teclaEnter()
 {
     Window &w = *m_window;
     const int f = w.focus();
@@ -441,32 +441,32 @@ void LISTADOSUPD::TECLAENTER()
         w.selectNext();
 }
 
-void LISTADOSUPD::TAKEEVENT(const Event &e)
+void LISTADOSUPD::tomoEvento(const Event &e)
 {
     Window &w = *m_window;
     switch (e.type) {
     case EventType::Accepted:
         switch (e.control) {
         case OKBUTTON:
-            ACEPTAR();
+            aceptar();
             return;
         case CANCELBUTTON:
-            CANCELAR();
+            cancelar();
             return;
         case CHKHABILITARBOXES:
-            HABILITOBOXES();
+            habilitoBoxes();
             return;
         case CHKFOOTER:
-            MUESTROPAGINA("P", LOC.MOSTRARFOOTER);
+            muestroPagina("P", LOC.MOSTRARFOOTER);
             return;
         case CHKFORM:
-            MUESTROPAGINA("F", LOC.MOSTRARFORM);
+            muestroPagina("F", LOC.MOSTRARFORM);
             return;
         case CHKREPORT:
-            MUESTROPAGINA("R", LOC.MOSTRARREPORT);
+            muestroPagina("R", LOC.MOSTRARREPORT);
             return;
         case CHKHEADER:
-            MUESTROPAGINA("H", LOC.MOSTRARHEADER);
+            muestroPagina("H", LOC.MOSTRARHEADER);
             return;
         case CHKAPAIZADO:
             // The full page redraws as its own tab does, keeping its caption.
@@ -476,27 +476,27 @@ void LISTADOSUPD::TAKEEVENT(const Event &e)
                 ACTUALIZOTAB();
             return;
         case DROPPAPEL:
-            PAPEL();
+            tomoPapel();
             return;
         case BTNFUENTE:
-            FUENTE();
+            tomoFuente();
             return;
         default:
             if (e.control >= CHKDETALLE1 && e.control < CHKDETALLE1 + 7)
-                MUESTRODETALLE(e.control - CHKDETALLE1 + 1);
+                muestroDetalle(e.control - CHKDETALLE1 + 1);
             else
                 MANEJOCONTROLES();
             return;
         }
     case EventType::NewSelection:
         if (e.control == SHEETAREA)
-            NUEVOTAB();
+            nuevoTab();
         return;
     case EventType::AlertKey:
         if ((e.keyCode & 0xFF) == keys::MouseRight)
-            MENU();
+            abroMenu();
         else if (e.keyCode == keys::Enter)
-            TECLAENTER();
+            teclaEnter();
         else if (e.control)
             MANEJOCONTROLES();
         return;
@@ -511,7 +511,7 @@ void LISTADOSUPD::TAKEEVENT(const Event &e)
         MANEJOCONTROLES();
         return;
     case EventType::CloseWindow:
-        CIERROVENTANA();
+        cierroVentana();
         return;
     default:
         (void)w;
@@ -519,7 +519,7 @@ void LISTADOSUPD::TAKEEVENT(const Event &e)
     }
 }
 
-bool LISTADOSUPD::ACEPTAR()
+bool LISTADOSUPD::aceptar()
 {
     Window &w = *m_window;
     w.update();
@@ -594,17 +594,17 @@ bool LISTADOSUPD::ACEPTAR()
         return false;
     }
     m_saved = true;
-    CERRAR();
+    cerrar();
     return true;
 }
 
-void LISTADOSUPD::CANCELAR()
+void LISTADOSUPD::cancelar()
 {
     m_window->update();
-    CERRAR();
+    cerrar();
 }
 
-void LISTADOSUPD::CERRAR()
+void LISTADOSUPD::cerrar()
 {
     BORROCONTROLITOS();
     m_window->close();

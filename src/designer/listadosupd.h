@@ -104,44 +104,44 @@ class LISTADOSUPD {
 
     platform::screen::Window &window() { return *m_window; }
     const Loc &loc() const { return LOC; }
-    const Text<50> &NOMBRELISTADO() const { return m_nombre; }
+    const Text<50> &nombreListado() const { return m_nombre; }
     store::QControlitos &controlitos() { return QCONTROLITOS; }
     bool saved() const { return m_saved; }
 
     // Routines, in the order the window runs them.
     void INIT();
-    void TAB(int n); // puts band n on tab n (1 .. 20)
+    void pongoBanda(int n); // puts band n on tab n (1 .. 20)
     void BUSCOSECTOR();
     void ACTUALIZOTAB();
     void COLORESBOX();
     void CREOVARIABLES();
-    QString HUELLA() const;
-    void CIERROVENTANA();
+    QString huella() const;
+    void cierroVentana();
     // Whether the entry in the buffer belongs to the band LOC.NOMBRESECCION, the
     // name compared at the entry's width (a longer band name is cut there too).
-    bool DELABANDA() const;
+    bool esDeLaBanda() const;
     void TAB22();
-    void NUEVOTAB();
-    void HABILITOBOXES();
-    void MUESTRODETALLE(int n);
-    void MUESTROPAGINA(const char *tipo, uint8_t on);
-    void PAPEL();
-    void FUENTE();
-    void MENU();
-    void EJECUTOMENU(const QString &nombre);
-    void TECLAENTER();
+    void nuevoTab();
+    void habilitoBoxes();
+    void muestroDetalle(int n);
+    void muestroPagina(const char *tipo, uint8_t on);
+    void tomoPapel();
+    void tomoFuente();
+    void abroMenu();
+    void ejecutoMenu(const QString &nombre);
+    void teclaEnter();
     void BORROCONTROLITOS();
     void CREOCONTROLITOS(const QString &P_ACCION);
     void LIMPIOCONTROLESMARCADOS();
-    bool ACEPTAR();
-    void CANCELAR();
+    bool aceptar();
+    void cancelar();
 
     // Selection (manejocontroles.cpp): every event on a control passes here.
     void MANEJOCONTROLES();
     void MARCOCONTROL();
     void AGREGOCOLAMARCA();
     void VEOPOSICION();
-    void MARCODERECHO();
+    void marcoDerecho();
     // Moving (muevocontrol.cpp).
     void MUEVOCONTROL();
     void SUELTACONTROL();
@@ -167,7 +167,7 @@ class LISTADOSUPD {
     void ALINEARIZQUIERDA();
     void MISMOTAMANIO();
     // Hiding, re-showing and editing one control (ocultocontrol.cpp).
-    void OCULTOCONTROL();
+    void ocultoControl();
     void AGREGARVARIABLEOCULTA();
     // The properties of the current control ("Modificar", the double click); what
     // onLLAMOFORM installs runs in place of the dialog.
@@ -176,17 +176,17 @@ class LISTADOSUPD {
 
   private:
     enum class Alineo { Abajo, Arriba, Derecha, Izquierda, MismoTamanio };
-    void ALINEO(Alineo como);
-    void LIMPIOMARCAS(int32_t excepto);
-    void VEOULTIMA(int32_t control);
-    void SACOCONTROL();
-    void RENUEVOMARCA(int32_t antes, int32_t ahora);
-    void PINTOMARCAS();
-    void APLICOSWITCHES();
-    void PROPIEDADES();
-    void TAKEEVENT(const platform::screen::Event &e);
-    void ACOMODOBOTONES();
-    void CERRAR();
+    void alineo(Alineo como);
+    void limpioMarcas(int32_t excepto);
+    void veoUltima(int32_t control);
+    void sacoControl();
+    void renuevoMarca(int32_t antes, int32_t ahora);
+    void pintoMarcas();
+    void aplicoSwitches();
+    void abroPropiedades();
+    void tomoEvento(const platform::screen::Event &e);
+    void acomodoBotones();
+    void cerrar();
 
     store::Dictionary &dic;
     store::WorkingSet &ws;
@@ -207,7 +207,7 @@ class LISTADOSUPD {
     // since (moved, aligned, edited) is still found.
     int32_t m_vista = 0;
     bool m_saved = false;
-    QString m_huella; // HUELLA() as the report was opened
+    QString m_huella; // huella() as the report was opened
     bool m_closed = false;
 };
 

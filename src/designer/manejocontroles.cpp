@@ -27,12 +27,12 @@ void LISTADOSUPD::MANEJOCONTROLES()
         if (ws.QCONTROLES.get({3}) == 0) {
             LOC.CONTROL = QCONT.CONTROL;
             LOC.REGION = QCONT.REGION;
-            setCursor(CURSORFLECHA);
+            setCursor(cursorFlecha);
             w.redraw();
         }
         LLAMOFORM();
     }
-    VEOULTIMA(e.control);
+    veoUltima(e.control);
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = e.control;
     if (e.control != 0 && ws.QCONTROLES.get({3}) == 0) {
@@ -96,18 +96,18 @@ void LISTADOSUPD::VEOPOSICION()
     LOC.CLICKPOSY = e.mouseY;
     LOC.DIFX = LOC.DIVISOR.toScreen(-int64_t(e.mouseX), QCONT.POSICIONX);
     LOC.DIFY = LOC.DIVISOR.toScreen(-int64_t(e.mouseY), QCONT.POSICIONY);
-    setCursor(CURSORMOVER);
+    setCursor(cursorMover);
     w.redraw();
     LOC.MARCO = 1;
 }
 
 // A right click on a control that is not marked makes it the current control,
 // marked alone, before the menu opens; on a marked one the selection stays.
-void LISTADOSUPD::MARCODERECHO()
+void LISTADOSUPD::marcoDerecho()
 {
     Window &w = *m_window;
     const int region = w.event().control;
-    VEOULTIMA(region);
+    veoUltima(region);
     if (region == 0)
         return;
     ws.QCONTROLES.clearBuffer();
@@ -121,7 +121,7 @@ void LISTADOSUPD::MARCODERECHO()
     LOC.REGION = QCONT.REGION;
     LOC.CONTROL = QCONT.CONTROL;
     CREOCONTROLITOS(QStringLiteral("C"));
-    LIMPIOMARCAS(0);
+    limpioMarcas(0);
     AGREGOCOLAMARCA();
     w.setColor(LOC.REGION, colors::Silver);
     w.redraw();
@@ -142,10 +142,10 @@ void LISTADOSUPD::BORROCONTROLITOS()
 // the grab handles stay.
 void LISTADOSUPD::LIMPIOCONTROLESMARCADOS()
 {
-    LIMPIOMARCAS(m_enMenu ? 0 : m_window->event().control);
+    limpioMarcas(m_enMenu ? 0 : m_window->event().control);
 }
 
-void LISTADOSUPD::LIMPIOMARCAS(int32_t excepto)
+void LISTADOSUPD::limpioMarcas(int32_t excepto)
 {
     for (int i = 1; i <= ws.QCONTROLESMARCADOS.records(); ++i) {
         const int32_t codigo = ws.QCONTROLESMARCADOS.at(i).CODIGO;

@@ -44,7 +44,7 @@ void LISTADOSUPD::MODIFICOTAMANIO()
         MODIFICOCONTROL(n);
         break;
     case EventType::MouseOut:
-        setCursor(CURSORFLECHA);
+        setCursor(cursorFlecha);
         break;
     case EventType::MouseUp:
         SUELTOCONTROL(n);
@@ -95,11 +95,11 @@ void LISTADOSUPD::MODIFICOCONTROL(int n)
             break;
         }
         w.setColor(QCONTROLITOS.buffer.REGION, colors::Silver);
-        setCursor(CURSORCONTROLITO(n));
+        setCursor(cursorControlito(n));
         // The resize ends any selection; no border may go on showing a mark.
         LIMPIOCONTROLESMARCADOS();
     } else {
-        setCursor(CURSORCONTROLITO(n));
+        setCursor(cursorControlito(n));
     }
 }
 
@@ -188,7 +188,7 @@ void LISTADOSUPD::SUELTOCONTROL(int n)
             break;
         }
         if (!(QCONT.TIPOCONTROL == "D"))
-            setCursor(CURSORMANORED());
+            setCursor(cursorManoRed());
     }
     ACTUALIZOTAMANIO();
     CREOCONTROLITOS(QStringLiteral("C"));

@@ -19,7 +19,7 @@ using namespace platform::screen;
 
 namespace {
 // A line's region sits this far above the line.
-constexpr int ALZADOLINEA = 5;
+constexpr int alzadoLinea = 5;
 } // namespace
 
 void LISTADOSUPD::MUEVOCONTROL()
@@ -29,7 +29,7 @@ void LISTADOSUPD::MUEVOCONTROL()
     if (e.type != EventType::MouseMove)
         return;
     if (LOC.MARCO == 0) {
-        setCursor(CURSORSOBRECONTROL);
+        setCursor(cursorSobreControl);
         return;
     }
     if (e.control != LOC.REGION)
@@ -37,7 +37,7 @@ void LISTADOSUPD::MUEVOCONTROL()
     const int x = w.x(LOC.BOX) + e.mouseX + LOC.DIFX;
     int y = w.y(LOC.BOX) + e.mouseY + LOC.DIFY;
     if (QCONT.TIPOCONTROL == "L")
-        y -= ALZADOLINEA;
+        y -= alzadoLinea;
     w.setGeometry(LOC.REGION, x, y, w.width(LOC.REGION), w.height(LOC.REGION));
     w.setColor(LOC.REGION, colors::Silver);
 }
@@ -82,7 +82,7 @@ void LISTADOSUPD::SUELTACONTROL()
             CREOCONTROLITOS(QStringLiteral("C"));
         }
     }
-    setCursor(CURSORSUELTO);
+    setCursor(cursorSuelto);
     w.redraw();
     LOC.MARCO = 0;
 }
@@ -92,7 +92,7 @@ void LISTADOSUPD::SUELTACONTROLDETALLE()
     Window &w = *m_window;
     if (w.event().type != EventType::MouseUp || LOC.MARCO == 0)
         return;
-    setCursor(CURSORSUELTO);
+    setCursor(cursorSuelto);
     w.redraw();
     LOC.MARCO = 0;
 }
@@ -102,7 +102,7 @@ void LISTADOSUPD::SALEREGION()
     Window &w = *m_window;
     if (w.event().type != EventType::MouseOut)
         return;
-    setCursor(CURSORFLECHA);
+    setCursor(cursorFlecha);
     w.redraw();
 }
 

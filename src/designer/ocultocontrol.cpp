@@ -23,7 +23,7 @@ using namespace reporte;
 
 // The command acts on the control whose region raised the last event the
 // dispatcher looked at; after an event on a grab handle, on the current control.
-void LISTADOSUPD::OCULTOCONTROL()
+void LISTADOSUPD::ocultoControl()
 {
     Window &w = *m_window;
     ws.QCONTROLES.clearBuffer();
@@ -41,7 +41,7 @@ void LISTADOSUPD::OCULTOCONTROL()
     if (m_vista == QCONT.IDLISTADOFINAL)
         m_vista = 0;
     QCONT.OCULTA = 1;
-    SACOCONTROL();
+    sacoControl();
     BORROCONTROLITOS();
     w.redraw();
 }
@@ -70,11 +70,11 @@ void LISTADOSUPD::AGREGARVARIABLEOCULTA()
                 LOC.DIVISOR);
     LOC.CONTROL = QCONT.CONTROL;
     LOC.REGION = QCONT.REGION;
-    LIMPIOMARCAS(0);
+    limpioMarcas(0);
     AGREGOCOLAMARCA();
     w.setColor(LOC.REGION, colors::Silver);
     CREOCONTROLITOS(QStringLiteral("C"));
-    APLICOSWITCHES();
+    aplicoSwitches();
     w.redraw();
 }
 
@@ -83,10 +83,10 @@ void LISTADOSUPD::LLAMOFORM()
     if (m_llamoForm)
         m_llamoForm();
     else
-        PROPIEDADES();
+        abroPropiedades();
 }
 
-void LISTADOSUPD::PROPIEDADES()
+void LISTADOSUPD::abroPropiedades()
 {
     Window &w = *m_window;
     CONTROLESUPD(ws.QCONTROLES, LOC.REGION, &w);
@@ -97,16 +97,16 @@ void LISTADOSUPD::PROPIEDADES()
     const int editada = ws.QCONTROLES.pointer();
     const int32_t antes = QCONT.REGION;
     if (QCONT.OCULTA != 0) {
-        SACOCONTROL();
+        sacoControl();
         BORROCONTROLITOS();
     } else {
         CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX,
                     LOC.DIVISOR);
         LOC.REGION = QCONT.REGION;
         LOC.CONTROL = QCONT.CONTROL;
-        RENUEVOMARCA(antes, LOC.REGION);
+        renuevoMarca(antes, LOC.REGION);
         CREOCONTROLITOS(QStringLiteral("C"));
-        APLICOSWITCHES();
+        aplicoSwitches();
     }
     w.redraw();
     if (!(QCONT.TIPOCONTROL == "D"))
@@ -117,29 +117,29 @@ void LISTADOSUPD::PROPIEDADES()
         if (i == editada)
             continue;
         ws.QCONTROLES.get(i);
-        if (!DELABANDA())
+        if (!esDeLaBanda())
             continue;
         if (QCONT.OCULTA != 0) {
             if (QCONT.CONTROL || QCONT.REGION)
-                SACOCONTROL();
+                sacoControl();
             continue;
         }
         const int32_t suya = QCONT.REGION;
         CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX,
                     LOC.DIVISOR);
-        RENUEVOMARCA(suya, QCONT.REGION);
-        APLICOSWITCHES();
+        renuevoMarca(suya, QCONT.REGION);
+        aplicoSwitches();
     }
-    PINTOMARCAS();
+    pintoMarcas();
     w.redraw();
 }
 
 // Destroys the screen control and region of the entry in the buffer, takes it off
 // the marks and writes it back without them.
-void LISTADOSUPD::SACOCONTROL()
+void LISTADOSUPD::sacoControl()
 {
     Window &w = *m_window;
-    RENUEVOMARCA(QCONT.REGION, 0);
+    renuevoMarca(QCONT.REGION, 0);
     if (QCONT.CONTROL)
         w.destroy(QCONT.CONTROL);
     if (QCONT.REGION)
@@ -150,7 +150,7 @@ void LISTADOSUPD::SACOCONTROL()
 }
 
 // The mark of region `antes` names `ahora` from now on; with 0 it goes.
-void LISTADOSUPD::RENUEVOMARCA(int32_t antes, int32_t ahora)
+void LISTADOSUPD::renuevoMarca(int32_t antes, int32_t ahora)
 {
     auto &marcas = ws.QCONTROLESMARCADOS;
     if (antes == 0)
@@ -168,7 +168,7 @@ void LISTADOSUPD::RENUEVOMARCA(int32_t antes, int32_t ahora)
 }
 
 // The borders of a multiple selection: black, the current control's blue.
-void LISTADOSUPD::PINTOMARCAS()
+void LISTADOSUPD::pintoMarcas()
 {
     if (ws.QCONTROLESMARCADOS.records() <= 1)
         return;
@@ -180,7 +180,7 @@ void LISTADOSUPD::PINTOMARCAS()
 // A re-created control follows the switches as they stand: boxes and images are
 // not selectable with "Habilitar Boxes" off, a detail marker not with its band's
 // switch off, a page-level marker not shown with its "Mostrar" switch off.
-void LISTADOSUPD::APLICOSWITCHES()
+void LISTADOSUPD::aplicoSwitches()
 {
     Window &w = *m_window;
     const Text<1> &k = QCONT.TIPOCONTROL;
@@ -205,7 +205,7 @@ void LISTADOSUPD::APLICOSWITCHES()
 
 // Notes the region an event came from; an event from a grab handle leaves the
 // current control to the commands, one from anything else changes nothing.
-void LISTADOSUPD::VEOULTIMA(int32_t control)
+void LISTADOSUPD::veoUltima(int32_t control)
 {
     if (control == 0)
         return;

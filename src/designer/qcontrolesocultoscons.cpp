@@ -24,7 +24,7 @@ bool QControlesOcultosEntry::sameField(int f, const QControlesOcultosEntry &a,
 
 namespace {
 
-WindowSpec CONTROLESDISPONIBLESWINDOW()
+WindowSpec ventanaControlesDisponibles()
 {
     WindowSpec s;
     s.title = QStringLiteral("Controles Disponibles");
@@ -48,8 +48,8 @@ WindowSpec CONTROLESDISPONIBLESWINDOW()
 QControlesOcultosCons::QControlesOcultosCons(const store::QControles &q, const QString &P_SECCION)
     : QCONTROLES(q), m_seccion(P_SECCION)
 {
-    CARGOLISTA();
-    m_window = std::make_unique<Window>(CONTROLESDISPONIBLESWINDOW());
+    cargoLista();
+    m_window = std::make_unique<Window>(ventanaControlesDisponibles());
     Window &w = *m_window;
     w.follow(PANEL, Window::GrowX | Window::GrowY);
     w.follow(LIST, Window::GrowX | Window::GrowY);
@@ -60,7 +60,7 @@ QControlesOcultosCons::QControlesOcultosCons(const store::QControles &q, const Q
         filas.push_back({QString::number(e.IDLISTADOFINAL), e.NOMBRE.clip(), e.VARIABLE.clip()});
     }
     w.setListRows(LIST, filas);
-    w.onEvent([this](const Event &e) { TAKEEVENT(e); });
+    w.onEvent([this](const Event &e) { tomoEvento(e); });
     w.onClosed([this] {
         m_scope.reset();
         if (m_done)
@@ -88,7 +88,7 @@ void QControlesOcultosCons::open(std::function<void()> done)
 
 // The entries are read in place, so the working set's buffer and position stay as
 // the caller left them.
-void QControlesOcultosCons::CARGOLISTA()
+void QControlesOcultosCons::cargoLista()
 {
     QCONTROLESOCULTOS.free();
     for (int i = 1; i <= QCONTROLES.records(); ++i) {
@@ -103,19 +103,19 @@ void QControlesOcultosCons::CARGOLISTA()
     }
 }
 
-void QControlesOcultosCons::ELIJO()
+void QControlesOcultosCons::elijo()
 {
     if (QCONTROLESOCULTOS.get(m_window->listSelection(LIST)) == 0)
         LOC.IDLISTADOFINAL = QCONTROLESOCULTOS.buffer.IDLISTADOFINAL;
     m_window->close();
 }
 
-void QControlesOcultosCons::TAKEEVENT(const Event &e)
+void QControlesOcultosCons::tomoEvento(const Event &e)
 {
     switch (e.type) {
     case EventType::Accepted:
         if (e.control == OKBUTTON || e.control == LIST)
-            ELIJO();
+            elijo();
         return;
     case EventType::CloseWindow:
         m_window->close();

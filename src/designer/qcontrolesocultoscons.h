@@ -59,11 +59,11 @@ class QControlesOcultosCons {
     const QControlesOcultos &lista() const { return QCONTROLESOCULTOS; }
 
     // Routines.
-    void CARGOLISTA();
-    void ELIJO();
+    void cargoLista();
+    void elijo();
 
   private:
-    void TAKEEVENT(const platform::screen::Event &e);
+    void tomoEvento(const platform::screen::Event &e);
 
     const store::QControles &QCONTROLES;
     Text<20> m_seccion;

@@ -8,7 +8,7 @@ namespace dorvel::designer {
 using namespace platform::screen;
 using namespace reporte;
 
-WindowSpec REPORTEWINDOW(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
+WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
 {
     WindowSpec s;
     s.title = QStringLiteral("Reporte");

@@ -9,6 +9,6 @@ struct DvlinoRecord;
 
 namespace dorvel::designer {
 
-platform::screen::WindowSpec REPORTEWINDOW(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO);
+platform::screen::WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO);
 
 } // namespace dorvel::designer

@@ -244,8 +244,8 @@ TEST_F(Arrastre, AnEdgePastTheOppositeOneStoresANegativeSizeShownAtTheDefaultSiz
     QTest::mouseRelease(hk, Qt::LeftButton, {}, t.raton().at(h, hx - 30, hy));
     const store::QControlesEntry e = t.entry("X");
     EXPECT_EQ(e.LARGO, 360 - 540);
-    EXPECT_EQ(w.width(e.CONTROL), designer::LARGOPORDEFECTO);
-    EXPECT_EQ(w.width(e.REGION), designer::LARGOPORDEFECTO) << "still there to be taken";
+    EXPECT_EQ(w.width(e.CONTROL), designer::largoPorDefecto);
+    EXPECT_EQ(w.width(e.REGION), designer::largoPorDefecto) << "still there to be taken";
 }
 
 TEST_F(Arrastre, TheHandAfterAResizeComesFromTheCursorFolderSetting)

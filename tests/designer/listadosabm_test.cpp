@@ -53,12 +53,12 @@ TEST_F(ListadosAbm, CambiarOpensTheDesignerOnTheSelectedReportAndBlocksTheList)
     w.setListSelection(listados::LIST, 2);
     QTest::mouseClick(w.widget(listados::CHANGE), Qt::LeftButton);
     ASSERT_NE(abm.designer(), nullptr);
-    EXPECT_EQ(abm.designer()->NOMBRELISTADO(), "LClientesMM");
+    EXPECT_EQ(abm.designer()->nombreListado(), "LClientesMM");
     EXPECT_EQ(store::GLO.NOMBRELISTADO, "LClientesMM");
     EXPECT_FALSE(w.widget()->isEnabled()) << "the list waits for the designer";
     // Another report name in the global does not move the open designer.
     store::GLO.NOMBRELISTADO = "LClientes";
-    EXPECT_EQ(abm.designer()->NOMBRELISTADO(), "LClientesMM");
+    EXPECT_EQ(abm.designer()->nombreListado(), "LClientesMM");
     QTest::mouseClick(abm.designer()->window().widget(reporte::CANCELBUTTON), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(abm.designer(), nullptr);

@@ -312,7 +312,7 @@ TEST_F(ListadosUpd, PositionsBeyondTheTableAreClampedWhenSaved)
     s.ws.QCONT.POSICIONX = 40000;
     s.ws.QCONT.POSICIONY = -70000;
     q.put();
-    ASSERT_TRUE(d.ACEPTAR());
+    ASSERT_TRUE(d.aceptar());
     s.dic.DVLISTCOMPONENTES.clear();
     s.dic.DVLICO.IDLISTADOFINAL = id;
     ASSERT_EQ(s.dic.DVLISTCOMPONENTES.fetch(s.dic.DVLICO.KEY01), 0);

@@ -46,8 +46,8 @@ TEST_F(Seleccion, ClickThenCtrlClicksMarkInOrderWithBlackBordersAndTheCurrentBlu
     EXPECT_EQ(w.color(c), colors::Blue);
     EXPECT_EQ(t.d->loc().REGION, c);
     EXPECT_EQ(t.d->loc().CONTROL, t.entry("C").CONTROL);
-    ASSERT_EQ(t.d->controlitos().records(), designer::CONTROLITOS);
-    for (int i = 1; i <= designer::CONTROLITOS; ++i)
+    ASSERT_EQ(t.d->controlitos().records(), designer::cantidadControlitos);
+    for (int i = 1; i <= designer::cantidadControlitos; ++i)
         EXPECT_EQ(t.d->controlitos().at(i).REGION, c) << "handle " << i;
 
     // Marked already: not added again, the order does not advance; it becomes current.
