@@ -1,7 +1,8 @@
 // Control rows: every declaration with a use attribute becomes a row of
-// DVLISTCOMPONENTES, numbered in declaration order; a declaration imported before
-// finds its earlier row again by report name and line, and that row stays.
-#include "import/datos_p.h"
+// DVLISTCOMPONENTES, numbered in declaration order.  The declarations of a section
+// are kept until it ends and then matched with the earlier rows of their report
+// (cierroseccion.cpp); this file reads them and stores the rows.
+#include "import/declaracion.h"
 #include "import/ocupada_p.h"
 #include "import/procesotxa.h"
 #include "platform/debugout.h"
@@ -41,14 +42,20 @@ void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
             return;
         }
         const qsizetype i = LOC.QDVLISTCOMPONENTES.size();
-        LOC.QDVLISTCOMPONENTES.append(QDVLO{DVLICO.IDLISTADOFINAL, DVLICO.IDSECCION, -1});
-        CADENA &cadena = LOC.PORLINEA[CLAVE(DVLICO.NOMBRELISTADO.clip(), DVLICO.LINE.clip())];
+        QDVLO anterior;
+        anterior.IDLISTADOFINAL = DVLICO.IDLISTADOFINAL;
+        anterior.IDSECCION = DVLICO.IDSECCION;
+        anterior.HUERFANO = DVLICO.IDSECCION < 0;
+        anterior.SECCION = DVLICO.NOMBRESECCION.clip().toCaseFolded();
+        anterior.LINE = DVLICO.LINE.clip();
+        LOC.QDVLISTCOMPONENTES.append(anterior);
+        CADENA &cadena = LOC.PORLINEA[CLAVE(DVLICO.NOMBRELISTADO.clip(), anterior.LINE)];
         if (cadena.ULTIMO < 0)
             cadena.PRIMERO = i;
         else
             LOC.QDVLISTCOMPONENTES[cadena.ULTIMO].SIGUIENTE = i;
         cadena.ULTIMO = i;
-        LOC.LISTADOSPREVIOS.insert(DVLICO.NOMBRELISTADO.clip().toCaseFolded());
+        LOC.PORLISTADO[DVLICO.NOMBRELISTADO.clip().toCaseFolded()].append(i);
     }
 }
 
@@ -60,45 +67,8 @@ void PROCESOTXA::AGREGOLINEA()
     auto &DVLICO = m_dic.DVLICO;
 
     ++LOC.CONTADOR;
-    LOC.AGREGO = true;
     m_dic.DVLISTCOMPONENTES.clear();
-    DVLICO.LINE = linea.left(1000);
-    LEOPOSICIONYFUENTE(linea, DVLICO);
-    DVLICO.USE = DATO(linea, u"USE");
-    DVLICO.PICTURE = DATO(linea, u"PICTURE");
-    DVLICO.IMAGEN = DATO(linea, u"IMAGEN");
-    DVLICO.ALINEADO = DATO(linea, u"ALINEADO");
-    DVLICO.OFFSET = toShort(NUMERO(linea, u"OFFSET"));
-
-    const QString &line = DVLICO.LINE.clip();
-    const QString &picture = DVLICO.PICTURE.clip();
-    const char *tipo = nullptr;
-    if (picture.startsWith(QLatin1Char('@')))
-        tipo = "V";
-    else if (!picture.isEmpty())
-        tipo = "T";
-    else if (line.startsWith(QLatin1String("BOX")))
-        tipo = "B";
-    else if (line.startsWith(QLatin1String("LINE")))
-        tipo = "L";
-    else if (line.startsWith(QLatin1String("IMAGE")))
-        tipo = "I";
-    else if (line.startsWith(QLatin1String("TEXT")))
-        tipo = "O";
-    else if (line.contains(QLatin1String("HEADER,")))
-        tipo = "H";
-    else if (line.contains(QLatin1String("DETAIL,")))
-        tipo = "D";
-    else if (line.contains(QLatin1String("REPORT,")) || line.contains(QLatin1String("REPORT(")))
-        tipo = "R";
-    else if (line.contains(QLatin1String("FOOTER,")))
-        tipo = "P";
-    else if (line.contains(QLatin1String("FORM,")))
-        tipo = "F";
-    if (tipo)
-        DVLICO.TIPODATO = tipo;
-    else
-        LOC.AGREGO = false;
+    LOC.AGREGO = LEODECLARACION(linea, DVLICO);
 
     DVLICO.TIPOSECCION = LOC.SECTOR;
     DVLICO.NOMBRELISTADO = LECTOR.NOMBRELISTADO;
@@ -109,14 +79,6 @@ void PROCESOTXA::AGREGOLINEA()
     ++LOC.CONTADOR;
     DVLICO.REGION = LOC.CONTADOR;
 
-    DVLICO.OCULTA = line.contains(QLatin1String(",HIDE,")) ? 1 : 0;
-    if (DVLICO.TIPODATO != "L") {
-        if (DVLICO.LARGO == 0)
-            DVLICO.LARGO = 400;
-        if (DVLICO.ALTO == 0)
-            DVLICO.ALTO = 166;
-    }
-
     if (!linea.contains(QLatin1String("USE(")) && !linea.contains(QLatin1String("REPORT(")))
         return;
     if (!LOC.AGREGO) {
@@ -126,20 +88,16 @@ void PROCESOTXA::AGREGOLINEA()
     platform::trace(DVLICO.USE.clip() + QStringLiteral("  -  ") + QString::number(LOC.IDSECCION));
     DVLICO.IDSECCION = toShort(LOC.IDSECCION);
 
-    // Each earlier row answers one declaration: two equal declarations of a report
-    // find the two rows they made, in order, so neither loses its layout.
-    auto cadena = LOC.PORLINEA.find(CLAVE(DVLICO.NOMBRELISTADO.clip(), line));
-    if (cadena == LOC.PORLINEA.end() || cadena->PRIMERO < 0) {
-        AGREGOCOMPONENTE();
-    } else {
-        QDVLO &anterior = LOC.QDVLISTCOMPONENTES[cadena->PRIMERO];
-        cadena->PRIMERO = anterior.SIGUIENTE;
-        MATCHEOCOMPONENTE(anterior);
-    }
+    PENDIENTE p;
+    p.FILA = DVLICO;
+    p.LISTADO = DVLICO.NOMBRELISTADO.clip().toCaseFolded();
+    p.SECCION = DVLICO.NOMBRESECCION.clip().toCaseFolded();
+    p.USO = DVLICO.USE.clip().toCaseFolded();
+    LOC.PENDIENTES.append(std::move(p));
     ++LOC.IDSECCION;
 }
 
-void PROCESOTXA::AGREGOCOMPONENTE()
+bool PROCESOTXA::AGREGOCOMPONENTE()
 {
     auto &archivo = m_dic.DVLISTCOMPONENTES;
     auto &DVLICO = m_dic.DVLICO;
@@ -149,7 +107,7 @@ void PROCESOTXA::AGREGOCOMPONENTE()
     // name and control number is the same answer at a far higher price.
     for (int intento = 0; intento < 2; ++intento) {
         if (intento == 1)
-            DVLICO.CONTROL = toLong(int64_t(LOC.CONTADOR) + 1000);
+            DVLICO.CONTROL = toLong(int64_t(DVLICO.REGION) + 1000);
         int rc = LOC.PREVIO || intento == 1 ? OCUPADA(archivo, DVLICO.KEY05) : int(files::RecordNotFound);
         if (rc == files::NoError)
             continue;
@@ -157,13 +115,14 @@ void PROCESOTXA::AGREGOCOMPONENTE()
             rc = INSERTOCOMPONENTE();
         if (rc == files::NoError) {
             ++m_resumen.agregados;
-            return;
+            return true;
         }
         if (!RECHAZADO(rc, archivo.errorText()))
-            return;
+            return false;
     }
     ++m_resumen.rechazados;
     m_observador.AVISO(QStringLiteral("Agregando componentes ") + QString::number(DVLICO.IDSECCION));
+    return false;
 }
 
 int PROCESOTXA::INSERTOCOMPONENTE()
@@ -192,35 +151,6 @@ int PROCESOTXA::INSERTOCOMPONENTE()
     if (rc == files::NoError)
         LOC.ULTIMOID = DVLICO.IDLISTADOFINAL;
     return rc;
-}
-
-void PROCESOTXA::MATCHEOCOMPONENTE(QDVLO &anterior)
-{
-    // The earlier row keeps everything the designer may have changed; only its running
-    // index follows the declaration's place.  It is read afresh rather than copied from
-    // the list, so a designer save made while the import runs is not undone.
-    const int16_t idseccion = toShort(LOC.IDSECCION);
-    ++m_resumen.coincidentes;
-    if (anterior.IDSECCION == idseccion)
-        return;
-    auto &archivo = m_dic.DVLISTCOMPONENTES;
-    archivo.clear();
-    m_dic.DVLICO.IDLISTADOFINAL = anterior.IDLISTADOFINAL;
-    int rc = archivo.fetch(m_dic.DVLICO.KEY01);
-    if (rc == files::NoError) {
-        m_dic.DVLICO.IDSECCION = idseccion;
-        rc = archivo.tryUpdate();
-    }
-    if (rc == files::NoError) {
-        anterior.IDSECCION = idseccion;
-        return;
-    }
-    if (rc == files::RecordNotFound || rc == files::RecordNotAvailable || rc == files::DuplicateKey) {
-        --m_resumen.coincidentes;
-        m_observador.AVISO(archivo.errorText());
-        return;
-    }
-    RECHAZADO(rc, archivo.errorText());
 }
 
 } // namespace dorvel::import

@@ -53,7 +53,7 @@ void PROCESOTXA::AGREGOSECCION(const QString &tipo, const QString &nombre)
     if (rc == 0)
         ++m_resumen.secciones;
     else if (RECHAZADO(rc, m_dic.DVLISTSECTORES.errorText()))
-        ++m_resumen.rechazados;
+        ++m_resumen.existentes;
 }
 
 void PROCESOTXA::AGREGOREPORTE()
@@ -64,6 +64,7 @@ void PROCESOTXA::AGREGOREPORTE()
         return;
     ++m_resumen.listados;
     m_observador.LISTADO(LECTOR.NOMBRELISTADO.clip());
+    RESUMENDE(LECTOR.NOMBRELISTADO.clip());
     const Text<100> nombre = DATO(linea, u"NOMBRESECCION");
     AGREGOSECCION(QStringLiteral("R"), nombre);
     if (m_almacenRoto)
@@ -114,7 +115,7 @@ void PROCESOTXA::AGREGOREPORTE()
     if (!YAESTA(m_dic.DVLISTNOMBRES, DVLINO.KEY01)) {
         const int rc = m_dic.DVLISTNOMBRES.tryInsert();
         if (rc != 0 && RECHAZADO(rc, m_dic.DVLISTNOMBRES.errorText()))
-            ++m_resumen.rechazados;
+            ++m_resumen.existentes;
     }
     LOC.NOMBRESECCION = nombre;
 }

@@ -26,7 +26,7 @@ template <class F> bool PROCESOTXA::YAESTA(F &archivo, int clave)
         return false; // a first import: the insert itself finds the rare duplicate
     const int rc = OCUPADA(archivo, clave);
     if (rc == platform::files::NoError) {
-        ++m_resumen.rechazados;
+        ++m_resumen.existentes;
         return true;
     }
     if (rc != platform::files::RecordNotFound) {

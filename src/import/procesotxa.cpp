@@ -96,7 +96,9 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             RECHAZADO(fallo, FUENTE.ERROR());
         switch (paso) {
         case LECTORTXA::INICIO:
+            CIERROSECCION(); // a section left without "[END]"
             LOC.IDSECCION = 0;
+            LOC.LISTADOSSECCION.append(LECTOR.NOMBRELISTADO.clip());
             if (!m_dic.context().inBatch())
                 ABROLOTE();
             VEOPREVIO();
@@ -104,6 +106,10 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         case LECTORTXA::DECLARACION:
             TOMODECLARACION();
             LECTOR.TERMINODECLARACION();
+            break;
+        case LECTORTXA::FIN:
+            CIERROSECCION();
+            CIERROLOTESIVENCIO();
             break;
         default:
             if (!LECTOR.ENDECLARACION)
@@ -123,12 +129,14 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             m_dic.context().rollbackBatch();
         LOC.ULTIMOID = -1;
     } else {
+        CIERROSECCION();
         CIERROLOTE();
     }
     CLOSEFILES();
     LOC.QDVLISTCOMPONENTES.clear();
     LOC.PORLINEA.clear();
-    LOC.LISTADOSPREVIOS.clear();
+    LOC.PORLISTADO.clear();
+    LOC.PENDIENTES.clear();
     return m_resumen;
 }
 
@@ -162,7 +170,7 @@ void PROCESOTXA::VEOPREVIO()
     // Rows of earlier runs are the only ones a new row can collide with, but for the
     // numbers a long run raises by 1000; those collisions are still caught by the
     // unique keys themselves, only more slowly.
-    LOC.PREVIO = LOC.LISTADOSPREVIOS.contains(LECTOR.NOMBRELISTADO.clip().toCaseFolded());
+    LOC.PREVIO = LOC.PORLISTADO.contains(LECTOR.NOMBRELISTADO.clip().toCaseFolded());
     if (LOC.PREVIO || m_almacenRoto)
         return;
     m_dic.DVLISTNOMBRES.clear();

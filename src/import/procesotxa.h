@@ -10,6 +10,7 @@
 #include "import/observador.h"
 #include "import/resumen.h"
 #include "platform/text.h"
+#include "store/records.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -32,16 +33,35 @@ class PROCESOTXA {
     RESUMEN EJECUTO(const QString &P_ARCHIVO);
 
   private:
-    // An earlier row of the store, found again by its report name and line.  Rows
-    // with the same name and line are chained in primary key order.
+    // An earlier row of the store, found again by its report name and line, or by its
+    // band and use name.  Rows with the same name and line are chained in primary key
+    // order.
     struct QDVLO {
         int32_t IDLISTADOFINAL = 0;
-        int16_t IDSECCION = 0;
-        qsizetype SIGUIENTE = -1; // the next row with the same name and line
+        int16_t IDSECCION = 0;      // as stored now; -1 for an orphan
+        bool HUERFANO = false;      // an orphan when the run began
+        bool HUERFANOAHORA = false; // made an orphan by this run
+        bool TOMADO = false;        // a declaration of this run stands for it
+        qsizetype SIGUIENTE = -1;   // the next row with the same name and line
+        QString SECCION;            // band name, case folded
+        QString LINE;               // the stored line
+        QString USO;                // the use name its line declares, case folded (see USODE)
+        bool USOLEIDO = false;
     };
     struct CADENA {
         qsizetype PRIMERO = -1; // the first row not yet matched in this run
         qsizetype ULTIMO = -1;
+    };
+    // A declaration of the section being read, kept until the section ends: a control
+    // is matched with its earlier row only once the whole section is known.
+    struct PENDIENTE {
+        enum MODO { NUEVO, PORTEXTO, PORUSO };
+        store::DvlicoRecord FILA;
+        QString LISTADO; // report name, case folded
+        QString SECCION; // band name, case folded
+        QString USO;     // use name, case folded
+        MODO COMO = NUEVO;
+        qsizetype ANTERIOR = -1;
     };
 
     void BLANQUEOVARIABLES();
@@ -58,8 +78,18 @@ class PROCESOTXA {
     void TOMODECLARACION();
     void AGREGOSECCION(const QString &tipo, const QString &nombre);
     void AGREGOBANDAFIJA(const QString &palabra, const QString &tipo);
-    void MATCHEOCOMPONENTE(QDVLO &anterior);
-    void AGREGOCOMPONENTE();
+    bool AGREGOCOMPONENTE(); // whether the row was stored
+    // Merging a section's controls with the earlier rows of its report (cierroseccion.cpp).
+    void CIERROSECCION();
+    void EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes);
+    void GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res);
+    bool LEOANTERIOR(const QDVLO &anterior);
+    void FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO &res);
+    void HUERFANOS(const QString &listado, RESUMENLISTADO &res);
+    // Counts a matched control: 0 unchanged, 1 changed by the application, 2 the user's layout kept.
+    void CUENTO(QDVLO &anterior, const PENDIENTE &p, int resultado, RESUMENLISTADO &res);
+    const QString &USODE(QDVLO &anterior);
+    RESUMENLISTADO &RESUMENDE(const QString &nombre);
     int INSERTOCOMPONENTE();
     // Classifies an insert that failed: a refused row (a unique key) or a store that
     // cannot be written, which ends the run.
@@ -89,10 +119,13 @@ class PROCESOTXA {
         Text<50> NOMBRESECCION;
         bool AGREGO = false;
         bool ARCHIVOSABIERTOS = false;
-        QList<QDVLO> QDVLISTCOMPONENTES; // every control row when the run began
-        QHash<QString, CADENA> PORLINEA; // by report name and line
-        QSet<QString> LISTADOSPREVIOS;   // report names (case folded) with control rows
-        bool PREVIO = false;             // the current section's report has rows from before this run
+        QList<QDVLO> QDVLISTCOMPONENTES;             // every control row when the run began
+        QHash<QString, CADENA> PORLINEA;             // by report name and line
+        QHash<QString, QList<qsizetype>> PORLISTADO; // by report name (case folded)
+        QList<PENDIENTE> PENDIENTES;                 // the section's controls, in order
+        QStringList LISTADOSSECCION;                 // report names the section read
+        QHash<QString, qsizetype> RESUMENES;         // index in m_resumen.detalle, by folded name
+        bool PREVIO = false;   // the current section's report has rows from before this run
         int32_t ULTIMOID = -1; // highest DVLICO.IDLISTADOFINAL while a batch holds the store, -1 unknown
     } LOC;
 

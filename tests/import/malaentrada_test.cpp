@@ -189,9 +189,8 @@ TEST_F(OrdenImport, SumsUpOnTheLastLineAndGivesTheExitCode)
     QString out, err;
     QTextStream o(&out), e(&err);
     EXPECT_EQ(import::runImportCommand(test::samplePath("clientes.txa"), o, e), 0);
-    EXPECT_EQ(out.trimmed().split('\n').last(),
-              "2 listados, 12 secciones agregadas, 48 componentes agregados, 0 componentes ya existentes, "
-              "0 filas rechazadas");
+    EXPECT_EQ(out.trimmed().split(QLatin1Char(10)).last().toStdString(),
+              "2 listados: 12 secciones nuevas y 0 ya guardadas, 48 componentes nuevos y 0 ya guardados");
     EXPECT_TRUE(out.contains("Procesando LClientesMM..."));
     EXPECT_TRUE(err.isEmpty());
 

@@ -158,17 +158,18 @@ TEST_F(Reimportacion, SetsTheIndexAgainWhenDeclarationsMove)
     EXPECT_EQ(filas[3].IDSECCION, 1);
 }
 
-TEST_F(Reimportacion, AChangedDeclarationIsANewRowWithTheControlNumberRaised)
+TEST_F(Reimportacion, ARenamedControlIsANewRowWithTheControlNumberRaised)
 {
     ASSERT_TRUE(s.importTxa(s.txa(seccion(PRIMERO))).exito());
     QStringList cambiado = PRIMERO;
-    cambiado[3] = "    STRING(@s40),AT(100,300,2500,200),USE(CLI:RAZONSOCIAL)";
+    cambiado[3] = "    STRING(@s40),AT(100,300,2500,200),USE(CLI:DOMICILIO)";
     test::Recorder r;
     ASSERT_TRUE(s.importTxa(s.txa(seccion(cambiado), "cambiado.txa"), &r).exito());
     const auto filas = s.controls();
     ASSERT_EQ(filas.size(), 4);
-    EXPECT_EQ(filas[2].LARGO, 3000); // the earlier row stays as it was
+    EXPECT_EQ(filas[2].LARGO, 3000); // the earlier row stays as it was, an orphan
     EXPECT_EQ(filas[2].CONTROL, 107);
+    EXPECT_EQ(filas[2].IDSECCION, -1);
     EXPECT_EQ(filas[3].LARGO, 2500);
     EXPECT_EQ(filas[3].CONTROL, 1108);
     EXPECT_EQ(filas[3].REGION, 108);
@@ -178,7 +179,7 @@ TEST_F(Reimportacion, AChangedDeclarationIsANewRowWithTheControlNumberRaised)
 
 TEST_F(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
 {
-    // The changed ?B of the second import gets control number 103, held by the earlier
+    // The renamed ?B of the second import gets control number 103, held by the earlier
     // ?B, and then 1104, which the earlier ?A has been given here.
     ASSERT_TRUE(s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(2,2,2,2),USE(?B)"}))).exito());
     auto primera = s.controls().at(0);
@@ -186,7 +187,7 @@ TEST_F(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
     s.rewrite(primera);
     test::Recorder r;
     const import::RESUMEN res =
-        s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?B)"}), "b.txa"), &r);
+        s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?C)"}), "b.txa"), &r);
     EXPECT_TRUE(res.exito());
     EXPECT_EQ(r.avisos, QStringList{"Agregando componentes 1"});
     EXPECT_EQ(res.rechazados, 1);

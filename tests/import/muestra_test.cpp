@@ -152,7 +152,12 @@ TEST_F(Muestra, ImportingTwiceChangesNothing)
     EXPECT_EQ(res.agregados, 0);
     EXPECT_EQ(res.coincidentes, 48);
     EXPECT_EQ(res.secciones, 0);
-    EXPECT_EQ(res.rechazados, 12 + 2); // the band and page rows kept from the first import
+    EXPECT_EQ(res.existentes, 12 + 2); // the band and page rows kept from the first import
+    EXPECT_EQ(res.rechazados, 0);
+    EXPECT_EQ(res.texto().toStdString(),
+              "2 listados: 0 secciones nuevas y 14 ya guardadas, 0 componentes nuevos y 48 ya guardados");
+    ASSERT_EQ(res.detalle.size(), 2);
+    EXPECT_EQ(res.detalle[0].texto().toStdString(), "LClientes: 0 nuevos, 25 sin cambios");
 }
 
 } // namespace

@@ -1,0 +1,311 @@
+// Matching the controls of a report section with the earlier rows of their report.
+//
+// Design.  The declarations of a section wait in LOC.PENDIENTES until the section
+// ends ("[END]", the next section, the end of the file); then, for each report the
+// section read:
+//   1. By text.  A declaration whose report name and line an earlier row holds is that
+//      row; equal declarations take their rows in primary key order.  The row keeps
+//      everything, only its number follows the declaration (and its band, when the
+//      application moved the declaration to another band).
+//   2. By use name.  A declaration left over whose use name is not blank and occurs
+//      once among the section's declarations of its band takes the earlier row of the
+//      same report and band whose line declares that use name, when exactly one such
+//      row exists and no declaration took it by text.  That is the same control,
+//      changed by the application: its layout is merged three ways (fusion.h) and it
+//      takes the new line, kind and number.
+//   3. The rest are new rows.
+//   4. Every earlier row of the report that no declaration took is an orphan: it keeps
+//      its row, with the user's work, but takes IDSECCION -1, a number no control has,
+//      so no reader of the store applies it.  A later run that finds its declaration
+//      again gives it its number back.
+// Invariants.  An earlier row is taken by at most one declaration of a run.  After a
+// section is stored, every row of its report has either the number of a declaration
+// of this run or -1.  Rows made by the run are never matched again within it.
+// Rows of reports the run does not read are not touched.
+#include "import/datos_p.h"
+#include "import/declaracion.h"
+#include "import/fusion.h"
+#include "import/procesotxa.h"
+#include "platform/files/errors.h"
+#include "store/dictionary.h"
+
+namespace dorvel::import {
+
+namespace files = platform::files;
+
+namespace {
+
+enum Resultado { SINCAMBIOS, CAMBIADO, CONSERVADO };
+
+QString claveUso(const QString &seccion, const QString &uso)
+{
+    return seccion + QChar(0x1F) + uso;
+}
+
+} // namespace
+
+RESUMENLISTADO &PROCESOTXA::RESUMENDE(const QString &nombre)
+{
+    const QString clave = nombre.toCaseFolded();
+    auto it = LOC.RESUMENES.constFind(clave);
+    if (it != LOC.RESUMENES.constEnd())
+        return m_resumen.detalle[*it];
+    LOC.RESUMENES.insert(clave, m_resumen.detalle.size());
+    m_resumen.detalle.append(RESUMENLISTADO{});
+    m_resumen.detalle.last().nombre = nombre;
+    return m_resumen.detalle.last();
+}
+
+const QString &PROCESOTXA::USODE(QDVLO &anterior)
+{
+    if (!anterior.USOLEIDO) {
+        anterior.USO = DATO(anterior.LINE, u"USE").clip().toCaseFolded();
+        anterior.USOLEIDO = true;
+    }
+    return anterior.USO;
+}
+
+void PROCESOTXA::CIERROSECCION()
+{
+    QList<PENDIENTE> pendientes = std::move(LOC.PENDIENTES);
+    LOC.PENDIENTES.clear();
+    QStringList nombres = std::move(LOC.LISTADOSSECCION);
+    LOC.LISTADOSSECCION.clear();
+    // A "NAME" line inside a section changes the report of the declarations after it.
+    for (const PENDIENTE &p : pendientes)
+        if (!nombres.contains(p.FILA.NOMBRELISTADO.clip()))
+            nombres.append(p.FILA.NOMBRELISTADO.clip());
+    QStringList hechos;
+    for (const QString &nombre : nombres) {
+        const QString clave = nombre.toCaseFolded();
+        if (hechos.contains(clave) || m_almacenRoto)
+            continue;
+        hechos.append(clave);
+        QList<PENDIENTE> estos;
+        for (PENDIENTE &p : pendientes)
+            if (p.LISTADO == clave)
+                estos.append(std::move(p));
+        EMPAREJOLISTADO(nombre, estos);
+    }
+}
+
+void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes)
+{
+    RESUMENLISTADO &res = RESUMENDE(nombre);
+    const QString clave = nombre.toCaseFolded();
+    const auto previas = LOC.PORLISTADO.constFind(clave);
+    const bool hayPrevias = previas != LOC.PORLISTADO.constEnd();
+
+    // 1. By text.
+    bool quedan = false;
+    for (PENDIENTE &p : pendientes) {
+        auto cadena = LOC.PORLINEA.find(CLAVE(p.FILA.NOMBRELISTADO.clip(), p.FILA.LINE.clip()));
+        if (cadena != LOC.PORLINEA.end()) {
+            while (cadena->PRIMERO >= 0 && LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].TOMADO)
+                cadena->PRIMERO = LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].SIGUIENTE;
+            if (cadena->PRIMERO >= 0) {
+                p.COMO = PENDIENTE::PORTEXTO;
+                p.ANTERIOR = cadena->PRIMERO;
+                QDVLO &anterior = LOC.QDVLISTCOMPONENTES[p.ANTERIOR];
+                anterior.TOMADO = true;
+                cadena->PRIMERO = anterior.SIGUIENTE;
+                continue;
+            }
+        }
+        if (!p.USO.isEmpty())
+            quedan = true;
+    }
+
+    // 2. By use name, unique on both sides.
+    if (quedan && hayPrevias) {
+        QHash<QString, int> declaradas;
+        for (const PENDIENTE &p : pendientes)
+            if (!p.USO.isEmpty())
+                ++declaradas[claveUso(p.SECCION, p.USO)];
+        QHash<QString, qsizetype> anteriores; // -1 when the band holds the name twice
+        for (qsizetype i : *previas) {
+            QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
+            const QString &uso = USODE(anterior);
+            if (uso.isEmpty())
+                continue;
+            const QString k = claveUso(anterior.SECCION, uso);
+            if (declaradas.value(k) != 1)
+                continue;
+            auto it = anteriores.find(k);
+            if (it == anteriores.end())
+                anteriores.insert(k, i);
+            else
+                *it = -1;
+        }
+        for (PENDIENTE &p : pendientes) {
+            if (p.COMO != PENDIENTE::NUEVO || p.USO.isEmpty())
+                continue;
+            const qsizetype i = anteriores.value(claveUso(p.SECCION, p.USO), -1);
+            if (i < 0 || LOC.QDVLISTCOMPONENTES[i].TOMADO)
+                continue;
+            p.COMO = PENDIENTE::PORUSO;
+            p.ANTERIOR = i;
+            LOC.QDVLISTCOMPONENTES[i].TOMADO = true;
+        }
+    }
+
+    // 3. Rows in declaration order, so that a first import numbers its rows as it reads them.
+    for (PENDIENTE &p : pendientes) {
+        if (m_almacenRoto)
+            return;
+        GUARDOPENDIENTE(p, res);
+    }
+
+    // 4. Orphans.
+    if (hayPrevias)
+        HUERFANOS(clave, res);
+}
+
+bool PROCESOTXA::LEOANTERIOR(const QDVLO &anterior)
+{
+    // The row is read afresh rather than copied from the list, so a designer save made
+    // while the import runs is not undone.
+    auto &archivo = m_dic.DVLISTCOMPONENTES;
+    archivo.clear();
+    m_dic.DVLICO.IDLISTADOFINAL = anterior.IDLISTADOFINAL;
+    const int rc = archivo.fetch(m_dic.DVLICO.KEY01);
+    if (rc == files::NoError)
+        return true;
+    if (rc == files::RecordNotFound || rc == files::RecordNotAvailable)
+        m_observador.AVISO(archivo.errorText());
+    else
+        RECHAZADO(rc, archivo.errorText());
+    return false;
+}
+
+void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
+{
+    auto &DVLICO = m_dic.DVLICO;
+    if (p.COMO == PENDIENTE::NUEVO) {
+        m_dic.DVLISTCOMPONENTES.clear();
+        DVLICO = p.FILA;
+        if (AGREGOCOMPONENTE())
+            ++res.nuevos;
+        return;
+    }
+    QDVLO &anterior = LOC.QDVLISTCOMPONENTES[p.ANTERIOR];
+    if (p.COMO == PENDIENTE::PORUSO) {
+        FUSIONOCOMPONENTE(p, anterior, res);
+        return;
+    }
+
+    // Found by its text: the declaration is as it was.  When the application moved it
+    // to another band, the row moves with it, keeping its layout.
+    const int16_t idseccion = p.FILA.IDSECCION;
+    const bool otraBanda = anterior.SECCION != p.SECCION;
+    Resultado resultado = SINCAMBIOS;
+    if (otraBanda || anterior.IDSECCION != idseccion) {
+        if (!LEOANTERIOR(anterior))
+            return;
+        DVLICO.IDSECCION = idseccion;
+        if (otraBanda) {
+            DVLICO.NOMBRESECCION = p.FILA.NOMBRESECCION;
+            DVLICO.TIPOSECCION = p.FILA.TIPOSECCION;
+            DVLICO.SECTOR = p.FILA.SECTOR;
+            resultado = CAMBIOUSUARIO(p.FILA, DVLICO) ? CONSERVADO : CAMBIADO;
+        }
+        const int rc = m_dic.DVLISTCOMPONENTES.tryUpdate();
+        if (rc != files::NoError) {
+            if (rc == files::RecordNotFound || rc == files::RecordNotAvailable || rc == files::DuplicateKey)
+                m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
+            else
+                RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText());
+            return;
+        }
+        anterior.IDSECCION = idseccion;
+        anterior.SECCION = p.SECCION;
+    }
+    ++m_resumen.coincidentes;
+    CUENTO(anterior, p, resultado == SINCAMBIOS ? 0 : resultado == CAMBIADO ? 1 : 2, res);
+}
+
+void PROCESOTXA::FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO &res)
+{
+    if (!LEOANTERIOR(anterior))
+        return;
+    auto &DVLICO = m_dic.DVLICO;
+    store::DvlicoRecord base;
+    LEODECLARACION(DVLICO.LINE.clip(), base);
+    const FUSION f = FUSIONO(base, DVLICO, p.FILA);
+    // The use name is the designer's too ("Nombre:"); a renamed one stays.
+    if (DVLICO.USE == base.USE)
+        DVLICO.USE = p.FILA.USE;
+    DVLICO.LINE = p.FILA.LINE;
+    DVLICO.TIPODATO = p.FILA.TIPODATO;
+    DVLICO.IDSECCION = p.FILA.IDSECCION;
+    const int rc = m_dic.DVLISTCOMPONENTES.tryUpdate();
+    if (rc != files::NoError) {
+        if (rc == files::RecordNotFound || rc == files::RecordNotAvailable || rc == files::DuplicateKey)
+            m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
+        else
+            RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText());
+        return;
+    }
+    anterior.IDSECCION = p.FILA.IDSECCION;
+    anterior.LINE = p.FILA.LINE.clip();
+    anterior.USO = p.USO;
+    ++m_resumen.coincidentes;
+    res.conflictos += f.conflictos;
+    CUENTO(anterior, p, f.usuario ? 2 : 1, res);
+}
+
+void PROCESOTXA::CUENTO(QDVLO &anterior, const PENDIENTE &p, int resultado, RESUMENLISTADO &res)
+{
+    const CONTROLRESUMEN control{p.FILA.NOMBRESECCION.clip(), p.FILA.USE.clip()};
+    if (anterior.HUERFANOAHORA) {
+        // Made an orphan by an earlier section of the same report in this run: it was
+        // never one for the user.
+        anterior.HUERFANOAHORA = false;
+        --res.huerfanos;
+        for (qsizetype i = 0; i < res.listaHuerfanos.size(); ++i)
+            if (res.listaHuerfanos[i].control == p.FILA.USE.clip()) {
+                res.listaHuerfanos.removeAt(i);
+                break;
+            }
+    } else if (anterior.HUERFANO) {
+        anterior.HUERFANO = false;
+        ++res.recuperados;
+        res.listaRecuperados.append(control);
+        return;
+    }
+    if (resultado == 0) {
+        ++res.sinCambios;
+    } else if (resultado == 1) {
+        ++res.cambiados;
+        res.listaCambiados.append(control);
+    } else {
+        ++res.conservados;
+        res.listaConservados.append(control);
+    }
+}
+
+void PROCESOTXA::HUERFANOS(const QString &listado, RESUMENLISTADO &res)
+{
+    auto &DVLICO = m_dic.DVLICO;
+    for (qsizetype i : LOC.PORLISTADO.value(listado)) {
+        QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
+        if (anterior.TOMADO || anterior.IDSECCION < 0)
+            continue;
+        if (m_almacenRoto || !LEOANTERIOR(anterior))
+            return;
+        DVLICO.IDSECCION = -1;
+        const int rc = m_dic.DVLISTCOMPONENTES.tryUpdate();
+        if (rc != files::NoError) {
+            if (!RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText()))
+                return;
+            m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
+            continue;
+        }
+        anterior.IDSECCION = -1;
+        anterior.HUERFANOAHORA = true;
+        ++res.huerfanos;
+        res.listaHuerfanos.append(CONTROLRESUMEN{DVLICO.NOMBRESECCION.clip(), DVLICO.USE.clip()});
+    }
+}
+
+} // namespace dorvel::import
