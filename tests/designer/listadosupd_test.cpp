@@ -513,3 +513,24 @@ TEST_F(ListadosUpd, EscAndTheCloseBoxAskBeforeDroppingWorkAndNotWhenThereIsNone)
     EXPECT_FALSE(d.saved());
     EXPECT_EQ(Store::changed(before, s.dump()), QStringList());
 }
+
+TEST(ListadosUpd, EscOnTheOpenPaperListClosesTheListOnly)
+{
+    Store s;
+    prime(s);
+    LISTADOSUPD d(s.dic, s.ws);
+    d.open();
+    auto &w = d.window();
+    clickTab(d, TAB23);
+    auto *papel = qobject_cast<QComboBox *>(w.widget(DROPPAPEL));
+    ASSERT_NE(papel, nullptr);
+    papel->setFocus();
+    papel->showPopup();
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isOpen());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    w.close();
+}

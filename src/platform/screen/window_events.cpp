@@ -128,6 +128,12 @@ bool Window::Impl::eventFilter(QObject *o, QEvent *e)
 {
     switch (e->type()) {
     case QEvent::KeyPress: {
+        // A key on an open drop list, combo or menu is that popup's own: Esc closes
+        // the popup only, Enter chooses its item.  (A drop list closes its popup on
+        // the key's shortcut check, before the key itself arrives.)
+        if (auto *w = qobject_cast<QWidget *>(o);
+            QApplication::activePopupWidget() || (w && w->window()->windowType() == Qt::Popup))
+            return false;
         auto *ke = static_cast<QKeyEvent *>(e);
         const int key = keyCodeOf(ke);
         if (!key)

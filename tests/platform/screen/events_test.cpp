@@ -4,7 +4,9 @@
 #include "platform/screen/popupmenu.h"
 #include "platform/screen/window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -232,4 +234,43 @@ TEST(ScreenPopup, ChosenItemGivesItsNameAndEscGivesNothing)
             m->close();
     });
     EXPECT_EQ(menu.ask(f.w, 50, 60), QString());
+}
+
+TEST(ScreenEvents, EscAndEnterOnAnOpenDropListGoToTheListNotTheWindow)
+{
+    struct Case {
+        const char *how;
+        Qt::Key key;
+    } cases[] = {{"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        WindowSpec s;
+        s.width = 200;
+        s.height = 100;
+        s.add(ControlKind::DropList, 1, 10, 10, 80, 13).items = {QStringLiteral("UNO"),
+                                                                 QStringLiteral("DOS")};
+        s.add(ControlKind::Button, 2, 10, 40, 50, 14, QStringLiteral("Aceptar"));
+        Window w(s);
+        std::vector<Event> events;
+        w.onEvent([&](const Event &e) { events.push_back(e); });
+        w.alert(keys::Enter);
+        w.open();
+        QApplication::processEvents();
+        auto *combo = qobject_cast<QComboBox *>(w.widget(1));
+        ASSERT_NE(combo, nullptr);
+        combo->showPopup();
+        QApplication::processEvents();
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QWidget *target = popup->focusWidget() ? popup->focusWidget() : popup;
+        QTest::keyClick(target, c.key);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.isOpen());
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list closed";
+        for (const Event &e : events) {
+            EXPECT_NE(e.type, EventType::CloseWindow);
+            EXPECT_NE(e.type, EventType::AlertKey);
+        }
+        w.close();
+    }
 }
