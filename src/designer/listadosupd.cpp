@@ -110,6 +110,8 @@ void LISTADOSUPD::INIT()
     MIPOPUP.addItem(QStringLiteral("Borrar Control"), QStringLiteral("BORRARCONTROL"));
     MIPOPUP.addItem(QStringLiteral("Mismo Tamaño"), QStringLiteral("MISMOTAMANIO"));
     MIPOPUP.addItem(QStringLiteral("Modificar"), QStringLiteral("MODIFICAR"));
+    MIPOPUP.addSeparator();
+    MIPOPUP.addItem(QStringLiteral("Traer a la vista"), QStringLiteral("TRAERALAVISTA"));
     w.display();
     // Taken as the screen gives the values back, so that closing unchanged asks nothing.
     w.update();
@@ -422,6 +424,7 @@ void LISTADOSUPD::ejecutoMenu(const QString &nombre)
         {"AGREGARVARIABLE", &LISTADOSUPD::AGREGARVARIABLEOCULTA},
         {"BORRARCONTROL", &LISTADOSUPD::ocultoControl},
         {"MODIFICAR", &LISTADOSUPD::LLAMOFORM},
+        {"TRAERALAVISTA", &LISTADOSUPD::TRAIGOALAVISTA},
     };
     for (const Comando &c : comandos)
         if (nombre == QLatin1String(c.nombre)) {

@@ -172,6 +172,8 @@ class LISTADOSUPD {
     // The properties of the current control ("Modificar", the double click); what
     // onLLAMOFORM installs runs in place of the dialog.
     void LLAMOFORM();
+    // "Traer a la vista" (vista.cpp): the control back inside its band.
+    void TRAIGOALAVISTA();
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
 
   private:

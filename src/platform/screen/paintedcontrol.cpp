@@ -28,7 +28,12 @@ PaintedControl::PaintedControl(Window::Impl *owner, Ctl *ctl, QWidget *parent)
 
 int PaintedControl::penMargin() const
 {
-    return m_ctl && m_ctl->kind == ControlKind::Line ? (qMax(1, m_ctl->lineWidth) + 1) / 2 : 0;
+    return m_ctl && m_ctl->kind == ControlKind::Line ? (penWidth() + 1) / 2 : 0;
+}
+
+int PaintedControl::penWidth() const
+{
+    return m_ctl ? qMax(1, m_owner->scaled(*m_ctl, m_ctl->lineWidth)) : 1;
 }
 
 QFont PaintedControl::textFont() const
@@ -36,7 +41,7 @@ QFont PaintedControl::textFont() const
     QFont f = font();
     if (!m_ctl || m_ctl->h <= 0)
         return f;
-    const int room = m_owner->units.toPixelsY(m_ctl->y + m_ctl->h) - m_owner->units.toPixelsY(m_ctl->y);
+    const int room = m_owner->pxY(*m_ctl, m_ctl->y + m_ctl->h) - m_owner->pxY(*m_ctl, m_ctl->y);
     const int line = QFontMetrics(f).height();
     if (line <= room)
         return f;
@@ -82,7 +87,7 @@ void PaintedControl::paintEvent(QPaintEvent *)
         if (c.fill >= 0)
             p.fillRect(r, platformColor(c.fill));
         if (c.color >= 0) {
-            const int lw = qMax(1, c.lineWidth);
+            const int lw = penWidth();
             p.setPen(QPen(platformColor(c.color), lw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             const int h = lw / 2;
             p.drawRect(r.adjusted(h, h, -(lw - h), -(lw - h)));
@@ -91,13 +96,13 @@ void PaintedControl::paintEvent(QPaintEvent *)
     }
     case ControlKind::Line: {
         const int m = penMargin();
-        const int lw = qMax(1, c.lineWidth);
+        const int lw = penWidth();
         p.setRenderHint(QPainter::Antialiasing, false);
         p.setPen(QPen(platformColor(c.color < 0 ? 0 : c.color), lw, Qt::SolidLine, Qt::FlatCap));
         // The widget spans the normalised rectangle plus the pen; the line runs
         // from the control's start corner to its opposite corner.
-        const int w = m_owner->units.toPixelsX(c.x + c.w) - m_owner->units.toPixelsX(c.x);
-        const int h = m_owner->units.toPixelsY(c.y + c.h) - m_owner->units.toPixelsY(c.y);
+        const int w = m_owner->pxX(c, c.x + c.w) - m_owner->pxX(c, c.x);
+        const int h = m_owner->pxY(c, c.y + c.h) - m_owner->pxY(c, c.y);
         const QPoint a(m + (w < 0 ? -w : 0), m + (h < 0 ? -h : 0));
         p.drawLine(a, a + QPoint(w, h));
         break;
@@ -120,7 +125,7 @@ void PaintedControl::paintString(QPainter &p)
     p.setPen(c.font.color >= 0 ? platformColor(c.font.color) : palette().color(QPalette::WindowText));
     int flags = (c.middle ? Qt::AlignVCenter : Qt::AlignTop) | Qt::TextSingleLine;
     QRect r = rect();
-    const int off = m_owner->units.toPixelsX(c.offset);
+    const int off = m_owner->pxX(c, c.x + c.offset) - m_owner->pxX(c, c.x);
     switch (c.align) {
     case Align::Right:
     case Align::Decimal:

@@ -21,8 +21,11 @@ class PaintedControl : public QWidget {
     void refreshImage();
     // Cuts the widget off its control (which is about to go).
     void detach() { m_ctl = nullptr; }
+    const Ctl *control() const { return m_ctl; }
     // Pixels the drawing of a line reaches beyond its rectangle on each side.
     int penMargin() const;
+    // The pen of a line or box, in pixels at the control's zoom.
+    int penWidth() const;
     // The font a string's text is drawn in: the control's font, made smaller when
     // its line is higher than the control's rectangle (never below 7 pixels), so the
     // text keeps within the rectangle that its region frames and other controls

@@ -374,7 +374,14 @@ void Window::Impl::applyFont(Ctl &c)
     if (!c.widget)
         return;
     const bool own = !c.font.typeface.trimmed().isEmpty() || c.font.size > 0 || c.font.style != 0;
-    c.widget->setFont(own ? qfontOf(c.font) : font);
+    QFont f = own ? qfontOf(c.font) : font;
+    if (zoomAnchor(c)) {
+        if (f.pointSizeF() > 0)
+            f.setPointSizeF(f.pointSizeF() * zoom / 100);
+        else if (f.pixelSize() > 0)
+            f.setPixelSize(std::max(1, f.pixelSize() * zoom / 100));
+    }
+    c.widget->setFont(f);
     if (c.font.color >= 0 && !c.painted) {
         QPalette pal = c.widget->palette();
         pal.setColor(QPalette::WindowText, platformColor(c.font.color));
@@ -391,8 +398,8 @@ void Window::Impl::place(Ctl &c)
     }
     if (!c.widget)
         return;
-    int x0 = units.toPixelsX(c.x), y0 = units.toPixelsY(c.y);
-    int x1 = units.toPixelsX(c.x + c.w), y1 = units.toPixelsY(c.y + c.h);
+    int x0 = pxX(c, c.x), y0 = pxY(c, c.y);
+    int x1 = pxX(c, c.x + c.w), y1 = pxY(c, c.y + c.h);
     if (c.kind == ControlKind::Line) {
         const int m = c.painted ? c.painted->penMargin() : 1;
         QRect r =
@@ -429,15 +436,33 @@ void Window::Impl::updateExtent()
     // The client area is the designed one, grown to hold a control that lies
     // beyond it, with a margin of 5 units past that control.  A control inside the
     // designed area, however near its edge, never grows it.
-    int right = designedWpx, bottom = designedHpx;
+    // A control left of or above the client area moves the whole content right or
+    // down by as much (and 5 units more), so that it can be reached; not while a
+    // mouse button is held, so nothing moves under a drag.
     const int margin = units.toPixelsX(5);
+    int left = 0, topmost = 0;
     for (const auto &c : ctls) {
         if (!c || !c->widget || !c->widget->isVisibleTo(client))
             continue;
         const QRect g = c->widget->geometry();
-        if (g.right() + 1 > designedWpx)
+        left = std::min(left, g.left() - originX);
+        topmost = std::min(topmost, g.top() - originY);
+    }
+    const int wantX = left < 0 ? -left + margin : 0, wantY = topmost < 0 ? -topmost + margin : 0;
+    if ((wantX != originX || wantY != originY) && QApplication::mouseButtons() == Qt::NoButton) {
+        originX = wantX;
+        originY = wantY;
+        placeAll();
+        extentPending = false;
+    }
+    int right = designedWpx + originX, bottom = designedHpx + originY;
+    for (const auto &c : ctls) {
+        if (!c || !c->widget || !c->widget->isVisibleTo(client))
+            continue;
+        const QRect g = c->widget->geometry();
+        if (g.right() + 1 > designedWpx + originX)
             right = std::max(right, g.right() + 1 + margin);
-        if (g.bottom() + 1 > designedHpx)
+        if (g.bottom() + 1 > designedHpx + originY)
             bottom = std::max(bottom, g.bottom() + 1 + margin);
     }
     if (client->width() != right || client->height() != bottom)

@@ -15,6 +15,7 @@
 #include "description.h"
 #include "event.h"
 
+#include <QPoint>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -145,6 +146,26 @@ class Window {
     int pixelY(int y) const;
     int controlCount() const; // controls that exist
     void redraw();
+
+    // --- zoom (zoom.cpp) ----------------------------------------------------
+    // A control with an anchor is drawn zoomed around the anchor's top-left corner
+    // (the anchor may be the control itself); its dialog units stay as set, and
+    // mouse positions over it come back in them.  A tab's anchor goes to every
+    // control created on the tab afterwards.  0 = never zoomed.
+    void setZoomAnchor(int control, int anchor);
+    int zoomAnchor(int control) const;
+    void setZoom(int percent); // for every anchored control; 100 draws them as any other
+    int zoom() const;
+    // The client pixel inside dialog unit x (y) of a control's space.
+    int pixelX(int control, int x) const;
+    int pixelY(int control, int y) const;
+    // Where a point of a control's space is in the scrolled view (pixels), and
+    // scrolling so that it is at `view` again (after a zoom, around the mouse).
+    QPoint viewPoint(int control, int x, int y) const;
+    void keepInView(int control, int x, int y, QPoint view);
+    void ensureVisible(int control);
+    // The last mouse action in pixels of the client area.
+    QPoint mousePixel() const;
 
     class Impl;
 

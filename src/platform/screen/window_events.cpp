@@ -70,8 +70,13 @@ void Window::Impl::noteMouse(QWidget *from, const QPoint &localPx)
         p = from->mapTo(client, localPx);
     else
         p = client->mapFromGlobal(from->mapToGlobal(localPx));
-    lastMouseX = units.fromPixelsX(p.x());
-    lastMouseY = units.fromPixelsY(p.y());
+    lastMousePxX = p.x();
+    lastMousePxY = p.y();
+    const Ctl *c = nullptr;
+    if (auto *painted = dynamic_cast<PaintedControl *>(from))
+        c = painted->control();
+    lastMouseX = duX(c, p.x());
+    lastMouseY = duY(c, p.y());
 }
 
 void Window::Impl::raiseAt(EventType type, int control, int key, QWidget *from, const QPoint &localPx)
@@ -202,6 +207,10 @@ int Window::mouseX() const
 int Window::mouseY() const
 {
     return d->lastMouseY;
+}
+QPoint Window::mousePixel() const
+{
+    return {d->lastMousePxX, d->lastMousePxY};
 }
 
 void Window::alert(int key)

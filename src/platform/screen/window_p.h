@@ -49,6 +49,7 @@ struct Ctl {
     bool isDefault = false;
     std::vector<int> alerts;
     std::vector<int> children; // tabs of a sheet, controls on a tab
+    int anchor = 0;            // drawn zoomed around this control's corner (0 = never zoomed)
     QWidget *widget = nullptr;
     PaintedControl *painted = nullptr; // when drawn by the window itself
     // resize manager
@@ -89,6 +90,9 @@ class Window::Impl : public QObject {
     bool extentPending = false;
     QPointer<QWidget> owner;
     int designedWpx = 0, designedHpx = 0;
+    int zoom = 100;                         // percent, for the controls with a zoom anchor
+    int originX = 0, originY = 0;           // pixels the content lies right of and below the client's corner
+    int lastMousePxX = 0, lastMousePxY = 0; // the last mouse action, client pixels
     bool resizeSeen = false;
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
@@ -105,6 +109,16 @@ class Window::Impl : public QObject {
     void scheduleExtent();
     void updateExtent();
     void applyFollow();
+    // zoom.cpp: dialog units to client pixels and back, in a control's space.
+    const Ctl *zoomAnchor(const Ctl &c) const;
+    int pxX(const Ctl &c, int du) const;
+    int pxY(const Ctl &c, int du) const;
+    int insidePxX(const Ctl *c, int du) const;
+    int insidePxY(const Ctl *c, int du) const;
+    int duX(const Ctl *c, int px) const;
+    int duY(const Ctl *c, int px) const;
+    int scaled(const Ctl &c, int px) const; // a size in pixels at the control's zoom
+    void placeAll();
 
     // events
     void deliver(const Event &e);

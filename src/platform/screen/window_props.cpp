@@ -43,7 +43,12 @@ int Window::create(ControlKind kind, int parent)
     if (kind == ControlKind::Region)
         s.color = -1;
     const int n = d->nextNumber++;
-    d->add(s, n);
+    Ctl &c = d->add(s, n);
+    if (const Ctl *p = d->ctl(s.parent); p && p->anchor) {
+        c.anchor = p->anchor;
+        d->applyFont(c);
+        d->place(c);
+    }
     return n;
 }
 
@@ -604,11 +609,11 @@ QWidget *Window::widget(int n) const
 }
 int Window::pixelX(int x) const
 {
-    return d->units.insideX(x);
+    return d->insidePxX(nullptr, x);
 }
 int Window::pixelY(int y) const
 {
-    return d->units.insideY(y);
+    return d->insidePxY(nullptr, y);
 }
 // Every property change already repaints the widgets it touches (and Qt repaints
 // what a moved widget uncovers), so a redraw only has to make sure the pending
