@@ -514,7 +514,7 @@ TEST_F(ListadosUpd, EscAndTheCloseBoxAskBeforeDroppingWorkAndNotWhenThereIsNone)
     EXPECT_EQ(Store::changed(before, s.dump()), QStringList());
 }
 
-TEST(ListadosUpd, EscOnTheOpenPaperListClosesTheListOnly)
+TEST_F(ListadosUpd, EscOnTheOpenPaperListClosesTheListOnly)
 {
     Store s;
     prime(s);
