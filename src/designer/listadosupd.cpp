@@ -424,7 +424,7 @@ void LISTADOSUPD::ejecutoMenu(const QString &nombre)
         {"AGREGARVARIABLE", &LISTADOSUPD::AGREGARVARIABLEOCULTA},
         {"BORRARCONTROL", &LISTADOSUPD::ocultoControl},
         {"MODIFICAR", &LISTADOSUPD::LLAMOFORM},
-        {"TRAERALAVISTA", &LISTADOSUPD::TRAIGOALAVISTA},
+        {"TRAERALAVISTA", &LISTADOSUPD::traigoALaVista},
     };
     for (const Comando &c : comandos)
         if (nombre == QLatin1String(c.nombre)) {

@@ -173,7 +173,7 @@ class LISTADOSUPD {
     // onLLAMOFORM installs runs in place of the dialog.
     void LLAMOFORM();
     // "Traer a la vista" (vista.cpp): the control back inside its band.
-    void TRAIGOALAVISTA();
+    void traigoALaVista();
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
 
   private:

@@ -10,7 +10,7 @@ namespace dorvel::designer {
 
 using namespace platform::screen;
 
-void LISTADOSUPD::TRAIGOALAVISTA()
+void LISTADOSUPD::traigoALaVista()
 {
     Window &w = *m_window;
     ws.QCONTROLES.clearBuffer();
@@ -37,9 +37,9 @@ void LISTADOSUPD::TRAIGOALAVISTA()
                 QCONT.TAB ? QCONT.TAB : LOC.TAB, box, D);
     LOC.CONTROL = QCONT.CONTROL;
     LOC.REGION = QCONT.REGION;
-    RENUEVOMARCA(antes, LOC.REGION);
+    renuevoMarca(antes, LOC.REGION);
     CREOCONTROLITOS(QStringLiteral("C"));
-    APLICOSWITCHES();
+    aplicoSwitches();
     w.ensureVisible(LOC.REGION);
     w.redraw();
 }
