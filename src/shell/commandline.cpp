@@ -1,24 +1,17 @@
 #include "shell/commandline.h"
 
+#include "import/iniciotxa.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/files/context.h"
 #include "platform/files/errors.h"
+#include "reports/printcommand.h"
 #include "shell/clientescsv.h"
 #include "store/dictionary.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
-
-#if defined(DORVEL_HAVE_IMPORT) && __has_include("import/iniciotxa.h")
-#define DORVEL_WIRE_IMPORT
-#include "import/iniciotxa.h"
-#endif
-#if defined(DORVEL_HAVE_REPORTS) && __has_include("reports/printcommand.h")
-#define DORVEL_WIRE_REPORTS
-#include "reports/printcommand.h"
-#endif
 
 namespace dorvel::shell {
 
@@ -176,12 +169,7 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
     if (cmd == QLatin1String("import")) {
         if (args.size() != 2)
             return bad(err, QStringLiteral("import necesita un único ARCHIVO.TXA"));
-#ifdef DORVEL_WIRE_IMPORT
         return import::runImportCommand(args[1], out, err);
-#else
-        err << "dorvel: la importación no está disponible en esta versión\n";
-        return 1;
-#endif
     }
     if (cmd == QLatin1String("print")) {
         QString name, pdf, png;
@@ -197,12 +185,7 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         }
         if (name.isEmpty() || (pdf.isEmpty() == png.isEmpty()))
             return bad(err, QStringLiteral("print necesita NOMBRE y --pdf SALIDA.pdf o --png CARPETA"));
-#ifdef DORVEL_WIRE_REPORTS
         return reports::runPrintCommand(name, pdf, png, out, err);
-#else
-        err << "dorvel: la impresión no está disponible en esta versión\n";
-        return 1;
-#endif
     }
     return bad(err, QStringLiteral("orden desconocida: %1").arg(cmd));
 }

@@ -49,7 +49,7 @@ int main(int argc, char **argv)
     }
     dorvel::platform::ErrorManager::instance().useMessageBoxes();
     dorvel::shell::StartupHooks hooks;
-    const dorvel::shell::Tools tools = dorvel::shell::availableTools();
+    const dorvel::shell::Tools tools = dorvel::shell::programTools();
     hooks.runFrame = [&tools] { return dorvel::shell::MAIN(tools); };
     return dorvel::shell::runProgram(hooks);
 }

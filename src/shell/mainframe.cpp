@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/frame/frame.h"
+#include "store/workingset/workingset.h"
 
 #include <QCoreApplication>
 #include <memory>
@@ -20,20 +21,12 @@ using platform::frame::MenuItem;
 using platform::frame::StandardAction;
 using platform::frame::ToolButton;
 
-FrameNotification &frameNotification()
-{
-    static FrameNotification glo;
-    return glo;
-}
-
 namespace {
-std::function<void()> orNotYet(std::function<void()> start, const QString &what)
+std::function<void()> entry(std::function<void()> start)
 {
-    if (start)
-        return start;
-    return [what] {
-        platform::ErrorManager::instance().message(
-            QStringLiteral("%1 todavía no está disponible en esta versión.").arg(what));
+    return [start = std::move(start)] {
+        if (start)
+            start();
     };
 }
 } // namespace
@@ -41,8 +34,8 @@ std::function<void()> orNotYet(std::function<void()> start, const QString &what)
 std::unique_ptr<Frame> makeMainFrame(const Tools &tools)
 {
     initShellResources();
-    const auto leerTxa = orNotYet(tools.PROCESOTXA, QStringLiteral("Leer TXA"));
-    const auto editar = orNotYet(tools.LISTADOSABM, QStringLiteral("Editar Listados"));
+    const auto leerTxa = entry(tools.PROCESOTXA);
+    const auto editar = entry(tools.LISTADOSABM);
 
     FrameDescription d;
     d.title = QStringLiteral("Dorvel");
@@ -65,12 +58,12 @@ std::unique_ptr<Frame> makeMainFrame(const Tools &tools)
     listados.children = {
         MenuItem{QStringLiteral("Listado de Clientesen Pulgadas"),
                  {},
-                 orNotYet(tools.LCLIENTES, QStringLiteral("Listado de Clientes en Pulgadas")),
+                 entry(tools.LCLIENTES),
                  StandardAction::None,
                  {}},
         MenuItem{QStringLiteral("Listado de Clientes en MM"),
                  {},
-                 orNotYet(tools.LCLIENTESMM, QStringLiteral("Listado de Clientes en MM")),
+                 entry(tools.LCLIENTESMM),
                  StandardAction::None,
                  {}},
     };
@@ -87,10 +80,9 @@ std::unique_ptr<Frame> makeMainFrame(const Tools &tools)
 
     auto frame = std::make_unique<Frame>(std::move(d));
     frame->setNotifyHandler([](int code, long long thread, int parameter) {
-        FrameNotification &glo = frameNotification();
-        glo.CODIGO = code;
-        glo.THREAD = thread;
-        glo.PARAMETRO = parameter;
+        store::GLO.CODIGO = code;
+        store::GLO.THREAD = int32_t(thread);
+        store::GLO.PARAMETRO = parameter;
         return code != 0;
     });
     return frame;

@@ -10,24 +10,18 @@ class Frame;
 
 namespace dorvel::shell {
 
-// Last notification received by the frame.
-struct FrameNotification {
-    int CODIGO = 0;
-    long long THREAD = 0;
-    int PARAMETRO = 0;
-};
-FrameNotification &frameNotification();
-
-// The tools the frame starts.
+// The tools the frame starts (programTools() for the program's own; tests give
+// their own, and an entry whose tool is left empty does nothing).
 struct Tools {
     std::function<void()> PROCESOTXA;
     std::function<void()> LISTADOSABM;
     std::function<void()> LCLIENTES;
     std::function<void()> LCLIENTESMM;
 };
-Tools availableTools();
+Tools programTools();
 
-// Builds the frame (not shown yet).
+// Builds the frame (not shown yet).  A notification it receives is kept in
+// store::GLO.CODIGO, GLO.THREAD and GLO.PARAMETRO.
 std::unique_ptr<platform::frame::Frame> makeMainFrame(const Tools &tools);
 // Opens and runs MAIN until the frame closes.
 int MAIN(const Tools &tools);

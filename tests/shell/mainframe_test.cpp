@@ -6,6 +6,7 @@
 #include "platform/frame/frame.h"
 #include "platform/screen/window.h"
 #include "shell/mainframe.h"
+#include "store/workingset/workingset.h"
 #include "testsupport.h"
 
 #include "platform/toolwindow.h"
@@ -62,13 +63,14 @@ TEST(MainFrame, HasExactlyTheMenuAndToolbarOfTheProgram)
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 
-TEST(MainFrame, EachEntryStartsItsToolAgainAndAgainAndMissingToolsSaySo)
+TEST(MainFrame, EachEntryStartsItsToolAgainAndAgain)
 {
     int imports = 0, lists = 0, inches = 0, mm = 0;
     shell::Tools tools;
     tools.PROCESOTXA = [&] { ++imports; };
     tools.LISTADOSABM = [&] { ++lists; };
     tools.LCLIENTES = [&] { ++inches; };
+    tools.LCLIENTESMM = [&] { ++mm; };
     auto frame = shell::makeMainFrame(tools);
     QStringList messages;
     platform::ErrorManager::instance().setSink([&](const QString &, const QString &t) { messages << t; });
@@ -82,9 +84,8 @@ TEST(MainFrame, EachEntryStartsItsToolAgainAndAgainAndMissingToolsSaySo)
     EXPECT_EQ(imports, 3);
     EXPECT_EQ(lists, 2);
     EXPECT_EQ(inches, 1);
-    EXPECT_EQ(mm, 0);
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains("no está disponible"));
+    EXPECT_EQ(mm, 1);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
 }
 
 TEST(MainFrame, NotificationZeroKeepsTheFrameOpenAnyOtherCodeClosesIt)
@@ -94,13 +95,13 @@ TEST(MainFrame, NotificationZeroKeepsTheFrameOpenAnyOtherCodeClosesIt)
     frame->notify(0, 11, 5);
     QApplication::processEvents();
     EXPECT_TRUE(frame->isOpen());
-    EXPECT_EQ(shell::frameNotification().THREAD, 11);
-    EXPECT_EQ(shell::frameNotification().PARAMETRO, 5);
+    EXPECT_EQ(store::GLO.THREAD, 11);
+    EXPECT_EQ(store::GLO.PARAMETRO, 5);
     QMetaObject::invokeMethod(
         frame->window(), [&] { frame->notify(3, 12, 0); }, Qt::QueuedConnection);
     frame->run();
     EXPECT_FALSE(frame->isOpen());
-    EXPECT_EQ(shell::frameNotification().CODIGO, 3);
+    EXPECT_EQ(store::GLO.CODIGO, 3);
 }
 
 TEST(MainFrame, AToolWindowOpensInsideTheFrameAndItsFrameGoesWhenItCloses)
