@@ -44,13 +44,13 @@ const QStringList alineaciones{QStringLiteral("RIGHT"), QStringLiteral("LEFT"), 
 
 } // namespace
 
-WindowSpec ventanaPropiedades(store::QControlesEntry &QCONT)
+WindowDescription ventanaPropiedades(store::QControlesEntry &QCONT)
 {
-    WindowSpec s;
+    WindowDescription s;
     s.title = QStringLiteral("Propiedades");
     s.width = 317;
     s.height = 86;
-    s.font = FontSpec{QStringLiteral("Arial"), 8, -1, 700};
+    s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 700};
 
     s.add(ControlKind::Sheet, SHEET, 7, 6, 307, 57);
     const struct {
@@ -66,15 +66,16 @@ WindowSpec ventanaPropiedades(store::QControlesEntry &QCONT)
     auto prompt = [&](int number, int tab, int x, int y, int w, const char *label) {
         s.add(ControlKind::Prompt, number, x, y + 1, w, 10, QString::fromUtf8(label)).withParent(tab);
     };
-    auto entry = [&](int number, int tab, int x, int y, int w, Binding use, int chars) -> ControlSpec & {
-        ControlSpec &e = s.add(ControlKind::Entry, number, x, y, w, 11).withParent(tab);
+    auto entry = [&](int number, int tab, int x, int y, int w, Binding use,
+                     int chars) -> ControlDescription & {
+        ControlDescription &e = s.add(ControlKind::Entry, number, x, y, w, 11).withParent(tab);
         e.numeric = use.numeric;
         e.use = onlyWhenChanged(std::move(use));
         e.maxChars = chars;
         return e;
     };
     auto dropAlineado = [&](int number, int tab, int x, int y) {
-        ControlSpec &d = s.add(ControlKind::DropList, number, x, y - 1, 72, 13).withParent(tab);
+        ControlDescription &d = s.add(ControlKind::DropList, number, x, y - 1, 72, 13).withParent(tab);
         d.use = onlyWhenChanged(bind(QCONT.ALINEADO));
         d.items = alineaciones;
     };

@@ -6,6 +6,6 @@
 
 namespace dorvel::designer {
 
-platform::screen::WindowSpec ventanaPropiedades(store::QControlesEntry &QCONT);
+platform::screen::WindowDescription ventanaPropiedades(store::QControlesEntry &QCONT);
 
 } // namespace dorvel::designer

@@ -83,7 +83,7 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
     } else
         texto = QCONT.NOMBRE.clip();
 
-    screen::FontSpec font;
+    screen::FontDescription font;
     font.typeface = QCONT.LETRA.clip();
     font.size = QCONT.CUERPO;
     font.color = screen::colorFromText(QCONT.COLOR.clip());

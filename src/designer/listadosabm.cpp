@@ -29,16 +29,16 @@ QString claveDe(const QString &nombre)
     return nombre.trimmed().toCaseFolded();
 }
 
-WindowSpec ventanaListados()
+WindowDescription ventanaListados()
 {
-    WindowSpec s;
+    WindowDescription s;
     s.title = QStringLiteral("Listados");
     s.width = 248;
     s.height = 262;
-    s.font = FontSpec{QStringLiteral("Arial"), 8, -1, 700};
+    s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 700};
     s.statusBar = true;
     s.add(ControlKind::Panel, PANEL, 5, 5, 238, 226);
-    ControlSpec &list =
+    ControlDescription &list =
         s.add(ControlKind::List, LIST, 12, 11, 227, 211).withStatus(QStringLiteral("Browsing Records"));
     ListColumn col;
     col.heading = QStringLiteral("Nombre Listado");

@@ -24,16 +24,16 @@ bool QControlesOcultosEntry::sameField(int f, const QControlesOcultosEntry &a,
 
 namespace {
 
-WindowSpec ventanaControlesDisponibles()
+WindowDescription ventanaControlesDisponibles()
 {
-    WindowSpec s;
+    WindowDescription s;
     s.title = QStringLiteral("Controles Disponibles");
     s.width = 260;
     s.height = 258;
-    s.font = FontSpec{QStringLiteral("MS Sans Serif"), 8, -1, 400};
+    s.font = FontDescription{QStringLiteral("MS Sans Serif"), 8, -1, 400};
     s.resizable = true;
     s.add(ControlKind::Panel, PANEL, 5, 5, 250, 230);
-    ControlSpec &l = s.add(ControlKind::List, LIST, 15, 13, 236, 218);
+    ControlDescription &l = s.add(ControlKind::List, LIST, 15, 13, 236, 218);
     l.columns = {ListColumn{QStringLiteral("Control"), 30, Align::Right, 2, true, Align::Center},
                  ListColumn{QStringLiteral("Nombre"), 80, Align::Left, 2, true, Align::Center},
                  ListColumn{QStringLiteral("variable"), 100, Align::Left, 2, true, Align::Center}};

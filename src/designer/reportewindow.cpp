@@ -8,13 +8,13 @@ namespace dorvel::designer {
 using namespace platform::screen;
 using namespace reporte;
 
-WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
+WindowDescription ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
 {
-    WindowSpec s;
+    WindowDescription s;
     s.title = QStringLiteral("Reporte");
     s.width = 531;
     s.height = 313;
-    s.font = FontSpec{QStringLiteral("Arial"), 8, -1, 400};
+    s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 400};
     s.resizable = true;
 
     s.add(ControlKind::Sheet, SHEETAREA, 5, 5, 519, 280);
@@ -28,7 +28,7 @@ WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
             .withParent(tab(n))
             .withUse(bind(LOC.MOSTRARDETALLE[size_t(n - 1)]));
     for (int n = 1; n <= 20; ++n) {
-        ControlSpec &b = s.add(ControlKind::Box, boxOf(n), 10, 70, 500, 40).withParent(tab(n));
+        ControlDescription &b = s.add(ControlKind::Box, boxOf(n), 10, 70, 500, 40).withParent(tab(n));
         b.fill = colors::White;
         b.color = colors::Gray;
     }
@@ -46,7 +46,7 @@ WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
         .withParent(TAB22)
         .withUse(bind(LOC.MOSTRARHEADER));
     {
-        ControlSpec &b = s.add(ControlKind::Box, BOXTAB22, 10, 70, 500, 40).withParent(TAB22);
+        ControlDescription &b = s.add(ControlKind::Box, BOXTAB22, 10, 70, 500, 40).withParent(TAB22);
         b.fill = colors::White;
         b.color = colors::Gray;
     }
@@ -54,7 +54,8 @@ WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO)
     s.add(ControlKind::Tab, TAB23, 0, 0, 0, 0, QStringLiteral("General")).withParent(SHEETAREA);
     auto number = [&](int prompt, int entry, int y, const char *label, Binding use, int chars) {
         s.add(ControlKind::Prompt, prompt, 20, y + 1, 40, 10, QString::fromUtf8(label)).withParent(TAB23);
-        ControlSpec &e = s.add(ControlKind::Entry, entry, 64, y, chars > 7 ? 70 : 40, 11).withParent(TAB23);
+        ControlDescription &e =
+            s.add(ControlKind::Entry, entry, 64, y, chars > 7 ? 70 : 40, 11).withParent(TAB23);
         e.use = std::move(use);
         e.numeric = true;
         e.maxChars = chars;

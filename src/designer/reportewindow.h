@@ -9,6 +9,6 @@ struct DvlinoRecord;
 
 namespace dorvel::designer {
 
-platform::screen::WindowSpec ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO);
+platform::screen::WindowDescription ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVLINO);
 
 } // namespace dorvel::designer

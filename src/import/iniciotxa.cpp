@@ -28,11 +28,11 @@ class VENTANAPROCESO : public QObject {
   public:
     VENTANAPROCESO()
     {
-        screen::WindowSpec design;
+        screen::WindowDescription design;
         design.title = QStringLiteral("Procesando...");
         design.width = 320;
         design.height = 34;
-        design.font = screen::FontSpec{QStringLiteral("Arial"), 8, -1, 400};
+        design.font = screen::FontDescription{QStringLiteral("Arial"), 8, -1, 400};
         design.add(screen::ControlKind::String, CONTROLPROGRESION, 8, 12, 304, 10);
         m_ventana = std::make_unique<screen::Window>(design);
     }

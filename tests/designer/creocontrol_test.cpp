@@ -16,9 +16,9 @@ struct Fixture {
     Window w{design()};
     store::QControles q;
     store::QControlesEntry &e = q.buffer;
-    static WindowSpec design()
+    static WindowDescription design()
     {
-        WindowSpec s;
+        WindowDescription s;
         s.width = 400;
         s.height = 300;
         s.add(ControlKind::Sheet, SHEET, 5, 5, 390, 290);

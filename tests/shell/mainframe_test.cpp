@@ -259,7 +259,7 @@ TEST(MainFrame, AWindowWhoseFrameClosedWithTheProgramOutlivesItsWidgetsSafely)
 {
     auto frame = shell::makeMainFrame({});
     frame->open();
-    platform::screen::WindowSpec ventana;
+    platform::screen::WindowDescription ventana;
     ventana.width = 100;
     ventana.height = 60;
     ventana.add(platform::screen::ControlKind::Button, 1, 10, 10, 40, 14, QStringLiteral("Aceptar"));

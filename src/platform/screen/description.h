@@ -34,7 +34,7 @@ enum class Align { None, Left, Right, Center, Decimal };
 // Font of a control or window: blank typeface or size 0 take the window's.
 // style: weight in the low 12 bits (400 normal, 700 bold), 0x1000 italic,
 // 0x2000 underline, 0x4000 strike-out.  color: -1 = default.
-struct FontSpec {
+struct FontDescription {
     QString typeface;
     int size = 0;
     int color = -1;
@@ -51,7 +51,7 @@ struct ListColumn {
     Align headingAlign = Align::Center;
 };
 
-struct ControlSpec {
+struct ControlDescription {
     ControlKind kind = ControlKind::String;
     int number = 0;
     int x = 0, y = 0, w = 0, h = 0; // dialog units
@@ -60,7 +60,7 @@ struct ControlSpec {
     Binding use;
     QString tip;
     QString status;
-    FontSpec font;
+    FontDescription font;
     bool hidden = false;
     QStringList items; // drop list: item texts (each item's value is its text)
     std::vector<ListColumn> columns;
@@ -71,49 +71,50 @@ struct ControlSpec {
     int maxChars = 0;       // entry width in characters (0 = free)
     Align align = Align::None;
 
-    ControlSpec &withTip(const QString &t)
+    ControlDescription &withTip(const QString &t)
     {
         tip = t;
         return *this;
     }
-    ControlSpec &withStatus(const QString &s)
+    ControlDescription &withStatus(const QString &s)
     {
         status = s;
         return *this;
     }
-    ControlSpec &withFont(const FontSpec &f)
+    ControlDescription &withFont(const FontDescription &f)
     {
         font = f;
         return *this;
     }
-    ControlSpec &withUse(Binding b)
+    ControlDescription &withUse(Binding b)
     {
         use = std::move(b);
         return *this;
     }
-    ControlSpec &withParent(int p)
+    ControlDescription &withParent(int p)
     {
         parent = p;
         return *this;
     }
-    ControlSpec &hide()
+    ControlDescription &hide()
     {
         hidden = true;
         return *this;
     }
 };
 
-struct WindowSpec {
+struct WindowDescription {
     QString title;
     int width = 200, height = 100; // dialog units of the client area
-    FontSpec font{QStringLiteral("Arial"), 8, -1, 400};
+    FontDescription font{QStringLiteral("Arial"), 8, -1, 400};
     bool resizable = false;
     bool statusBar = false;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlDescription> controls;
 
-    ControlSpec &add(ControlKind kind, int number, int x, int y, int w, int h, const QString &text = {})
+    ControlDescription &add(ControlKind kind, int number, int x, int y, int w, int h,
+                            const QString &text = {})
     {
-        ControlSpec c;
+        ControlDescription c;
         c.kind = kind;
         c.number = number;
         c.x = x;

@@ -76,7 +76,7 @@ Qt::Alignment qtAlign(Align a)
 } // namespace
 
 // ---------------------------------------------------------------------------
-Window::Impl::Impl(Window *qq, const WindowSpec &s) : q(qq), design(s)
+Window::Impl::Impl(Window *qq, const WindowDescription &s) : q(qq), design(s)
 {
     font = qfontOf(design.font);
     if (design.font.typeface.isEmpty())
@@ -110,11 +110,11 @@ Window::Impl::Impl(Window *qq, const WindowSpec &s) : q(qq), design(s)
     scroll->viewport()->installEventFilter(this);
 
     int highest = 0;
-    for (const ControlSpec &c : design.controls)
+    for (const ControlDescription &c : design.controls)
         highest = std::max(highest, c.number);
     ctls.resize(highest + 1);
     nextNumber = highest + 1;
-    for (const ControlSpec &c : design.controls)
+    for (const ControlDescription &c : design.controls)
         add(c, c.number);
     // Sheets show their first visible tab.
     for (auto &c : ctls)
@@ -141,7 +141,7 @@ Window::Impl::~Impl()
     }
 }
 
-QFont Window::Impl::qfontOf(const FontSpec &f) const
+QFont Window::Impl::qfontOf(const FontDescription &f) const
 {
     QFont qf = top ? font : QApplication::font();
     if (!f.typeface.trimmed().isEmpty())
@@ -159,7 +159,7 @@ QFont Window::Impl::qfontOf(const FontSpec &f) const
     return qf;
 }
 
-Ctl &Window::Impl::add(const ControlSpec &s, int number)
+Ctl &Window::Impl::add(const ControlDescription &s, int number)
 {
     if (number >= int(ctls.size()))
         ctls.resize(number + 1);
@@ -285,8 +285,8 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setAllColumnsShowFocus(true);
         QStringList heads;
-        const ControlSpec *spec0 = nullptr;
-        for (const ControlSpec &s : design.controls)
+        const ControlDescription *spec0 = nullptr;
+        for (const ControlDescription &s : design.controls)
             if (s.number == n)
                 spec0 = &s;
         const std::vector<ListColumn> cols = spec0 ? spec0->columns : std::vector<ListColumn>{ListColumn{}};
@@ -526,7 +526,7 @@ void Window::Impl::finishClose()
 }
 
 // ---------------------------------------------------------------------------
-Window::Window(const WindowSpec &design) : d(std::make_unique<Impl>(this, design))
+Window::Window(const WindowDescription &design) : d(std::make_unique<Impl>(this, design))
 {
     display();
 }

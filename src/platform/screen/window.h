@@ -26,7 +26,7 @@ namespace dorvel::platform::screen {
 
 class Window {
   public:
-    explicit Window(const WindowSpec &design);
+    explicit Window(const WindowDescription &design);
     ~Window();
     Window(const Window &) = delete;
     Window &operator=(const Window &) = delete;
@@ -94,8 +94,8 @@ class Window {
     bool enabled(int control) const;
     void setEnabled(int control, bool enabled);
 
-    FontSpec font(int control) const;
-    void setFont(int control, const FontSpec &font);
+    FontDescription font(int control) const;
+    void setFont(int control, const FontDescription &font);
     void setTypeface(int control, const QString &typeface);
     void setFontSize(int control, int size);
     void setFontColor(int control, int color);

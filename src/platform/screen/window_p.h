@@ -35,7 +35,7 @@ struct Ctl {
     bool hidden = false;
     bool enabled = true;
     QString text, tip, status, image;
-    FontSpec font;
+    FontDescription font;
     int color = -1, fill = -1;
     bool transparent = false;
     int lineWidth = 1;
@@ -60,11 +60,11 @@ struct Ctl {
 
 class Window::Impl : public QObject {
   public:
-    Impl(Window *q, const WindowSpec &design);
+    Impl(Window *q, const WindowDescription &design);
     ~Impl() override;
 
     Window *q;
-    WindowSpec design;
+    WindowDescription design;
     DialogUnits units;
     QFont font;
     QPointer<QWidget> top;
@@ -96,7 +96,7 @@ class Window::Impl : public QObject {
     bool resizeSeen = false;
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
-    Ctl &add(const ControlSpec &design, int number);
+    Ctl &add(const ControlDescription &design, int number);
     QWidget *makeWidget(Ctl &c);
     void place(Ctl &c);
     void placeChildren(Ctl &c);
@@ -104,7 +104,7 @@ class Window::Impl : public QObject {
     void refreshVisibility(Ctl &c);
     void refreshTree(Ctl &c);
     void applyFont(Ctl &c);
-    QFont qfontOf(const FontSpec &f) const;
+    QFont qfontOf(const FontDescription &f) const;
     int numberOf(QObject *o) const;
     void scheduleExtent();
     void updateExtent();

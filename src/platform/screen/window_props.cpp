@@ -36,7 +36,7 @@ TabArea tabArea(const Window::Impl &d, const Ctl &tab)
 
 int Window::create(ControlKind kind, int parent)
 {
-    ControlSpec s;
+    ControlDescription s;
     s.kind = kind;
     s.parent = d->ctl(parent) ? parent : 0;
     s.hidden = true;
@@ -301,12 +301,12 @@ void Window::setEnabled(int n, bool e)
         c->widget->setEnabled(e);
 }
 
-FontSpec Window::font(int n) const
+FontDescription Window::font(int n) const
 {
     CTL_OR({})
     return c->font;
 }
-void Window::setFont(int n, const FontSpec &f)
+void Window::setFont(int n, const FontDescription &f)
 {
     Ctl *c = d->ctl(n);
     if (!c)
@@ -321,7 +321,7 @@ void Window::setFont(int n, const FontSpec &f)
 void Window::setTypeface(int n, const QString &t)
 {
     if (Ctl *c = d->ctl(n)) {
-        FontSpec f = c->font;
+        FontDescription f = c->font;
         f.typeface = t.trimmed();
         setFont(n, f);
     }
@@ -329,7 +329,7 @@ void Window::setTypeface(int n, const QString &t)
 void Window::setFontSize(int n, int s)
 {
     if (Ctl *c = d->ctl(n)) {
-        FontSpec f = c->font;
+        FontDescription f = c->font;
         f.size = s;
         setFont(n, f);
     }
@@ -337,7 +337,7 @@ void Window::setFontSize(int n, int s)
 void Window::setFontColor(int n, int col)
 {
     if (Ctl *c = d->ctl(n)) {
-        FontSpec f = c->font;
+        FontDescription f = c->font;
         f.color = col;
         setFont(n, f);
     }
@@ -345,7 +345,7 @@ void Window::setFontColor(int n, int col)
 void Window::setFontStyle(int n, int st)
 {
     if (Ctl *c = d->ctl(n)) {
-        FontSpec f = c->font;
+        FontDescription f = c->font;
         f.style = st;
         setFont(n, f);
     }
@@ -524,8 +524,8 @@ void Window::setListRows(int list, const std::vector<QStringList> &rows)
     auto *l = static_cast<QTreeWidget *>(c->widget);
     const int keep = listSelection(list);
     l->clear();
-    const ControlSpec *spec0 = nullptr;
-    for (const ControlSpec &s : d->design.controls)
+    const ControlDescription *spec0 = nullptr;
+    for (const ControlDescription &s : d->design.controls)
         if (s.number == list)
             spec0 = &s;
     QList<QTreeWidgetItem *> items;

@@ -57,7 +57,7 @@ TEST(Picture, FormatsNumbersTextsAndPatterns)
         EXPECT_EQ(Picture::parse(QString::fromUtf8(c.picture)).format(c.value), c.text) << c.picture;
 }
 
-TEST(FontSpec, ColoursFromNumbersAndEquates)
+TEST(FontDescription, ColoursFromNumbersAndEquates)
 {
     struct Case {
         const char *text;
@@ -81,7 +81,7 @@ TEST(FontSpec, ColoursFromNumbersAndEquates)
     }
 }
 
-TEST(FontSpec, StylesFromNumbersAndSums)
+TEST(FontDescription, StylesFromNumbersAndSums)
 {
     struct Case {
         const char *text;

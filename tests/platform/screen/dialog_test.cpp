@@ -35,7 +35,7 @@ TEST(ScreenDialog, ControlsInsideAFixedWindowBringNoScrollBarsAndOneBeyondItDoes
         bool scrolls;
     } cases[] = {{199, 99, false}, {196, 50, false}, {100, 97, false}, {230, 50, true}, {100, 130, true}};
     for (const auto &c : cases) {
-        WindowSpec s;
+        WindowDescription s;
         s.width = 200;
         s.height = 100;
         s.add(ControlKind::Button, 1, c.right - 40, c.bottom - 14, 40, 14, QStringLiteral("Cancelar"));
@@ -52,8 +52,8 @@ TEST(ScreenDialog, ControlsInsideAFixedWindowBringNoScrollBarsAndOneBeyondItDoes
 TEST(ScreenDialog, AnEntryTakesNoMoreThanItsMaximumOfCharacters)
 {
     QString v;
-    WindowSpec s;
-    ControlSpec &e = s.add(ControlKind::Entry, 1, 5, 5, 80, 11);
+    WindowDescription s;
+    ControlDescription &e = s.add(ControlKind::Entry, 1, 5, 5, 80, 11);
     e.use = Binding{[&v] { return v; }, [&v](const QString &t) { v = t; }, false};
     e.maxChars = 7;
     Window w(s);
@@ -66,13 +66,13 @@ TEST(ScreenDialog, AnEntryTakesNoMoreThanItsMaximumOfCharacters)
 
 TEST(ScreenDialog, RunOverAnOwnerIsADialogOfItsWindowCentredOnIt)
 {
-    WindowSpec os;
+    WindowDescription os;
     os.width = 400;
     os.height = 300;
     Window owner(os);
     owner.open();
     owner.widget()->move(100, 80);
-    WindowSpec ds;
+    WindowDescription ds;
     ds.width = 100;
     ds.height = 50;
     ds.add(ControlKind::Button, 1, 5, 5, 40, 14, QStringLiteral("Aceptar"));
@@ -101,7 +101,7 @@ TEST(ScreenDialog, RunOverAnOwnerIsADialogOfItsWindowCentredOnIt)
 
 TEST(ScreenDialog, AStringKeepsItsTextWithinItsRectangle)
 {
-    WindowSpec s;
+    WindowDescription s;
     s.width = 200;
     s.height = 100;
     Window w(s);
@@ -109,7 +109,7 @@ TEST(ScreenDialog, AStringKeepsItsTextWithinItsRectangle)
     const int tall = w.create(ControlKind::String), low = w.create(ControlKind::String);
     for (int c : {tall, low}) {
         w.setText(c, QStringLiteral("INTERNO"));
-        w.setFont(c, FontSpec{QStringLiteral("Arial"), 8, -1, 400});
+        w.setFont(c, FontDescription{QStringLiteral("Arial"), 8, -1, 400});
         w.unhide(c);
     }
     w.setGeometry(tall, 10, 10, 60, 20);
@@ -131,12 +131,12 @@ TEST(ScreenDialog, ClosingADialogOverAToolWindowInsideTheFrameLeavesTheToolOpen)
         QMdiSubWindow *sub = mdi->addSubWindow(tool);
         sub->show();
     });
-    WindowSpec os;
+    WindowDescription os;
     os.width = 300;
     os.height = 200;
     Window owner(os);
     owner.open();
-    WindowSpec ds;
+    WindowDescription ds;
     ds.width = 100;
     ds.height = 50;
     ds.add(ControlKind::Button, 1, 5, 5, 40, 14, QStringLiteral("Aceptar"));

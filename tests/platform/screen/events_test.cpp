@@ -36,9 +36,9 @@ struct Fixture {
         QApplication::processEvents();
         events.clear();
     }
-    static WindowSpec make()
+    static WindowDescription make()
     {
-        WindowSpec s;
+        WindowDescription s;
         s.width = 300;
         s.height = 200;
         s.add(ControlKind::Sheet, SHEET, 5, 5, 290, 170);

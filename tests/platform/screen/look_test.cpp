@@ -19,7 +19,7 @@ QRgb rgbOf(int platform)
 
 TEST(ScreenLook, RegionIsABorderWithoutFillOverTheControlBelow)
 {
-    WindowSpec s;
+    WindowDescription s;
     s.width = 200;
     s.height = 120;
     s.add(ControlKind::Box, 1, 10, 10, 150, 80).fill = colors::White;
@@ -52,7 +52,7 @@ TEST(ScreenLook, RegionIsABorderWithoutFillOverTheControlBelow)
 
 TEST(ScreenLook, LineOfZeroSizeStillHasAWidgetAndALineSpansItsRectangle)
 {
-    WindowSpec s;
+    WindowDescription s;
     s.width = 200;
     s.height = 120;
     Window w(s);

@@ -20,9 +20,9 @@ struct Vars {
     dorvel::Text<20> paper = "PAPER:A4";
 };
 
-WindowSpec design(Vars &v)
+WindowDescription design(Vars &v)
 {
-    WindowSpec s;
+    WindowDescription s;
     s.title = QStringLiteral("Prueba");
     s.width = 300;
     s.height = 200;
