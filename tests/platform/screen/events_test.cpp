@@ -244,7 +244,7 @@ TEST(ScreenEvents, EscAndEnterOnAnOpenDropListGoToTheListNotTheWindow)
     } cases[] = {{"Esc", Qt::Key_Escape}, {"Enter", Qt::Key_Return}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.how);
-        WindowSpec s;
+        WindowDescription s;
         s.width = 200;
         s.height = 100;
         s.add(ControlKind::DropList, 1, 10, 10, 80, 13).items = {QStringLiteral("UNO"),
