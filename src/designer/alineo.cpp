@@ -4,6 +4,7 @@
 // the marks are cleared in every case, so a second command without new marking
 // does nothing.
 #include "designer/creocontrol.h"
+#include "designer/creocontrolitos.h"
 #include "designer/listadosupd.h"
 #include "platform/debugout.h"
 #include "platform/screen/dialogs.h"
@@ -41,7 +42,8 @@ void LISTADOSUPD::alineo(Alineo como)
     QCONT.REGION = LOC.REGION;
     // Entries without screen controls have region 0: with no current control there
     // is nothing to look up.
-    const bool hay = LOC.REGION != 0 ? ws.QCONTROLES.get({3}) == 0 : ws.QCONTROLES.get(0) == 0;
+    const bool hay =
+        LOC.REGION != 0 ? ws.QCONTROLES.get({store::qcont::REGION}) == 0 : ws.QCONTROLES.get(0) == 0;
     bool referenciaNueva = false;
     if (!hay) {
         message(ws.QCONTROLES.errorText(), QString(), MessageIcon::None, Ok, &w);
@@ -70,7 +72,7 @@ void LISTADOSUPD::alineo(Alineo como)
             for (int i = 1; i <= marcas.records(); ++i) {
                 ws.QCONTROLES.clearBuffer();
                 QCONT.REGION = marcas.at(i).CODIGO;
-                if (ws.QCONTROLES.get({3}) != 0)
+                if (ws.QCONTROLES.get({store::qcont::REGION}) != 0)
                     continue;
                 switch (como) {
                 case Alineo::Abajo:
@@ -106,7 +108,7 @@ void LISTADOSUPD::alineo(Alineo como)
     LIMPIOCONTROLESMARCADOS();
     // The reference keeps its place; its handles now belong to its new region.
     if (referenciaNueva)
-        CREOCONTROLITOS(QStringLiteral("C"));
+        CREOCONTROLITOS(accionCrear);
     w.redraw();
 }
 

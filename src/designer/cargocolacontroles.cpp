@@ -1,8 +1,11 @@
 #include "cargocolacontroles.h"
 
 #include "store/dictionary.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 int32_t CARGOCOLACONTROLES(store::Dictionary &dic, store::WorkingSet &ws, const Text<50> &P_NOMBRELISTADO)
 {
@@ -57,7 +60,7 @@ int32_t CARGOCOLACONTROLES(store::Dictionary &dic, store::WorkingSet &ws, const 
         QCONT.OCULTA = DVLICO.OCULTA;
         QCONT.ALINEADO = DVLICO.ALINEADO;
         QCONT.OFFSET = DVLICO.OFFSET;
-        if (QCONT.TIPOCONTROL == "D" && QCONT.LARGO == 0)
+        if (QCONT.TIPOCONTROL == tipodato::detail && QCONT.LARGO == 0)
             QCONT.LARGO = LARGOREPORTE;
         ws.QCONTROLES.add();
     }

@@ -4,8 +4,11 @@
 #include "designer/fuente.h"
 #include "platform/screen/dialogs.h"
 #include "platform/screen/fonttext.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 using namespace platform::screen;
 using namespace propiedades;
@@ -15,7 +18,7 @@ ControlesUPD::ControlesUPD(store::QControles &q, int32_t P_FIELD) : QCONTROLES(q
     if (P_FIELD != 0) {
         const store::QControlesEntry antes = QCONT;
         QCONT.REGION = P_FIELD;
-        if (QCONTROLES.get({3}) == 0)
+        if (QCONTROLES.get({store::qcont::REGION}) == 0)
             m_posicion = QCONTROLES.pointer();
         else
             QCONT = antes;
@@ -62,15 +65,15 @@ void ControlesUPD::muestroTabs()
 {
     Window &w = *m_window;
     int propia = 0;
-    if (QCONT.TIPOCONTROL == "T")
+    if (QCONT.TIPOCONTROL == tipodato::texto)
         propia = TABTEXTO;
-    else if (QCONT.TIPOCONTROL == "V")
+    else if (QCONT.TIPOCONTROL == tipodato::variable)
         propia = TABVARIABLE;
-    else if (QCONT.TIPOCONTROL == "I")
+    else if (QCONT.TIPOCONTROL == tipodato::imagen)
         propia = TABIMAGEN;
-    else if (QCONT.TIPOCONTROL == "B")
+    else if (QCONT.TIPOCONTROL == tipodato::box)
         propia = TABBOX;
-    else if (QCONT.TIPOCONTROL == "L")
+    else if (QCONT.TIPOCONTROL == tipodato::linea)
         propia = TABLINEA;
     for (int t : {TABTEXTO, TABIMAGEN, TABBOX, TABLINEA, TABVARIABLE})
         w.setHidden(t, t != propia);

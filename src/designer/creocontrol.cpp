@@ -2,8 +2,11 @@
 
 #include "platform/screen/fonttext.h"
 #include "platform/screen/window.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 namespace screen = platform::screen;
 using screen::ControlKind;
@@ -12,11 +15,11 @@ namespace {
 
 ControlKind kindOf(const Text<1> &tipo)
 {
-    if (tipo == "I")
+    if (tipo == tipodato::imagen)
         return ControlKind::Image;
-    if (tipo == "L")
+    if (tipo == tipodato::linea)
         return ControlKind::Line;
-    if (tipo == "B")
+    if (tipo == tipodato::box)
         return ControlKind::Box;
     return ControlKind::String; // "T", "V", "O" and the band markers
 }
@@ -33,6 +36,17 @@ screen::Align alignOf(const Text<20> &a)
         return screen::Align::Decimal;
     return screen::Align::None;
 }
+
+// Every region alerts key 529 besides the double click, as the designer's rules
+// have it.  In the platform's key codes that is Ctrl with key 17, which no key or
+// button raises: the alert is kept as the rules give it and has no effect.
+constexpr int teclaRegion529 = screen::keys::Ctrl | 17;
+static_assert(teclaRegion529 == 529);
+
+// A line's region is at least this wide, and this high for a line no higher than
+// altoLineaFina, so that a thin line can be taken with the mouse.
+constexpr int ladoRegionLinea = 10;
+constexpr int altoLineaFina = 5;
 
 QString fileNameOf(const QString &path)
 {
@@ -65,19 +79,19 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
     // default size, so the control stays in sight and can be taken again.
     int alto = QCONT.ALTO > 0 ? D.toScreen(QCONT.ALTO) : altoPorDefecto;
     int largo = QCONT.LARGO > 0 ? D.toScreen(QCONT.LARGO) : largoPorDefecto;
-    if (tipo == "L") {
+    if (tipo == tipodato::linea) {
         alto = D.toScreen(QCONT.ALTO);
         largo = D.toScreen(QCONT.LARGO);
         w.setLineWidth(control, QCONT.CUERPO);
-    } else if (tipo == "B") {
+    } else if (tipo == tipodato::box) {
         w.setLineWidth(control, QCONT.CUERPO);
     }
     w.setGeometry(control, x, y, largo, alto);
 
     QString texto;
-    if (tipo == "T")
+    if (tipo == tipodato::texto)
         texto = QCONT.TEXTO.clip();
-    else if (tipo == "I") {
+    else if (tipo == tipodato::imagen) {
         texto = QCONT.IMAGEN.clip();
         w.setImageFile(control, QCONT.IMAGEN.clip());
     } else
@@ -97,22 +111,22 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
         const char *texto;
         int cuerpo;
     };
-    static const Marker markers[] = {{"H", "HEADER", 20},
-                                     {"P", "FOOTER", 20},
-                                     {"D", "Detail ", 20},
-                                     {"F", "FORM", 20},
-                                     {"R", "REPORT", 30}};
+    static const Marker markers[] = {{tipodato::header, "HEADER", 20},
+                                     {tipodato::footer, "FOOTER", 20},
+                                     {tipodato::detail, "Detail ", 20},
+                                     {tipodato::form, "FORM", 20},
+                                     {tipodato::report, "REPORT", 30}};
     for (const Marker &m : markers)
         if (tipo == m.tipo) {
             texto = QString::fromUtf8(m.texto);
-            if (tipo == "D")
+            if (tipo == tipodato::detail)
                 texto += QCONT.NOMBRESECCION.str();
             font.size = m.cuerpo;
             font.color = screen::colors::Red;
             w.setAlignment(control, screen::Align::Center, 0);
             // The form band spans the page under the header: its name goes in
             // its middle, clear of the header's at the top.
-            w.setCentredVertically(control, tipo == "F");
+            w.setCentredVertically(control, tipo == tipodato::form);
         }
     w.setText(control, texto);
     w.setTip(control, texto);
@@ -121,21 +135,22 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
 
     const int region = w.create(ControlKind::Region, P_TAB);
     QCONT.REGION = region;
-    if (tipo == "L") {
+    if (tipo == tipodato::linea) {
         const int la = w.height(control), ll = w.width(control);
-        w.setGeometry(region, w.x(control), w.y(control) - 5, ll > 10 ? ll : 10, la > 5 ? la : 10);
+        w.setGeometry(region, w.x(control), w.y(control) - alzadoLinea,
+                      ll > ladoRegionLinea ? ll : ladoRegionLinea, la > altoLineaFina ? la : ladoRegionLinea);
     } else {
         w.setGeometry(region, w.x(control), w.y(control), w.width(control), w.height(control));
     }
     w.alert(region, screen::keys::MouseLeft2);
     w.setColor(region, screen::colors::Silver);
     w.setImmediate(region, true);
-    w.alert(region, 529);
-    if (tipo == "V" || tipo == "O")
+    w.alert(region, teclaRegion529);
+    if (tipo == tipodato::variable || tipo == tipodato::cajaTexto)
         w.setTip(region, QStringLiteral("Variable: ") + QCONT.NOMBRE.clip());
-    else if (tipo == "T")
+    else if (tipo == tipodato::texto)
         w.setTip(region, QStringLiteral("Texto: ") + QCONT.NOMBRE.clip());
-    else if (tipo == "I")
+    else if (tipo == tipodato::imagen)
         w.setTip(region, QStringLiteral("Imagen: ") + fileNameOf(QCONT.IMAGEN.clip()));
 
     QCONT.TAB = P_TAB;

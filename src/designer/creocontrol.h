@@ -17,6 +17,8 @@ namespace dorvel::designer {
 // Screen sizes an entry takes when its stored size is 0.
 constexpr int altoPorDefecto = 15;
 constexpr int largoPorDefecto = 20;
+// A line's selection region sits this far above the line (dialog units).
+constexpr int alzadoLinea = 5;
 
 void CREOCONTROL(platform::screen::Window &w, store::QControles &QCONTROLES, const QString &P_USE,
                  const QString &P_TIPODATO, int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR);

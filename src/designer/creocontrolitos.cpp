@@ -69,7 +69,7 @@ void CREOCONTROLITOS(screen::Window &w, store::QControlitos &QCONTROLITOS, int32
     }
     QCONTROLITOS.free();
     QCONTROLITOS.clearBuffer();
-    if (P_ACCION != QLatin1String("C"))
+    if (P_ACCION != accionCrear)
         return;
     const int x = w.x(P_REGION), y = w.y(P_REGION), ancho = w.width(P_REGION), alto = w.height(P_REGION);
     for (int n = 1; n <= cantidadControlitos; ++n) {

@@ -28,6 +28,10 @@ LugarControlito lugarControlito(int n, int x, int y, int w, int h);
 // The cursor shown over handle n.
 QString cursorControlito(int n);
 
+// The two values of P_ACCION.
+inline const QString accionCrear = QStringLiteral("C");
+inline const QString accionBorrar = QStringLiteral("B");
+
 // P_ACCION "C" puts the handles around P_REGION on P_TAB, "B" removes them.
 // P_CONTROL, the current control, is not used.
 void CREOCONTROLITOS(platform::screen::Window &w, store::QControlitos &QCONTROLITOS, int32_t P_REGION,

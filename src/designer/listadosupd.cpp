@@ -9,8 +9,11 @@
 #include "platform/screen/dialogs.h"
 #include "platform/screen/fonttext.h"
 #include "store/dictionary.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 using namespace platform::screen;
 using namespace reporte;
@@ -61,7 +64,7 @@ void LISTADOSUPD::INIT()
         if (!(dic.DVLISE.NOMBRELISTADO.clip().compare(m_nombre.clip(), Qt::CaseInsensitive) == 0))
             break;
         platform::trace(QStringLiteral("Cargando sector:") + dic.DVLISE.NOMBRESECCION.clip());
-        if (dic.DVLISE.TIPOSECCION == "R") {
+        if (dic.DVLISE.TIPOSECCION == tipodato::report) {
             LOC.LARGOREPORTE = dic.DVLISE.LARGO;
             platform::trace(QStringLiteral("Y: ") + QString::number(dic.DVLISE.Y));
             platform::trace(QStringLiteral("X: ") + QString::number(dic.DVLISE.X));
@@ -165,7 +168,7 @@ void LISTADOSUPD::pongoBanda(int n)
     ws.QSECCIONES.get(n);
     BUSCOSECTOR();
     if (n <= 7)
-        w.setHidden(CHKDETALLE1 + n - 1, !(dic.DVLISE.TIPOSECCION == "D"));
+        w.setHidden(CHKDETALLE1 + n - 1, !(dic.DVLISE.TIPOSECCION == tipodato::detail));
     LOC.NOMBRESECCION = ws.QSEC.NOMBRE;
     LOC.TAB = tab(n);
     LOC.BOX = boxOf(n);
@@ -201,7 +204,7 @@ void LISTADOSUPD::ACTUALIZOTAB()
     const int bx = dic.DVLISE.X ? D.toScreen(w.x(T), dic.DVLISE.X) : w.x(T);
     int sheetW = 0;
     if (dic.DVLINO.APAIZADO == 1) {
-        if (dic.DVLISE.TIPOSECCION == "F")
+        if (dic.DVLISE.TIPOSECCION == tipodato::form)
             std::swap(bw, bh);
         sheetW = D.toScreen(dic.DVLINO.ALTO);
     } else {
@@ -245,7 +248,7 @@ void LISTADOSUPD::CREOVARIABLES()
         if (!esDeLaBanda())
             continue;
         const Text<1> &k = QCONT.TIPOCONTROL;
-        if (k == "R" || k == "F" || k == "H" || k == "P" || QCONT.OCULTA != 0)
+        if (tipodato::esMarcaDePagina(k) || QCONT.OCULTA != 0)
             continue;
         CREOCONTROL(*m_window, ws.QCONTROLES, QCONT.NOMBRE.clip(), k.clip(), LOC.TAB, LOC.BOX, LOC.DIVISOR);
     }
@@ -278,7 +281,7 @@ void LISTADOSUPD::TAB22()
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
         const Text<1> &k = QCONT.TIPOCONTROL;
-        if (k == "H" || k == "P" || k == "F" || k == "R")
+        if (tipodato::esMarcaDePagina(k))
             CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), k.clip(), reporte::TAB22, BOXTAB22,
                         LOC.DIVISOR);
     }
@@ -310,7 +313,7 @@ void LISTADOSUPD::habilitoBoxes()
     Window &w = *m_window;
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
-        if (!(QCONT.TIPOCONTROL == "B" || QCONT.TIPOCONTROL == "I") || !QCONT.REGION)
+        if (!(QCONT.TIPOCONTROL == tipodato::box || QCONT.TIPOCONTROL == tipodato::imagen) || !QCONT.REGION)
             continue;
         w.setHidden(QCONT.REGION, LOC.HABILITARBOXES == 0);
     }
@@ -324,9 +327,9 @@ void LISTADOSUPD::muestroDetalle(int n)
 {
     Window &w = *m_window;
     ws.QCONTROLES.clearBuffer();
-    QCONT.TIPOCONTROL = "D";
+    QCONT.TIPOCONTROL = tipodato::detail;
     QCONT.NOMBRESECCION = w.text(tab(n));
-    if (ws.QCONTROLES.get({12, 6}) == 0 && QCONT.REGION) {
+    if (ws.QCONTROLES.get({store::qcont::TIPOCONTROL, store::qcont::NOMBRESECCION}) == 0 && QCONT.REGION) {
         const bool on = LOC.MOSTRARDETALLE[size_t(n - 1)] != 0;
         w.setHidden(QCONT.REGION, !on);
         if (!on)
@@ -341,7 +344,7 @@ void LISTADOSUPD::muestroPagina(const char *tipo, uint8_t on)
     Window &w = *m_window;
     ws.QCONTROLES.clearBuffer();
     QCONT.TIPOCONTROL = tipo;
-    if (ws.QCONTROLES.get({12}) == 0) {
+    if (ws.QCONTROLES.get({store::qcont::TIPOCONTROL}) == 0) {
         if (QCONT.CONTROL)
             w.setHidden(QCONT.CONTROL, on == 0);
         if (QCONT.REGION)
@@ -386,7 +389,7 @@ void LISTADOSUPD::tomoFuente()
         return;
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
-        if (!(QCONT.TIPOCONTROL == "T" || QCONT.TIPOCONTROL == "V"))
+        if (!(QCONT.TIPOCONTROL == tipodato::texto || QCONT.TIPOCONTROL == tipodato::variable))
             continue;
         QCONT.LETRA = dic.DVLINO.LETRA;
         QCONT.CUERPO = dic.DVLINO.CUERPO;
@@ -460,16 +463,16 @@ void LISTADOSUPD::tomoEvento(const Event &e)
             habilitoBoxes();
             return;
         case CHKFOOTER:
-            muestroPagina("P", LOC.MOSTRARFOOTER);
+            muestroPagina(tipodato::footer, LOC.MOSTRARFOOTER);
             return;
         case CHKFORM:
-            muestroPagina("F", LOC.MOSTRARFORM);
+            muestroPagina(tipodato::form, LOC.MOSTRARFORM);
             return;
         case CHKREPORT:
-            muestroPagina("R", LOC.MOSTRARREPORT);
+            muestroPagina(tipodato::report, LOC.MOSTRARREPORT);
             return;
         case CHKHEADER:
-            muestroPagina("H", LOC.MOSTRARHEADER);
+            muestroPagina(tipodato::header, LOC.MOSTRARHEADER);
             return;
         case CHKAPAIZADO:
             // The full page redraws as its own tab does, keeping its caption.
@@ -547,7 +550,7 @@ bool LISTADOSUPD::aceptar()
         // A detail band stored without width was loaded with the report's; unless
         // the user changed it, it keeps spanning the report width.
         const bool anchoDelReporte =
-            QCONT.TIPOCONTROL == "D" && DVLICO.LARGO == 0 && QCONT.LARGO == m_largoCargado;
+            QCONT.TIPOCONTROL == tipodato::detail && DVLICO.LARGO == 0 && QCONT.LARGO == m_largoCargado;
         DVLICO.LARGO = anchoDelReporte ? 0 : QCONT.LARGO;
         DVLICO.CUERPO = QCONT.CUERPO;
         DVLICO.COLOR = QCONT.COLOR;
@@ -565,14 +568,15 @@ bool LISTADOSUPD::aceptar()
             break;
         }
         const Text<1> &k = DVLICO.TIPODATO;
-        if (!(k == "H" || k == "P" || k == "F" || k == "D"))
+        // A band marker has its band row to follow it; the report row is not rewritten.
+        if (!tipodato::esMarcaDeBanda(k) || k == tipodato::report)
             continue;
         dic.DVLISTSECTORES.clear();
         DVLISE.NOMBRELISTADO = m_nombre;
-        DVLISE.NOMBRESECCION = k == "H"   ? Text<50>("HEADER")
-                               : k == "P" ? Text<50>("FOOTER")
-                               : k == "F" ? Text<50>("FORM")
-                                          : Text<50>(DVLICO.NOMBRESECCION);
+        DVLISE.NOMBRESECCION = k == tipodato::header   ? Text<50>("HEADER")
+                               : k == tipodato::footer ? Text<50>("FOOTER")
+                               : k == tipodato::form   ? Text<50>("FORM")
+                                                       : Text<50>(DVLICO.NOMBRESECCION);
         if (dic.DVLISTSECTORES.fetch(DVLISE.KEY02) != 0) {
             fallo = dic.DVLISTSECTORES.errorText();
             break;

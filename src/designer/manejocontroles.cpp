@@ -12,8 +12,11 @@
 #include "designer/listadosupd.h"
 #include "platform/screen/cursors.h"
 #include "platform/screen/fonttext.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 using namespace platform::screen;
 
@@ -24,7 +27,7 @@ void LISTADOSUPD::MANEJOCONTROLES()
     if ((e.keyCode & 0xFF) == keys::MouseLeft2 && e.type == EventType::AlertKey && LOC.CONTROL != 0) {
         ws.QCONTROLES.clearBuffer();
         QCONT.REGION = e.control;
-        if (ws.QCONTROLES.get({3}) == 0) {
+        if (ws.QCONTROLES.get({store::qcont::REGION}) == 0) {
             LOC.CONTROL = QCONT.CONTROL;
             LOC.REGION = QCONT.REGION;
             setCursor(cursorFlecha);
@@ -35,9 +38,9 @@ void LISTADOSUPD::MANEJOCONTROLES()
     veoUltima(e.control);
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = e.control;
-    if (e.control != 0 && ws.QCONTROLES.get({3}) == 0) {
+    if (e.control != 0 && ws.QCONTROLES.get({store::qcont::REGION}) == 0) {
         MARCOCONTROL();
-        if (QCONT.TIPOCONTROL == "D") {
+        if (QCONT.TIPOCONTROL == tipodato::detail) {
             SUELTACONTROLDETALLE();
         } else {
             MUEVOCONTROL();
@@ -57,7 +60,7 @@ void LISTADOSUPD::MARCOCONTROL()
         return;
     LOC.REGION = QCONT.REGION;
     LOC.CONTROL = QCONT.CONTROL;
-    CREOCONTROLITOS(QStringLiteral("C"));
+    CREOCONTROLITOS(accionCrear);
     if ((e.keyCode & keys::Ctrl) != 0) {
         AGREGOCOLAMARCA();
         if (ws.QCONTROLESMARCADOS.records() > 1) {
@@ -79,7 +82,7 @@ void LISTADOSUPD::AGREGOCOLAMARCA()
     auto &marcas = ws.QCONTROLESMARCADOS;
     marcas.clearBuffer();
     ws.QCONM.CODIGO = LOC.REGION;
-    if (marcas.get({1}) == 0)
+    if (marcas.get({store::qconm::CODIGO}) == 0)
         return;
     ++LOC.NUMERO;
     marcas.clearBuffer();
@@ -112,15 +115,15 @@ void LISTADOSUPD::marcoDerecho()
         return;
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = region;
-    if (ws.QCONTROLES.get({3}) != 0)
+    if (ws.QCONTROLES.get({store::qcont::REGION}) != 0)
         return;
     ws.QCONTROLESMARCADOS.clearBuffer();
     ws.QCONM.CODIGO = region;
-    if (ws.QCONTROLESMARCADOS.get({1}) == 0)
+    if (ws.QCONTROLESMARCADOS.get({store::qconm::CODIGO}) == 0)
         return;
     LOC.REGION = QCONT.REGION;
     LOC.CONTROL = QCONT.CONTROL;
-    CREOCONTROLITOS(QStringLiteral("C"));
+    CREOCONTROLITOS(accionCrear);
     limpioMarcas(0);
     AGREGOCOLAMARCA();
     w.setColor(LOC.REGION, colors::Silver);
@@ -134,7 +137,7 @@ void LISTADOSUPD::CREOCONTROLITOS(const QString &P_ACCION)
 
 void LISTADOSUPD::BORROCONTROLITOS()
 {
-    CREOCONTROLITOS(QStringLiteral("B"));
+    CREOCONTROLITOS(accionBorrar);
 }
 
 // Every marked region's border goes back to silver but the one that raised the

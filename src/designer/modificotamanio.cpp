@@ -16,8 +16,11 @@
 #include "designer/listadosupd.h"
 #include "platform/screen/cursors.h"
 #include "platform/screen/fonttext.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 using namespace platform::screen;
 
@@ -29,7 +32,7 @@ void LISTADOSUPD::MODIFICOTAMANIO()
         return;
     QCONTROLITOS.clearBuffer();
     QCONTROLITOS.buffer.CONTROLITO = e.control;
-    if (QCONTROLITOS.get({2}) != 0)
+    if (QCONTROLITOS.get({store::qlito::CONTROLITO}) != 0)
         return;
     const int n = QCONTROLITOS.pointer();
     switch (e.type) {
@@ -150,7 +153,7 @@ void LISTADOSUPD::SUELTOCONTROL(int n)
         return;
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = QCONTROLITOS.buffer.REGION;
-    if (ws.QCONTROLES.get({3}) == 0) {
+    if (ws.QCONTROLES.get({store::qcont::REGION}) == 0) {
         auto borde = [this](void (LISTADOSUPD::*f)()) {
             (this->*f)();
             ws.QCONTROLES.put();
@@ -187,11 +190,11 @@ void LISTADOSUPD::SUELTOCONTROL(int n)
         default:
             break;
         }
-        if (!(QCONT.TIPOCONTROL == "D"))
+        if (!(QCONT.TIPOCONTROL == tipodato::detail))
             setCursor(cursorManoRed());
     }
     ACTUALIZOTAMANIO();
-    CREOCONTROLITOS(QStringLiteral("C"));
+    CREOCONTROLITOS(accionCrear);
 }
 
 // The stored size, in the report's units, by the whole difference since the press.
@@ -223,7 +226,7 @@ void LISTADOSUPD::ACTUALIZOTAMANIO()
         return;
     ws.QCONTROLES.clearBuffer();
     QCONT.CONTROL = LOC.CONTROL;
-    if (ws.QCONTROLES.get({2}) != 0)
+    if (ws.QCONTROLES.get({store::qcont::CONTROL}) != 0)
         return;
     CREOCONTROL(*m_window, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX,
                 LOC.DIVISOR);

@@ -8,19 +8,18 @@
 // other marked control moves by the same amount in stored units.  A release where
 // the press was changes nothing.  Detail band markers are not moved here.
 #include "designer/creocontrol.h"
+#include "designer/creocontrolitos.h"
 #include "designer/cursores.h"
 #include "designer/listadosupd.h"
 #include "platform/screen/cursors.h"
 #include "platform/screen/fonttext.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
 
-using namespace platform::screen;
+namespace tipodato = store::tipodato;
 
-namespace {
-// A line's region sits this far above the line.
-constexpr int alzadoLinea = 5;
-} // namespace
+using namespace platform::screen;
 
 void LISTADOSUPD::MUEVOCONTROL()
 {
@@ -36,7 +35,7 @@ void LISTADOSUPD::MUEVOCONTROL()
         return;
     const int x = w.x(LOC.BOX) + e.mouseX + LOC.DIFX;
     int y = w.y(LOC.BOX) + e.mouseY + LOC.DIFY;
-    if (QCONT.TIPOCONTROL == "L")
+    if (QCONT.TIPOCONTROL == tipodato::linea)
         y -= alzadoLinea;
     w.setGeometry(LOC.REGION, x, y, w.width(LOC.REGION), w.height(LOC.REGION));
     w.setColor(LOC.REGION, colors::Silver);
@@ -63,12 +62,12 @@ void LISTADOSUPD::SUELTACONTROL()
             LOC.REGION = QCONT.REGION;
             LIMPIOCONTROLESMARCADOS();
             AGREGOCOLAMARCA();
-            CREOCONTROLITOS(QStringLiteral("C"));
+            CREOCONTROLITOS(accionCrear);
         } else {
             for (int i = 1; i <= marcas.records(); ++i) {
                 ws.QCONTROLES.clearBuffer();
                 QCONT.REGION = marcas.at(i).CODIGO;
-                if (ws.QCONTROLES.get({3}) != 0)
+                if (ws.QCONTROLES.get({store::qcont::REGION}) != 0)
                     continue;
                 QCONT.POSICIONX = toLong((int64_t(QCONT.POSICIONX) * 100 + LOC.MOVIDOX.scaled()) / 100);
                 QCONT.POSICIONY = toLong((int64_t(QCONT.POSICIONY) * 100 + LOC.MOVIDOY.scaled()) / 100);
@@ -79,7 +78,7 @@ void LISTADOSUPD::SUELTACONTROL()
                 LOC.REGION = QCONT.REGION;
             }
             LIMPIOCONTROLESMARCADOS();
-            CREOCONTROLITOS(QStringLiteral("C"));
+            CREOCONTROLITOS(accionCrear);
         }
     }
     setCursor(cursorSuelto);

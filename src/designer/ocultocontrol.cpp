@@ -12,11 +12,15 @@
 // so a marked control stays marked after its properties are edited.
 #include "designer/controlesupd.h"
 #include "designer/creocontrol.h"
+#include "designer/creocontrolitos.h"
 #include "designer/listadosupd.h"
 #include "designer/qcontrolesocultoscons.h"
 #include "platform/screen/fonttext.h"
+#include "store/tipodato.h"
 
 namespace dorvel::designer {
+
+namespace tipodato = store::tipodato;
 
 using namespace platform::screen;
 using namespace reporte;
@@ -29,13 +33,13 @@ void LISTADOSUPD::ocultoControl()
     ws.QCONTROLES.clearBuffer();
     if (m_vista != 0) {
         QCONT.IDLISTADOFINAL = m_vista;
-        if (ws.QCONTROLES.get({1}) != 0 || QCONT.REGION == 0)
+        if (ws.QCONTROLES.get({store::qcont::IDLISTADOFINAL}) != 0 || QCONT.REGION == 0)
             return;
     } else {
         if (LOC.REGION == 0)
             return;
         QCONT.REGION = LOC.REGION;
-        if (ws.QCONTROLES.get({3}) != 0)
+        if (ws.QCONTROLES.get({store::qcont::REGION}) != 0)
             return;
     }
     if (m_vista == QCONT.IDLISTADOFINAL)
@@ -58,7 +62,7 @@ void LISTADOSUPD::AGREGARVARIABLEOCULTA()
         return;
     ws.QCONTROLES.clearBuffer();
     QCONT.IDLISTADOFINAL = id;
-    if (ws.QCONTROLES.get({1}) != 0)
+    if (ws.QCONTROLES.get({store::qcont::IDLISTADOFINAL}) != 0)
         return;
     // The mouse as the designer saw it last (the right click that opened the menu),
     // taken from the band box's corner, so the control shows where the user clicked.
@@ -73,7 +77,7 @@ void LISTADOSUPD::AGREGARVARIABLEOCULTA()
     limpioMarcas(0);
     AGREGOCOLAMARCA();
     w.setColor(LOC.REGION, colors::Silver);
-    CREOCONTROLITOS(QStringLiteral("C"));
+    CREOCONTROLITOS(accionCrear);
     aplicoSwitches();
     w.redraw();
 }
@@ -92,7 +96,7 @@ void LISTADOSUPD::abroPropiedades()
     CONTROLESUPD(ws.QCONTROLES, LOC.REGION, &w);
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = LOC.REGION;
-    if (LOC.REGION == 0 || ws.QCONTROLES.get({3}) != 0)
+    if (LOC.REGION == 0 || ws.QCONTROLES.get({store::qcont::REGION}) != 0)
         return;
     const int editada = ws.QCONTROLES.pointer();
     const int32_t antes = QCONT.REGION;
@@ -105,11 +109,11 @@ void LISTADOSUPD::abroPropiedades()
         LOC.REGION = QCONT.REGION;
         LOC.CONTROL = QCONT.CONTROL;
         renuevoMarca(antes, LOC.REGION);
-        CREOCONTROLITOS(QStringLiteral("C"));
+        CREOCONTROLITOS(accionCrear);
         aplicoSwitches();
     }
     w.redraw();
-    if (!(QCONT.TIPOCONTROL == "D"))
+    if (!(QCONT.TIPOCONTROL == tipodato::detail))
         return;
     // The detail band's controls are drawn again after its marker's properties.
     LOC.NOMBRESECCION = QCONT.NOMBRESECCION;
@@ -157,7 +161,7 @@ void LISTADOSUPD::renuevoMarca(int32_t antes, int32_t ahora)
         return;
     marcas.clearBuffer();
     ws.QCONM.CODIGO = antes;
-    if (marcas.get({1}) != 0)
+    if (marcas.get({store::qconm::CODIGO}) != 0)
         return;
     if (ahora == 0) {
         marcas.remove();
@@ -185,15 +189,15 @@ void LISTADOSUPD::aplicoSwitches()
     Window &w = *m_window;
     const Text<1> &k = QCONT.TIPOCONTROL;
     bool region = true, control = true;
-    if (k == "B" || k == "I")
+    if (k == tipodato::box || k == tipodato::imagen)
         region = LOC.HABILITARBOXES != 0;
-    else if (k == "D" && LOC.TAB >= TAB1 && LOC.TAB < TAB1 + 7)
+    else if (k == tipodato::detail && LOC.TAB >= TAB1 && LOC.TAB < TAB1 + 7)
         region = LOC.MOSTRARDETALLE[size_t(LOC.TAB - TAB1)] != 0;
-    else if (k == "P" || k == "F" || k == "R" || k == "H")
-        region = control = (k == "P"   ? LOC.MOSTRARFOOTER
-                            : k == "F" ? LOC.MOSTRARFORM
-                            : k == "R" ? LOC.MOSTRARREPORT
-                                       : LOC.MOSTRARHEADER) != 0;
+    else if (tipodato::esMarcaDePagina(k))
+        region = control = (k == tipodato::footer   ? LOC.MOSTRARFOOTER
+                            : k == tipodato::form   ? LOC.MOSTRARFORM
+                            : k == tipodato::report ? LOC.MOSTRARREPORT
+                                                    : LOC.MOSTRARHEADER) != 0;
     if (!control)
         w.setHidden(QCONT.CONTROL, true);
     if (!region) {

@@ -307,7 +307,7 @@ TEST_F(ListadosUpd, PositionsBeyondTheTableAreClampedWhenSaved)
     auto &q = s.ws.QCONTROLES;
     q.clearBuffer();
     s.ws.QCONT.TIPOCONTROL = "T";
-    ASSERT_EQ(q.get({12}), 0);
+    ASSERT_EQ(q.get({store::qcont::TIPOCONTROL}), 0);
     const int32_t id = s.ws.QCONT.IDLISTADOFINAL;
     s.ws.QCONT.POSICIONX = 40000;
     s.ws.QCONT.POSICIONY = -70000;
@@ -371,7 +371,7 @@ TEST_F(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAn
     auto &q = s.ws.QCONTROLES;
     q.clearBuffer();
     s.ws.QCONT.TIPOCONTROL = "T";
-    q.get({12});
+    q.get({store::qcont::TIPOCONTROL});
     s.ws.QCONT.LETRA = "Courier New";
     s.ws.QCONT.CUERPO = 14;
     q.put();
@@ -389,7 +389,7 @@ TEST_F(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAn
     QTest::mouseClick(w.widget(BTNFUENTE), Qt::LeftButton);
     q.clearBuffer();
     s.ws.QCONT.TIPOCONTROL = "T";
-    q.get({12});
+    q.get({store::qcont::TIPOCONTROL});
     EXPECT_EQ(s.ws.QCONT.LETRA, "Courier New");
     EXPECT_EQ(s.ws.QCONT.CUERPO, 14);
 
@@ -398,14 +398,14 @@ TEST_F(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAn
     for (const char *k : {"T", "V"}) {
         q.clearBuffer();
         s.ws.QCONT.TIPOCONTROL = k;
-        q.get({12});
+        q.get({store::qcont::TIPOCONTROL});
         EXPECT_EQ(s.ws.QCONT.LETRA, s.dic.DVLINO.LETRA) << k;
         EXPECT_EQ(s.ws.QCONT.CUERPO, s.dic.DVLINO.CUERPO) << k;
         EXPECT_EQ(w.font(s.ws.QCONT.CONTROL).size, s.dic.DVLINO.CUERPO) << "re-created with the font";
     }
     q.clearBuffer();
     s.ws.QCONT.TIPOCONTROL = "B";
-    q.get({12});
+    q.get({store::qcont::TIPOCONTROL});
     EXPECT_EQ(s.ws.QCONT.LETRA, "Arial") << "boxes keep theirs";
 }
 

@@ -22,7 +22,7 @@ TEST(WorkingSetQueue, KeyedReadByFieldNumbersIgnoresTrailingBlanks)
     q.clearBuffer();
     e.TIPOCONTROL = "D";
     e.NOMBRESECCION = QStringLiteral("DETAIL2     ");
-    ASSERT_EQ(q.get({12, 6}), 0);
+    ASSERT_EQ(q.get({qcont::TIPOCONTROL, qcont::NOMBRESECCION}), 0);
     EXPECT_EQ(e.IDLISTADOFINAL, 3);
     EXPECT_EQ(q.pointer(), 3);
 
@@ -33,7 +33,7 @@ TEST(WorkingSetQueue, KeyedReadByFieldNumbersIgnoresTrailingBlanks)
 
     q.clearBuffer();
     e.IDLISTADOFINAL = 99;
-    EXPECT_EQ(q.get({1}), EntryNotFound);
+    EXPECT_EQ(q.get({qcont::IDLISTADOFINAL}), EntryNotFound);
     EXPECT_EQ(e.IDLISTADOFINAL, 99) << "a failed read leaves the buffer";
     EXPECT_EQ(q.pointer(), 3) << "and the position";
     EXPECT_FALSE(q.errorText().isEmpty());

@@ -5,9 +5,9 @@ namespace dorvel::store {
 bool QSeccionesEntry::sameField(int f, const QSeccionesEntry &a, const QSeccionesEntry &b)
 {
     switch (f) {
-    case 1:
+    case qsec::NOMBRE:
         return a.NOMBRE == b.NOMBRE;
-    case 2:
+    case qsec::TIPOSECCION:
         return a.TIPOSECCION == b.TIPOSECCION;
     default:
         return false;
@@ -17,55 +17,55 @@ bool QSeccionesEntry::sameField(int f, const QSeccionesEntry &a, const QSeccione
 bool QControlesEntry::sameField(int f, const QControlesEntry &a, const QControlesEntry &b)
 {
     switch (f) {
-    case 1:
+    case qcont::IDLISTADOFINAL:
         return a.IDLISTADOFINAL == b.IDLISTADOFINAL;
-    case 2:
+    case qcont::CONTROL:
         return a.CONTROL == b.CONTROL;
-    case 3:
+    case qcont::REGION:
         return a.REGION == b.REGION;
-    case 4:
+    case qcont::TIPO:
         return a.TIPO == b.TIPO;
-    case 5:
+    case qcont::TIPOSECCION:
         return a.TIPOSECCION == b.TIPOSECCION;
-    case 6:
+    case qcont::NOMBRESECCION:
         return a.NOMBRESECCION == b.NOMBRESECCION;
-    case 7:
+    case qcont::POSICIONX:
         return a.POSICIONX == b.POSICIONX;
-    case 8:
+    case qcont::POSICIONY:
         return a.POSICIONY == b.POSICIONY;
-    case 9:
+    case qcont::ALTO:
         return a.ALTO == b.ALTO;
-    case 10:
+    case qcont::LARGO:
         return a.LARGO == b.LARGO;
-    case 11:
+    case qcont::NOMBRE:
         return a.NOMBRE == b.NOMBRE;
-    case 12:
+    case qcont::TIPOCONTROL:
         return a.TIPOCONTROL == b.TIPOCONTROL;
-    case 13:
+    case qcont::VARIABLE:
         return a.VARIABLE == b.VARIABLE;
-    case 14:
+    case qcont::CUERPO:
         return a.CUERPO == b.CUERPO;
-    case 15:
+    case qcont::COLOR:
         return a.COLOR == b.COLOR;
-    case 16:
+    case qcont::ESTILO:
         return a.ESTILO == b.ESTILO;
-    case 17:
+    case qcont::LETRA:
         return a.LETRA == b.LETRA;
-    case 18:
+    case qcont::TEXTO:
         return a.TEXTO == b.TEXTO;
-    case 19:
+    case qcont::IMAGEN:
         return a.IMAGEN == b.IMAGEN;
-    case 20:
+    case qcont::OCULTA:
         return a.OCULTA == b.OCULTA;
-    case 21:
+    case qcont::ALINEADO:
         return a.ALINEADO == b.ALINEADO;
-    case 22:
+    case qcont::OFFSET:
         return a.OFFSET == b.OFFSET;
-    case 23:
+    case qcont::TAB:
         return a.TAB == b.TAB;
-    case 24:
+    case qcont::BOX:
         return a.BOX == b.BOX;
-    case 25:
+    case qcont::DIVISOR:
         return a.DIVISOR == b.DIVISOR;
     default:
         return false;
@@ -76,9 +76,9 @@ bool QControlesMarcadosEntry::sameField(int f, const QControlesMarcadosEntry &a,
                                         const QControlesMarcadosEntry &b)
 {
     switch (f) {
-    case 1:
+    case qconm::CODIGO:
         return a.CODIGO == b.CODIGO;
-    case 2:
+    case qconm::NUMERO:
         return a.NUMERO == b.NUMERO;
     default:
         return false;
@@ -88,9 +88,9 @@ bool QControlesMarcadosEntry::sameField(int f, const QControlesMarcadosEntry &a,
 bool QControlitosEntry::sameField(int f, const QControlitosEntry &a, const QControlitosEntry &b)
 {
     switch (f) {
-    case 1:
+    case qlito::REGION:
         return a.REGION == b.REGION;
-    case 2:
+    case qlito::CONTROLITO:
         return a.CONTROLITO == b.CONTROLITO;
     default:
         return false;

@@ -58,4 +58,44 @@ struct QControlitosEntry {
     static bool sameField(int field, const QControlitosEntry &a, const QControlitosEntry &b);
 };
 
+// Field numbers of the entries above, for keyed reads: ws.QCONTROLES.get({qcont::REGION}).
+namespace qsec {
+enum : int { NOMBRE = 1, TIPOSECCION };
+}
+namespace qcont {
+enum : int {
+    IDLISTADOFINAL = 1,
+    CONTROL,
+    REGION,
+    TIPO,
+    TIPOSECCION,
+    NOMBRESECCION,
+    POSICIONX,
+    POSICIONY,
+    ALTO,
+    LARGO,
+    NOMBRE,
+    TIPOCONTROL,
+    VARIABLE,
+    CUERPO,
+    COLOR,
+    ESTILO,
+    LETRA,
+    TEXTO,
+    IMAGEN,
+    OCULTA,
+    ALINEADO,
+    OFFSET,
+    TAB,
+    BOX,
+    DIVISOR,
+};
+}
+namespace qconm {
+enum : int { CODIGO = 1, NUMERO };
+}
+namespace qlito {
+enum : int { REGION = 1, CONTROLITO };
+}
+
 } // namespace dorvel::store
