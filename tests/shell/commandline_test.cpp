@@ -1,10 +1,18 @@
 // The command line and the customer CSV loader.
 #include "platform/datafolder.h"
+#include "platform/files/context.h"
+#include "platform/files/file.h"
+#include "platform/files/peek.h"
 #include "shell/clientescsv.h"
 #include "shell/commandline.h"
+#include "store/records.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <gtest/gtest.h>
@@ -98,6 +106,137 @@ TEST(CommandLine, ClientesBuildsTheTableAndABadLineWritesNothing)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     EXPECT_NE(run({"--data", dir.path(), "clientes", "--from", dir.filePath("none.csv")}).rc, 0);
+}
+
+namespace {
+qint64 customers(const QTemporaryDir &dir)
+{
+    return platform::files::recordsInFile(dir.filePath("clientes.sqlite"),
+                                          platform::files::describe<store::CliRecord>());
+}
+
+// The customers of the table, "INTERNO RAZONSOCIAL" each, in key order.
+QStringList customerNames(const QTemporaryDir &dir)
+{
+    QTemporaryDir other; // the layout files of a context stay out of the data folder
+    QFile::copy(dir.filePath("clientes.sqlite"), other.filePath("clientes.sqlite"));
+    platform::files::Context ctx(other.path());
+    platform::files::File<store::CliRecord> cli(ctx);
+    QStringList out;
+    cli.setAll(store::CliRecord::PORINTERNO);
+    while (cli.next() == platform::files::NoError)
+        out << QStringLiteral("%1 %2").arg(cli.rec.INTERNO).arg(cli.rec.RAZONSOCIAL.clip());
+    return out;
+}
+} // namespace
+
+TEST(CommandLine, ClientesReadsEveryLineEndAndBothEncodings)
+{
+    const struct {
+        const char *what;
+        QByteArray csv;
+    } cases[] = {
+        {"LF", "INTERNO,RAZONSOCIAL\n1,N\xc3\xba\xc3\xb1"
+               "ez\n2,\"Dos\nl\xc3\xadneas\"\n"},
+        {"CR LF", "INTERNO,RAZONSOCIAL\r\n1,N\xc3\xba\xc3\xb1"
+                  "ez\r\n2,\"Dos\r\nl\xc3\xadneas\"\r\n"},
+        {"CR", "INTERNO,RAZONSOCIAL\r1,N\xc3\xba\xc3\xb1"
+               "ez\r2,\"Dos\rl\xc3\xadneas\"\r"},
+        {"mixed, no final line end", "INTERNO,RAZONSOCIAL\r\n\r1,N\xc3\xba\xc3\xb1"
+                                     "ez\n2,\"Dos\nl\xc3\xadneas\""},
+        {"Windows-1252", "INTERNO,RAZONSOCIAL\r\n1,N\xfa\xf1"
+                         "ez\r\n2,\"Dos\r\nl\xedneas\"\r\n"},
+        {"UTF-8 with BOM", "\xef\xbb\xbfINTERNO,RAZONSOCIAL\n1,N\xc3\xba\xc3\xb1"
+                           "ez\n2,\"Dos\nl\xc3\xadneas\"\n"},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const CliRun r =
+            run({"--data", dir.path(), "clientes", "--from", test::writeFile(dir, "c.csv", c.csv)});
+        ASSERT_EQ(r.rc, 0) << c.what << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("2 clientes")) << c.what;
+        EXPECT_EQ(customerNames(dir),
+                  QStringList({QStringLiteral("1 Núñez"), QStringLiteral("2 Dos\nlíneas")}))
+            << c.what;
+    }
+}
+
+TEST(CommandLine, ClientesWithoutCustomersLeavesAFullTable)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(run({"--data", dir.path(), "clientes", "--from",
+                   test::writeFile(dir, "ok.csv", "INTERNO,RAZONSOCIAL\n1,Uno\n2,Dos\n")})
+                  .rc,
+              0);
+    for (const QByteArray &csv : {QByteArray("INTERNO,RAZONSOCIAL\n"), QByteArray("INTERNO\n\n\n")}) {
+        const CliRun r =
+            run({"--data", dir.path(), "clientes", "--from", test::writeFile(dir, "vacio.csv", csv)});
+        EXPECT_NE(r.rc, 0);
+        EXPECT_TRUE(r.err.contains("ningún cliente")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("2 clientes")) << r.err.toStdString();
+        EXPECT_EQ(customers(dir), 2);
+    }
+    // With no table yet, or an empty one, a file of no customers makes an empty table.
+    QTemporaryDir fresh;
+    EXPECT_EQ(
+        run({"--data", fresh.path(), "clientes", "--from", test::writeFile(fresh, "v.csv", "INTERNO\n")}).rc,
+        0);
+    EXPECT_EQ(customers(fresh), 0);
+}
+
+TEST(CommandLine, ClientesRefusesNumbersOutOfTheirRange)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *csv;
+        const char *says;
+    } cases[] = {
+        {"INTERNO\n5\n2147483648\n",
+         "columna INTERNO: «2147483648» está fuera de rango (de -2147483648 a 2147483647)"},
+        {"INTERNO\n5\n99999999999999999999\n", "columna INTERNO: «99999999999999999999» está fuera de rango"},
+        {"INTERNO,CODPOSTAL\n5,1425\n6,99999\n",
+         "columna CODPOSTAL: «99999» está fuera de rango (de -32768 a 32767)"},
+        {"INTERNO,IMPRIMO\n5,1\n6,256\n", "columna IMPRIMO: «256» está fuera de rango (de 0 a 255)"},
+        {"INTERNO,SALDO\n5,-999999999.99\n6,1000000000.00\n",
+         "columna SALDO: «1000000000.00» está fuera de rango (de -999999999.99 a 999999999.99)"},
+        {"INTERNO,SALDO\n5,1\n6,-12345678901234567890\n",
+         "columna SALDO: «-12345678901234567890» está fuera de rango"},
+    };
+    for (const auto &c : cases) {
+        const CliRun r =
+            run({"--data", dir.path(), "clientes", "--from", test::writeFile(dir, "r.csv", c.csv)});
+        EXPECT_EQ(r.rc, 1) << c.csv;
+        EXPECT_TRUE(r.err.contains("r.csv:3: ")) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("clientes.sqlite")));
+}
+
+TEST(CommandLine, ClientesClearsTheWorkFoldersOfRunsThatDied)
+{
+    QTemporaryDir dir;
+    // A run killed after taking its folder: its lock names a process that is gone.
+    QProcess gone;
+    gone.start("sh", {"-c", "echo $$"});
+    ASSERT_TRUE(gone.waitForFinished());
+    const qint64 deadPid = gone.readAllStandardOutput().trimmed().toLongLong();
+    ASSERT_GT(deadPid, 0);
+    QDir(dir.path()).mkpath(".clientes-MUERTO/sub");
+    test::writeFile(
+        dir, ".clientes-MUERTO/en-uso.lock",
+        QStringLiteral("%1\ndorvel\n%2\n").arg(deadPid).arg(QSysInfo::machineHostName()).toUtf8());
+    // A run still at work holds its lock.
+    QDir(dir.path()).mkpath(".clientes-VIVO");
+    QLockFile alive(dir.filePath(".clientes-VIVO/en-uso.lock"));
+    ASSERT_TRUE(alive.tryLock(0));
+
+    const CliRun r =
+        run({"--data", dir.path(), "clientes", "--from", test::writeFile(dir, "ok.csv", "INTERNO\n1\n")});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(".clientes-MUERTO")));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(".clientes-VIVO")));
+    const QStringList left = QDir(dir.path()).entryList({".clientes-*"}, QDir::Dirs | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{".clientes-VIVO"});
 }
 
 TEST(CommandLine, ListShowsTheStoredReports)
