@@ -9,6 +9,9 @@
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace dorvel::import {
 
 namespace files = platform::files;
@@ -25,11 +28,16 @@ QString PROCESOTXA::CLAVE(const QString &nombre, const QString &linea)
 
 void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
 {
-    LOC.QDVLISTCOMPONENTES.clear();
-    LOC.PORLINEA.clear();
+    // The rows numbered above LOC.VISTO: every earlier row when the run begins, and
+    // at the start of each batch, under the write lock, the rows that other runs
+    // stored since (they are numbered above every row there was).
+    if (LOC.VISTO == std::numeric_limits<int32_t>::max())
+        return;
     auto &archivo = m_dic.DVLISTCOMPONENTES;
     auto &DVLICO = m_dic.DVLICO;
-    if (archivo.setAll(DVLICO.KEY01) != files::NoError) {
+    archivo.clear();
+    DVLICO.IDLISTADOFINAL = LOC.VISTO + 1;
+    if (archivo.set(DVLICO.KEY01) != files::NoError) {
         RECHAZADO(archivo.errorCode(), archivo.errorText());
         return;
     }
@@ -42,6 +50,7 @@ void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
             return;
         }
         const qsizetype i = LOC.QDVLISTCOMPONENTES.size();
+        LOC.VISTO = std::max(LOC.VISTO, DVLICO.IDLISTADOFINAL);
         QDVLO anterior;
         anterior.IDLISTADOFINAL = DVLICO.IDLISTADOFINAL;
         anterior.IDSECCION = DVLICO.IDSECCION;
@@ -50,10 +59,10 @@ void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
         anterior.LINE = DVLICO.LINE.clip();
         LOC.QDVLISTCOMPONENTES.append(anterior);
         CADENA &cadena = LOC.PORLINEA[CLAVE(DVLICO.NOMBRELISTADO.clip(), anterior.LINE)];
-        if (cadena.ULTIMO < 0)
-            cadena.PRIMERO = i;
-        else
+        if (cadena.ULTIMO >= 0)
             LOC.QDVLISTCOMPONENTES[cadena.ULTIMO].SIGUIENTE = i;
+        if (cadena.PRIMERO < 0) // every row before it was taken already
+            cadena.PRIMERO = i;
         cadena.ULTIMO = i;
         LOC.PORLISTADO[DVLICO.NOMBRELISTADO.clip().toCaseFolded()].append(i);
     }

@@ -17,6 +17,8 @@
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
 
+#include <algorithm>
+
 namespace dorvel::import {
 
 namespace files = platform::files;
@@ -159,8 +161,11 @@ bool PROCESOTXA::RECHAZADO(int codigo, const QString &texto)
     if (!m_almacenRoto) {
         m_almacenRoto = true;
         m_resumen.fin = RESUMEN::ALMACENINUTIL;
-        m_resumen.motivo = QStringLiteral("No se puede escribir en el almacén de listados en %1: %2")
-                               .arg(m_dic.context().dataDir(), texto);
+        // A busy store is said in a sentence of its own.
+        m_resumen.motivo = codigo == files::FileIsLocked
+                               ? texto
+                               : QStringLiteral("No se puede escribir en el almacén de listados en %1: %2")
+                                     .arg(m_dic.context().dataDir(), texto);
     }
     return false;
 }
@@ -182,11 +187,15 @@ void PROCESOTXA::VEOPREVIO()
 bool PROCESOTXA::ABROLOTE()
 {
     if (!m_dic.context().beginBatch()) {
-        RECHAZADO(files::AccessDenied, m_dic.context().lastError());
+        const int codigo = m_dic.context().lastErrorCode();
+        RECHAZADO(codigo ? codigo : int(files::AccessDenied), m_dic.context().lastError());
         return false;
     }
     m_lote.start();
     LOC.ULTIMOID = -1;
+    // Another run may have stored rows since this one last held the store; they are
+    // taken now, so no row of theirs is stored a second time.
+    CARGOCOLACOMPONENTESANTERIORES();
     return true;
 }
 
@@ -194,6 +203,8 @@ bool PROCESOTXA::CIERROLOTE()
 {
     if (!m_dic.context().inBatch())
         return true;
+    // The rows this batch numbered are this run's own.
+    LOC.VISTO = std::max(LOC.VISTO, LOC.ULTIMOID);
     LOC.ULTIMOID = -1;
     if (!m_dic.context().commitBatch()) {
         RECHAZADO(files::FileSystemError, m_dic.context().lastError());

@@ -127,6 +127,7 @@ class PROCESOTXA {
         QHash<QString, qsizetype> RESUMENES;         // index in m_resumen.detalle, by folded name
         bool PREVIO = false;   // the current section's report has rows from before this run
         int32_t ULTIMOID = -1; // highest DVLICO.IDLISTADOFINAL while a batch holds the store, -1 unknown
+        int32_t VISTO = 0;     // every row numbered up to this is in QDVLISTCOMPONENTES or of this run
     } LOC;
 
     RESUMEN m_resumen;

@@ -5,8 +5,10 @@
 #include "platform/files/filecore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 #include <QUuid>
 
 namespace dorvel::platform::files {
@@ -84,9 +86,79 @@ bool Context::Impl::exec(const QString &sql)
     QSqlQuery q(db);
     if (!q.exec(sql)) {
         error = q.lastError().text();
+        errorCode = codeOf(q.lastError());
         return false;
     }
     return true;
+}
+
+QString busyStoreText(const QString &dataDir)
+{
+    return QStringLiteral("El almacén está ocupado por otro proceso: no se pudo grabar nada en %1 durante %2 "
+                          "segundos. Vuelva a intentarlo cuando ese proceso termine.")
+        .arg(dataDir)
+        .arg(LockTimeoutMs / 1000);
+}
+
+bool Context::Impl::beginImmediate()
+{
+    if (!turn)
+        turn = std::make_unique<WriteTurn>(QDir(dataDir).filePath(QStringLiteral(".dorvel-turnos")));
+    QElapsedTimer clock;
+    clock.start();
+    // Behind the writers that are waiting already.
+    while (turn->othersWaiting() && clock.elapsed() < LockTimeoutMs)
+        QThread::usleep(500);
+    // The wait is ours, in short steps, so that a lock let go is taken at once.
+    exec(QStringLiteral("PRAGMA busy_timeout=0"));
+    bool begun = false;
+    for (;;) {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            begun = true;
+            break;
+        }
+        const int code = codeOf(q.lastError());
+        if (code != FileIsLocked) {
+            error = q.lastError().text();
+            errorCode = code;
+            break;
+        }
+        if (clock.elapsed() >= LockTimeoutMs) {
+            error = busyStoreText(dataDir);
+            errorCode = FileIsLocked;
+            break;
+        }
+        turn->startWaiting();
+        QThread::usleep(500);
+    }
+    turn->stopWaiting();
+    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(LockTimeoutMs));
+    if (begun)
+        errorCode = NoError;
+    return begun;
+}
+
+bool Context::Impl::commit()
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("COMMIT")))
+        return true;
+    error = q.lastError().text();
+    errorCode = codeOf(q.lastError());
+    if (errorCode == FileIsLocked)
+        error = busyStoreText(dataDir);
+    q = QSqlQuery();
+    rollback();
+    return false;
+}
+
+void Context::Impl::rollback()
+{
+    // After some failures (a full disk, an I/O error) SQLite has rolled back already.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("ROLLBACK")) && error.isEmpty())
+        error = q.lastError().text();
 }
 
 Context::Context(const QString &dataDir) : d(std::make_unique<Impl>())
@@ -130,10 +202,16 @@ QString Context::lastError() const
     return d->error;
 }
 
+int Context::lastErrorCode() const
+{
+    return d->errorCode;
+}
+
 int Context::open()
 {
     if (d->opened)
         return NoError;
+    d->errorCode = NoError;
     const QFileInfo dir(d->dataDir);
     if (!dir.exists() || !dir.isDir()) {
         d->error = QStringLiteral("La carpeta de datos %1 no existe").arg(d->dataDir);
@@ -141,7 +219,7 @@ int Context::open()
     }
     d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
     d->db.setDatabaseName(pathOf(QStringLiteral("DVListNombres")));
-    d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockTimeoutMs));
     if (!d->db.open()) {
         d->error = QStringLiteral("No se puede abrir %1: %2")
                        .arg(pathOf(QStringLiteral("DVListNombres")), d->db.lastError().text());
@@ -165,12 +243,13 @@ int Context::open()
     for (const QString &base : {QStringLiteral("DVListSectores"), QStringLiteral("DVListComponentes")}) {
         if (attach(base, true).isEmpty()) {
             const QString err = d->error;
+            const int code = d->errorCode == FileIsLocked ? FileIsLocked : InvalidFile;
             d->statements.clear();
             d->db.close();
             d->opened = false;
             d->attached.clear();
             d->error = err;
-            return InvalidFile;
+            return code;
         }
     }
     return NoError;
@@ -195,6 +274,7 @@ QString Context::attach(const QString &baseName, bool create)
         d->error = QStringLiteral("No se puede abrir %1 dentro de una transacción").arg(path);
         return {};
     }
+    d->errorCode = NoError;
     QSqlQuery q(d->db);
     q.prepare(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(baseName));
     q.addBindValue(path);
@@ -204,7 +284,10 @@ QString Context::attach(const QString &baseName, bool create)
     }
     QSqlQuery probe(d->db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(baseName))) {
-        d->error = QStringLiteral("%1: %2").arg(path, probe.lastError().text());
+        d->errorCode = codeOf(probe.lastError());
+        d->error = d->errorCode == FileIsLocked
+                       ? busyStoreText(d->dataDir)
+                       : QStringLiteral("%1: %2").arg(path, probe.lastError().text());
         probe = QSqlQuery();
         QSqlQuery detach(d->db);
         detach.exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(baseName));
@@ -234,7 +317,7 @@ bool Context::beginBatch()
             return false;
     ++d->batchDepth;
     d->batchFailed = false;
-    if (!d->exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (!d->beginImmediate()) {
         d->batchDepth = 0;
         return false;
     }
@@ -248,14 +331,10 @@ bool Context::commitBatch()
     if (--d->batchDepth > 0)
         return true;
     if (d->batchFailed) {
-        d->exec(QStringLiteral("ROLLBACK"));
+        d->rollback();
         return false;
     }
-    if (!d->exec(QStringLiteral("COMMIT"))) {
-        d->exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    return true;
+    return d->commit();
 }
 
 void Context::rollbackBatch()
@@ -266,7 +345,7 @@ void Context::rollbackBatch()
         d->batchFailed = true; // the outer batch can no longer commit
         return;
     }
-    d->exec(QStringLiteral("ROLLBACK"));
+    d->rollback();
 }
 
 bool Context::inBatch() const

@@ -13,6 +13,11 @@
 // lock is taken up front and no reader-to-writer upgrade can dead-lock); writes
 // made until commitBatch() land together or, after rollbackBatch(), not at all.
 // Batches nest; only the outermost one commits.
+//
+// Writers take turns at the store (writeturn.h): a writer that has to wait is let in
+// at the next commit of the one holding the lock, and waits at most the lock
+// timeout (10 seconds) while nothing lets go; then beginBatch() fails with
+// FileIsLocked and a message that says the store is busy.
 #include <QString>
 #include <memory>
 
@@ -33,6 +38,8 @@ class Context {
     // Opens the connection (and the layout files) if not open yet; 0 or an error code.
     int open();
     QString lastError() const;
+    // The error code of the last failed begin or commit of a batch (0 after success).
+    int lastErrorCode() const;
 
     // Attaches a file by base name; returns its schema name or an empty string (error set).
     QString attach(const QString &baseName, bool create);

@@ -1,11 +1,13 @@
 #pragma once
 // Private part of Context, shared by the file managers of this folder.
 #include "platform/files/context.h"
+#include "platform/files/writeturn.h"
 
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <memory>
 
 namespace dorvel::platform::files {
 
@@ -20,11 +22,28 @@ struct Context::Impl {
     QStringList attached; // schema names in use
     QHash<QString, QSqlQuery> statements;
     QList<class FileCore *> files; // the file managers built on this context
+    std::unique_ptr<WriteTurn> turn;
+    int errorCode = 0; // of the last failed transaction step (begin, commit)
 
     // Returns a prepared statement for sql, prepared once per context.
     QSqlQuery *statement(const QString &sql);
     bool exec(const QString &sql);
+    // Starts a write transaction (BEGIN IMMEDIATE), taking turns with the other
+    // writers of the store (writeturn.h) and waiting at most the lock timeout;
+    // false with error and errorCode set (FileIsLocked after the timeout).
+    bool beginImmediate();
+    // Commits; on failure rolls back what SQLite has not rolled back itself and
+    // keeps the commit's own error.
+    bool commit();
+    // Rolls back, if a transaction is still open, keeping any error already set.
+    void rollback();
 };
+
+// How long a writer waits for another to let go of the store, in milliseconds.
+constexpr int LockTimeoutMs = 10000;
+
+// The message for a store that stayed busy past the lock timeout.
+QString busyStoreText(const QString &dataDir);
 
 // Maps a Qt SQL error to a file-layer code.
 int codeOf(const class QSqlError &e);

@@ -101,6 +101,10 @@ int FileCore::open()
     QString schema;
     if (rc == NoError)
         schema = m_ctx.attach(m_def.baseName, m_def.createWhenMissing);
+    // A store busy past the lock timeout is said so, and the next call tries again.
+    const bool busy = m_ctx.impl().errorCode == FileIsLocked;
+    if (schema.isEmpty() && (rc == FileIsLocked || busy))
+        return fail(FileIsLocked, m_ctx.lastError(), true);
     if (schema.isEmpty()) {
         m_openFailed = true;
         const int code = rc != NoError ? rc : (m_def.createWhenMissing ? InvalidFile : FileNotFound);
@@ -111,6 +115,8 @@ int FileCore::open()
     }
     m_schema = schema;
     if (!createSchema()) {
+        if (m_ctx.impl().errorCode == FileIsLocked)
+            return fail(FileIsLocked, m_ctx.lastError(), true);
         m_openFailed = true;
         return fail(InvalidFile,
                     QStringLiteral("Error (%1) al abrir el archivo %2: %3")
@@ -132,12 +138,14 @@ void FileCore::close()
 bool FileCore::createSchema()
 {
     auto &d = m_ctx.impl();
+    d.errorCode = NoError;
     QSqlQuery q(d.db);
     q.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
                   .arg(quoted(m_schema)));
     q.addBindValue(m_def.table);
     if (!q.exec() || !q.next()) {
-        d.error = q.lastError().text();
+        d.errorCode = codeOf(q.lastError());
+        d.error = d.errorCode == FileIsLocked ? busyStoreText(d.dataDir) : q.lastError().text();
         return false;
     }
     const bool exists = q.value(0).toInt() > 0;
@@ -177,20 +185,16 @@ bool FileCore::createSchema()
                         parts.join(QLatin1Char(',')), keyCondition(k));
     }
     const bool own = !m_ctx.inBatch();
-    if (own && !d.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (own && !d.beginImmediate())
         return false;
     for (const QString &s : ddl) {
         if (!d.exec(s)) {
             if (own)
-                d.exec(QStringLiteral("ROLLBACK"));
+                d.rollback();
             return false;
         }
     }
-    if (own && !d.exec(QStringLiteral("COMMIT"))) {
-        d.exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    return true;
+    return !own || d.commit();
 }
 
 QString FileCore::keyColumns(int key, bool descending) const
@@ -374,9 +378,7 @@ int FileCore::previous(Values &buffer)
 bool FileCore::beginWrite(bool &own)
 {
     own = !m_ctx.inBatch();
-    if (own && !m_ctx.impl().exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return false;
-    return true;
+    return !own || m_ctx.impl().beginImmediate();
 }
 
 bool FileCore::endWrite(bool own, bool success)
@@ -386,14 +388,10 @@ bool FileCore::endWrite(bool own, bool success)
         return success;
     }
     if (!success) {
-        m_ctx.impl().exec(QStringLiteral("ROLLBACK"));
+        m_ctx.impl().rollback();
         return false;
     }
-    if (!m_ctx.impl().exec(QStringLiteral("COMMIT"))) {
-        m_ctx.impl().exec(QStringLiteral("ROLLBACK"));
-        return false;
-    }
-    return true;
+    return m_ctx.impl().commit();
 }
 
 int FileCore::assignAutoNumbers(Values &buffer)
