@@ -61,18 +61,20 @@ void BUSCODISENO(store::Dictionary &dic, const QString &P_NOMBRE, DvlocState &DV
         DVLOC.PROCESAR = 1;
 }
 
-void APLICODISENO(store::Dictionary &dic, const QString &P_NOMBRE, report::Report &P_REPORTE)
+namespace {
+
+void APLICOPAPEL(const store::DvlinoRecord &DVLINO, report::Report &P_REPORTE)
 {
-    dic.DVLISTNOMBRES.clear();
-    dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
-    dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01);
-
-    const report::Measure medida = medidaDe(dic.DVLINO, P_REPORTE);
-    P_REPORTE.setPaperHeight(int(report::toTenthsOfMillimetre(dic.DVLINO.ALTO, medida)));
-    P_REPORTE.setPaperWidth(int(report::toTenthsOfMillimetre(dic.DVLINO.LARGO, medida)));
+    const report::Measure medida = medidaDe(DVLINO, P_REPORTE);
+    P_REPORTE.setPaperHeight(int(report::toTenthsOfMillimetre(DVLINO.ALTO, medida)));
+    P_REPORTE.setPaperWidth(int(report::toTenthsOfMillimetre(DVLINO.LARGO, medida)));
     P_REPORTE.setPaperKind(report::UserPaper);
-    P_REPORTE.setLandscape(dic.DVLINO.APAIZADO != 0);
+    P_REPORTE.setLandscape(DVLINO.APAIZADO != 0);
+}
 
+// Reads the report's rows in KEY04 order and hands each to `cada`.
+template <class F> void RECORROFILAS(store::Dictionary &dic, const QString &P_NOMBRE, F &&cada)
+{
     dic.DVLISTCOMPONENTES.clear();
     dic.DVLICO.NOMBRELISTADO = P_NOMBRE;
     if (dic.DVLISTCOMPONENTES.set(store::DvlicoRecord::KEY04) != platform::files::NoError)
@@ -81,8 +83,38 @@ void APLICODISENO(store::Dictionary &dic, const QString &P_NOMBRE, report::Repor
     while (dic.DVLISTCOMPONENTES.next() == platform::files::NoError) {
         if (dic.DVLICO.NOMBRELISTADO.clip().toUpper() != nombre)
             break;
-        APLICOFILA(dic.DVLICO, P_REPORTE);
+        cada(dic.DVLICO);
     }
+}
+
+} // namespace
+
+void APLICODISENO(store::Dictionary &dic, const QString &P_NOMBRE, report::Report &P_REPORTE)
+{
+    dic.DVLISTNOMBRES.clear();
+    dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
+    dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01);
+    APLICOPAPEL(dic.DVLINO, P_REPORTE);
+    RECORROFILAS(dic, P_NOMBRE, [&](const store::DvlicoRecord &DVLICO) { APLICOFILA(DVLICO, P_REPORTE); });
+}
+
+bool LEODISENO(store::Dictionary &dic, const QString &P_NOMBRE, DISENO &P_DISENO)
+{
+    P_DISENO = DISENO();
+    dic.DVLISTNOMBRES.clear();
+    dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
+    if (dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01) != platform::files::NoError)
+        return false;
+    P_DISENO.DVLINO = dic.DVLINO;
+    RECORROFILAS(dic, P_NOMBRE, [&](const store::DvlicoRecord &DVLICO) { P_DISENO.FILAS.push_back(DVLICO); });
+    return true;
+}
+
+void APLICODISENO(const DISENO &P_DISENO, report::Report &P_REPORTE)
+{
+    APLICOPAPEL(P_DISENO.DVLINO, P_REPORTE);
+    for (const store::DvlicoRecord &DVLICO : P_DISENO.FILAS)
+        APLICOFILA(DVLICO, P_REPORTE);
 }
 
 } // namespace dorvel::reports

@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace dorvel::reports {
 
@@ -22,5 +23,19 @@ void BUSCODISENO(store::Dictionary &dic, const QString &P_NOMBRE, DvlocState &DV
 
 // Application at open (call it only when DVLOC.PROCESAR is set).
 void APLICODISENO(store::Dictionary &dic, const QString &P_NOMBRE, platform::report::Report &P_REPORTE);
+
+// A layout held in memory: a page row and control rows, in the order the
+// application reads them (DVLICO.KEY04: band name, then the store's own order).
+// The designer's preview gives the layout as it is being edited this way.
+struct DISENO {
+    store::DvlinoRecord DVLINO;
+    std::vector<store::DvlicoRecord> FILAS;
+};
+
+// The stored layout of P_NOMBRE, rows in KEY04 order; false when no page row exists.
+bool LEODISENO(store::Dictionary &dic, const QString &P_NOMBRE, DISENO &P_DISENO);
+
+// The same application as APLICODISENO, on a layout in memory.
+void APLICODISENO(const DISENO &P_DISENO, platform::report::Report &P_REPORTE);
 
 } // namespace dorvel::reports

@@ -95,13 +95,17 @@ void ListadoClientes::opened(bool openSucceeded)
     if (DVLOC.PROCESAR)
         APLICODISENO(m_dic, m_variante.NOMBRE, m_reporte);
     // The stamps come last, so they replace whatever text a stored layout gave them.
-    const QDateTime ahora = m_momento.isValid() ? m_momento : QDateTime::currentDateTime();
-    const report::Structure &s = m_reporte.structure();
+    PONGOSELLOS(m_reporte, m_momento.isValid() ? m_momento : QDateTime::currentDateTime());
+}
+
+void PONGOSELLOS(report::Report &P_REPORTE, const QDateTime &P_AHORA)
+{
+    const report::Structure &s = P_REPORTE.structure();
     for (const report::Item &it : s.items) {
         if (it.use == QLatin1String("?REPORTDATESTAMP"))
-            m_reporte.setText(it.number, QLocale::system().toString(ahora.date(), QLocale::ShortFormat));
+            P_REPORTE.setText(it.number, QLocale::system().toString(P_AHORA.date(), QLocale::ShortFormat));
         else if (it.use == QLatin1String("?REPORTTIMESTAMP"))
-            m_reporte.setText(it.number, QLocale::system().toString(ahora.time(), QLocale::ShortFormat));
+            P_REPORTE.setText(it.number, QLocale::system().toString(P_AHORA.time(), QLocale::ShortFormat));
     }
 }
 

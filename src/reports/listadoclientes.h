@@ -26,6 +26,10 @@ VarianteClientes varianteLCLIENTESMM();
 // The variant of a report name ("lclientes", "LClientesMM"); false when it is none.
 bool varianteDe(const QString &nombre, VarianteClientes *out);
 
+// Fills the date and time stamps (?REPORTDATESTAMP, ?REPORTTIMESTAMP) with the
+// moment in the system's short formats.
+void PONGOSELLOS(platform::report::Report &P_REPORTE, const QDateTime &P_AHORA);
+
 // The report structure declared for a procedure in the program's own export.
 platform::report::Report estructuraDe(const QString &procedimiento, QString *error);
 

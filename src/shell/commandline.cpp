@@ -17,20 +17,23 @@ namespace dorvel::shell {
 
 QString usage()
 {
-    return QStringLiteral("Uso: dorvel [--data CARPETA] [ORDEN]\n"
-                          "\n"
-                          "Sin ORDEN abre la ventana principal.\n"
-                          "\n"
-                          "Órdenes:\n"
-                          "  list                          lista los listados guardados\n"
-                          "  import ARCHIVO.TXA            lee los listados de un TXA\n"
-                          "  print NOMBRE --pdf SALIDA.pdf imprime un listado a PDF\n"
-                          "  print NOMBRE --png CARPETA    imprime un listado, una imagen PNG por página\n"
-                          "  clientes --from ARCHIVO.csv   crea la tabla de clientes desde un CSV\n"
-                          "\n"
-                          "Opciones:\n"
-                          "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
-                          "  -h, --help                    muestra esta ayuda\n");
+    return QStringLiteral(
+        "Uso: dorvel [--data CARPETA] [ORDEN]\n"
+        "\n"
+        "Sin ORDEN abre la ventana principal.\n"
+        "\n"
+        "Órdenes:\n"
+        "  list                          lista los listados guardados\n"
+        "  import ARCHIVO.TXA            lee los listados de un TXA\n"
+        "  print NOMBRE --pdf SALIDA.pdf imprime un listado a PDF\n"
+        "  print NOMBRE --png CARPETA    imprime un listado, una imagen PNG por página\n"
+        "    [--datos ARCHIVO.csv]       con una fila de detalle por fila del archivo (sin él,\n"
+        "                                los listados importados salen con datos de muestra)\n"
+        "  clientes --from ARCHIVO.csv   crea la tabla de clientes desde un CSV\n"
+        "\n"
+        "Opciones:\n"
+        "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
+        "  -h, --help                    muestra esta ayuda\n");
 }
 
 Invocation parseArguments(const QStringList &args, QTextStream &err)
@@ -172,10 +175,12 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         return import::runImportCommand(args[1], out, err);
     }
     if (cmd == QLatin1String("print")) {
-        QString name, pdf, png;
+        QString name, pdf, png, datos;
         for (qsizetype i = 1; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--pdf") && i + 1 < args.size())
                 pdf = args[++i];
+            else if (args[i] == QLatin1String("--datos") && i + 1 < args.size())
+                datos = args[++i];
             else if (args[i] == QLatin1String("--png") && i + 1 < args.size())
                 png = args[++i];
             else if (!args[i].startsWith(QLatin1Char('-')) && name.isEmpty())
@@ -185,7 +190,7 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         }
         if (name.isEmpty() || (pdf.isEmpty() == png.isEmpty()))
             return bad(err, QStringLiteral("print necesita NOMBRE y --pdf SALIDA.pdf o --png CARPETA"));
-        return reports::runPrintCommand(name, pdf, png, out, err);
+        return reports::runPrintCommand(name, pdf, png, out, err, datos);
     }
     return bad(err, QStringLiteral("orden desconocida: %1").arg(cmd));
 }

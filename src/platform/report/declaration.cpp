@@ -102,7 +102,7 @@ class Reader {
         }
         if (first.isEmpty()) {
             if (!atEnd())
-                d.error = QStringLiteral("no keyword");
+                d.error = QStringLiteral("falta la palabra clave");
             return d;
         }
         d.head = readAttribute(first, d.error);
@@ -111,7 +111,7 @@ class Reader {
             if (atEnd())
                 break;
             if (m_text.at(m_pos) != u',') {
-                d.error = QStringLiteral("unexpected '%1'").arg(m_text.at(m_pos));
+                d.error = QStringLiteral("'%1' inesperado").arg(m_text.at(m_pos));
                 break;
             }
             ++m_pos;
@@ -120,7 +120,7 @@ class Reader {
             if (name.isEmpty()) {
                 if (atEnd())
                     break; // a trailing comma
-                d.error = QStringLiteral("attribute name expected");
+                d.error = QStringLiteral("falta el nombre de un atributo");
                 break;
             }
             d.attrs.append(readAttribute(name, d.error));
@@ -185,7 +185,7 @@ class Reader {
                 cur.raw += m_text.mid(start, m_pos - start);
                 any = true;
                 if (!closed) {
-                    error = QStringLiteral("unterminated text");
+                    error = QStringLiteral("texto sin cerrar");
                     return;
                 }
                 continue;
@@ -221,7 +221,7 @@ class Reader {
             cur.raw += c;
             ++m_pos;
         }
-        error = QStringLiteral("missing ')'");
+        error = QStringLiteral("falta ')'");
     }
 
     // A picture token: up to the next ',' or ')' at this level, parentheses of the

@@ -29,6 +29,7 @@ struct DrawItem {
     QColor pen = Qt::black;
     std::optional<QColor> fill;
     QString imagePath; // resolved path; empty = no picture declared
+    // An image's text, when set, is shown in its frame if the picture cannot be.
 };
 
 struct Page {

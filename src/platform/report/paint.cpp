@@ -2,17 +2,42 @@
 
 #include "platform/report/imagestore.h"
 
+#include "platform/debugout.h"
+
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QMutex>
 #include <QPainter>
+#include <QSet>
 
 namespace dorvel::platform::report {
 
 namespace {
 
+// A face the system does not have is drawn in its substitute; the trace names the
+// substitute once per face.
+void noteSubstitute(const QFont &font, const QString &typeface)
+{
+    static QMutex mutex;
+    static QSet<QString> named;
+    {
+        QMutexLocker lock(&mutex);
+        if (named.contains(typeface))
+            return;
+        named.insert(typeface);
+    }
+    if (typeface.isEmpty() || QFontDatabase::hasFamily(typeface))
+        return;
+    trace(QStringLiteral("La letra %1 no está en el sistema; se dibuja con %2")
+              .arg(typeface, QFontInfo(font).family()));
+}
+
 QFont toQFont(const ResolvedFont &f, double pixelsPerPoint)
 {
     QFont font(f.typeface);
+    noteSubstitute(font, f.typeface);
     font.setPixelSize(std::max(1, int(f.size * pixelsPerPoint + 0.5)));
     const int weight = f.style & fontstyle::WeightMask;
     font.setWeight(QFont::Weight(qBound(100, weight == 0 ? fontstyle::Regular : weight, 900)));
@@ -145,11 +170,11 @@ class PagePainter {
 
     void image(const DrawItem &d)
     {
-        if (d.imagePath.isEmpty())
+        if (d.imagePath.isEmpty() && d.text.isEmpty())
             return; // no picture declared or stored: nothing to show
         const QRectF r = map(d.rect);
-        const auto img = loadImage(d.imagePath);
-        if (img->isValid()) {
+        const auto img = d.imagePath.isEmpty() ? nullptr : loadImage(d.imagePath);
+        if (img && img->isValid()) {
             img->draw(m_p, r);
             m_haveFont = false; // an SVG may change the painter's font
             return;
@@ -159,6 +184,23 @@ class PagePainter {
         m_p.setPen(frame);
         m_p.setBrush(Qt::NoBrush);
         m_p.drawRect(r);
+        if (d.text.isEmpty())
+            return;
+        // the placeholder names the file it could not show
+        ResolvedFont small;
+        small.size = 7;
+        small.color = QColor(110, 110, 110);
+        useFont(small);
+        m_p.setPen(small.color);
+        m_p.drawLine(r.topLeft(), r.bottomRight());
+        m_p.drawLine(r.topRight(), r.bottomLeft());
+        const QFontMetricsF fm(m_p.font());
+        const QString name = fm.elidedText(d.text, Qt::ElideMiddle, std::max(1.0, r.width() - 4));
+        const QRectF label = QRectF(r.left(), r.center().y() - fm.height() / 2, r.width(), fm.height());
+        m_p.fillRect(label.adjusted(r.width() / 2 - fm.horizontalAdvance(name) / 2 - 2, 0,
+                                    -(r.width() / 2 - fm.horizontalAdvance(name) / 2 - 2), 0),
+                     Qt::white);
+        m_p.drawText(label, Qt::AlignCenter | Qt::TextSingleLine, name);
     }
 
     QPainter &m_p;

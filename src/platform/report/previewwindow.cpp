@@ -5,11 +5,14 @@
 #include "platform/settings.h"
 #include "platform/toolwindow.h"
 
+#include <QLabel>
+#include <QMainWindow>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QShortcut>
+#include <QStatusBar>
 
 namespace dorvel::platform::report {
 
@@ -61,6 +64,32 @@ void PreviewWindow::paintOn(QPrinter *p) const
         paintPage(painter, m_pages[i], QRectF(0, 0, p->width(), p->height()));
     }
     painter.end();
+}
+
+void PreviewWindow::setStatusText(const QString &text)
+{
+    if (!m_status) {
+        // The preview's own window holds the toolbar and the pages; its status bar
+        // is where the line goes.
+        auto *main = findChild<QMainWindow *>();
+        if (!main)
+            return;
+        m_status = new QLabel(main);
+        m_status->setObjectName(QStringLiteral("previewStatus"));
+        m_status->setWordWrap(true);
+        m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_status->setContentsMargins(6, 2, 6, 2);
+        main->statusBar()->addWidget(m_status, 1);
+    }
+    m_status->setText(text);
+    m_status->setToolTip(text);
+    if (auto *main = findChild<QMainWindow *>())
+        main->statusBar()->setVisible(!text.isEmpty());
+}
+
+QString PreviewWindow::statusText() const
+{
+    return m_status ? m_status->text() : QString();
 }
 
 void PreviewWindow::present()

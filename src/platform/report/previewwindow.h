@@ -6,6 +6,8 @@
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+
+class QLabel;
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,9 @@ class PreviewWindow : private detail::PrinterHolder, public QPrintPreviewDialog 
 
     // Paints every page on a printer (the preview's own and the real one).
     void paintOn(QPrinter *printer) const;
+    // A line under the pages, saying what the report did not print; hidden when empty.
+    void setStatusText(const QString &text);
+    QString statusText() const;
 
   protected:
     void done(int result) override;
@@ -36,6 +41,7 @@ class PreviewWindow : private detail::PrinterHolder, public QPrintPreviewDialog 
 
     std::vector<Page> m_pages;
     QString m_group;
+    QLabel *m_status = nullptr;
 };
 
 } // namespace dorvel::platform::report

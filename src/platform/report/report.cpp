@@ -37,7 +37,7 @@ Report Report::fromTxa(const QString &txaText, const QString &procedure, QString
     const QList<SourceLine> section = reportSection(txaText, procedure);
     if (section.isEmpty()) {
         if (error)
-            *error = QStringLiteral("no report for %1").arg(procedure);
+            *error = QStringLiteral("no hay listado %1").arg(procedure);
         return Report();
     }
     QString buildError;

@@ -64,6 +64,9 @@ class Report {
 
     // Where relative image file names are looked for (default: the current folder).
     void setImageFolder(const QString &folder) { m_imageFolder = folder; }
+    // An image without a picture that can be shown names its file (or says it has
+    // none) inside its frame; off, it shows an empty frame, or nothing without a file.
+    void setNameMissingImages(bool on) { m_nameMissingImages = on; }
 
     // The value shown by the controls that use `use` ("CLI:INTERNO").
     void setValue(const QString &use, const QVariant &value);
@@ -75,6 +78,8 @@ class Report {
     // number.  False when it names no band.
     bool print(const QString &band);
     bool print(int band);
+    // Whether printing the band now would start a new page after the ones made.
+    bool breaksPage(int band) const;
     // Finishes the last page.  A report that printed no band still gives one page.
     void close();
 
@@ -98,6 +103,7 @@ class Report {
     int m_paperKind = 0;
     bool m_landscape = false;
     QString m_imageFolder;
+    bool m_nameMissingImages = false;
     QHash<QString, QVariant> m_values;
 
     bool m_open = false;

@@ -33,6 +33,7 @@ RunResult runJob(ReportJob &job, Report::PageSink sink, const std::atomic<bool> 
     result.cancelled = cancel && cancel->load();
     report.close();
     result.pages = report.pagesMade();
+    result.notes = job.notes();
     job.finish();
     result.ok = !result.cancelled;
     if (progress && result.ok)

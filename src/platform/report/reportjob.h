@@ -29,6 +29,9 @@ class ReportJob {
     virtual int progress() const = 0;
     // Closes what init() opened.
     virtual void finish() = 0;
+    // What the preview's status line says about the run (what was not printed and
+    // why); empty for a report that prints all it declares.
+    virtual QString notes() const { return QString(); }
 };
 
 struct RunResult {
@@ -36,6 +39,7 @@ struct RunResult {
     bool cancelled = false;
     int pages = 0;
     QString error;
+    QString notes; // the job's notes()
 };
 
 // Drives a job to its end; pages go to `sink` as they are made.  `progress`, when

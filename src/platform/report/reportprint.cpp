@@ -128,6 +128,21 @@ bool Report::print(int n)
     return true;
 }
 
+bool Report::breaksPage(int n) const
+{
+    const Item *band = item(n);
+    if (!band || !isBand(band->kind) || band->hidden)
+        return false;
+    if (!m_pageOpen)
+        return m_pageNumber > 0;
+    const Item &body = m_s.items[0];
+    const double bodyTop = body.hasY ? body.y : 0;
+    const double bodyBottom =
+        std::min(body.hasHeight && body.height > 0 ? bodyTop + body.height : m_page.size.height(),
+                 m_page.size.height());
+    return m_cursor + bandHeight(*band) > bodyBottom && m_cursor > bodyTop;
+}
+
 void Report::close()
 {
     if (!m_open)
@@ -186,6 +201,8 @@ void Report::placeControl(const Item &c, const ResolvedFont &bandFont, double x,
     case ItemKind::Image:
         d.kind = DrawItem::Kind::Image;
         d.imagePath = imagePath(c.imageFile);
+        if (m_nameMissingImages)
+            d.text = c.imageFile.isEmpty() ? QStringLiteral("(sin imagen)") : c.imageFile;
         break;
     default:
         return;

@@ -47,6 +47,7 @@ void startReportProcess(JobFactory make, ProcessLook look)
                 if (!result.ok)
                     return;
                 auto *preview = new PreviewWindow(std::move(*shared), look.previewTitle, look.settingsGroup);
+                preview->setStatusText(result.notes);
                 preview->present();
             },
             Qt::QueuedConnection);

@@ -146,11 +146,11 @@ void readControlAttributes(const Declaration &d, Item &it, QStringList &notes)
                     totals << n;
             for (const char *t : bandFlowAttributes)
                 if (n == QLatin1String(t))
-                    notes << QStringLiteral("line %1: %2 is not applied").arg(it.line).arg(n);
+                    notes << QStringLiteral("línea %1: %2 no se aplica").arg(it.line).arg(n);
         }
     }
     if (!totals.isEmpty())
-        notes << QStringLiteral("line %1: %2 of %3 is not computed; the control prints its variable")
+        notes << QStringLiteral("línea %1: %2 de %3 no se calcula; el control imprime su variable")
                      .arg(it.line)
                      .arg(totals.join(u'+'), it.use.isEmpty() ? it.keyword : it.use);
 }
@@ -167,7 +167,7 @@ Structure buildStructure(const QList<SourceLine> &declarations, QString *error)
         if (d.keyword().isEmpty())
             continue;
         if (!d.error.isEmpty())
-            s.notes << QStringLiteral("line %1: %2, read as far as it goes").arg(src.line).arg(d.error);
+            s.notes << QStringLiteral("línea %1: %2; se leyó hasta allí").arg(src.line).arg(d.error);
         if (!haveReport) {
             if (d.keyword() != QLatin1String("REPORT"))
                 continue; // comments, anything before the REPORT line
@@ -226,13 +226,13 @@ Structure buildStructure(const QList<SourceLine> &declarations, QString *error)
                 }
         }
         if (it.kind == ItemKind::Other)
-            s.notes << QStringLiteral("line %1: %2 is not printed").arg(src.line).arg(d.keyword());
+            s.notes << QStringLiteral("línea %1: %2 no se imprime").arg(src.line).arg(d.keyword());
         else if (!isBand(it.kind) && it.kind != ItemKind::Break && it.band < 0)
-            s.notes << QStringLiteral("line %1: %2 outside any band is not printed")
+            s.notes << QStringLiteral("línea %1: %2 fuera de toda banda no se imprime")
                            .arg(src.line)
                            .arg(d.keyword());
         else if (it.kind == ItemKind::Break)
-            s.notes << QStringLiteral("line %1: BREAK %2 prints its bands without group breaks")
+            s.notes << QStringLiteral("línea %1: BREAK %2 imprime sus bandas sin cortes de grupo")
                            .arg(src.line)
                            .arg(d.head.arg(0).value);
         s.items.push_back(it);
@@ -240,7 +240,7 @@ Structure buildStructure(const QList<SourceLine> &declarations, QString *error)
             open.push_back(it.number);
     }
     if (!haveReport && error)
-        *error = QStringLiteral("no REPORT declaration");
+        *error = QStringLiteral("no hay declaración REPORT");
     return s;
 }
 

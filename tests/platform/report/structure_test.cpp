@@ -126,11 +126,11 @@ TEST(Structure, WhatIsNotPrintedIsNumberedSkippedAndReported)
     EXPECT_EQ(s.items[11].lineWidth, 10);
     EXPECT_EQ(s.items[11].fill, QColor(192, 192, 192));
     const QString notes = s.notes.join(u'\n');
-    EXPECT_TRUE(notes.contains("CHECK is not printed")) << notes.toStdString();
-    EXPECT_TRUE(notes.contains("SUM+RESET of CLI:SALDO")) << notes.toStdString();
-    EXPECT_TRUE(notes.contains("CNT+TALLY of ?COUNT")) << notes.toStdString();
+    EXPECT_TRUE(notes.contains("CHECK no se imprime")) << notes.toStdString();
+    EXPECT_TRUE(notes.contains("SUM+RESET de CLI:SALDO")) << notes.toStdString();
+    EXPECT_TRUE(notes.contains("CNT+TALLY de ?COUNT")) << notes.toStdString();
     EXPECT_TRUE(notes.contains("BREAK")) << notes.toStdString();
-    EXPECT_TRUE(notes.contains("line 15: unterminated text")) << notes.toStdString();
+    EXPECT_TRUE(notes.contains("línea 15: texto sin cerrar")) << notes.toStdString();
 }
 
 TEST(Structure, ExportFormsOfPicturesPapersCommentsAndClosingPeriods)
