@@ -91,7 +91,7 @@ void LISTADOSUPD::INIT()
         LOC.DIVISOR = Divisor::ofMeasure(QStringLiteral("THOUS"));
 
     LOC.GENERETAB.fill(0);
-    const int bandas = std::min(ws.QSECCIONES.records(), 20);
+    const int bandas = std::min(ws.QSECCIONES.records(), tabsDeBanda);
     for (int n = 1; n <= bandas; ++n)
         pongoBanda(n);
     if (bandas > 0) {
@@ -167,13 +167,13 @@ void LISTADOSUPD::pongoBanda(int n)
     Window &w = *m_window;
     ws.QSECCIONES.get(n);
     BUSCOSECTOR();
-    if (n <= 7)
+    if (n <= tabsDeDetalle)
         w.setHidden(CHKDETALLE1 + n - 1, !(dic.DVLISE.TIPOSECCION == tipodato::detail));
     LOC.NOMBRESECCION = ws.QSEC.NOMBRE;
     LOC.TAB = tab(n);
     LOC.BOX = boxOf(n);
     ACTUALIZOTAB();
-    if (n <= 20 && LOC.GENERETAB[size_t(n - 1)] == 0) {
+    if (n <= tabsDeBanda && LOC.GENERETAB[size_t(n - 1)] == 0) {
         CREOVARIABLES();
         LOC.GENERETAB[size_t(n - 1)] = 1;
     }
@@ -210,10 +210,9 @@ void LISTADOSUPD::ACTUALIZOTAB()
     } else {
         sheetW = D.toScreen(dic.DVLINO.LARGO);
     }
-    w.setGeometry(B, bx, 40, bw, bh);
+    w.setGeometry(B, bx, yBox, bw, bh);
     // Never lower than the page settings of "General" need, so they stay inside the sheet.
-    constexpr int alturaGeneral = 155;
-    w.setHeight(SHEETAREA, std::max(w.height(B) + 100, alturaGeneral));
+    w.setHeight(SHEETAREA, std::max(w.height(B) + margenSheet, altoGeneral));
     w.setWidth(SHEETAREA, sheetW);
     acomodoBotones();
     w.redraw();
@@ -229,11 +228,11 @@ void LISTADOSUPD::COLORESBOX()
 void LISTADOSUPD::acomodoBotones()
 {
     Window &w = *m_window;
-    const int y = std::max(290, w.y(SHEETAREA) + w.height(SHEETAREA) + 5);
-    const int right = std::max(524, w.x(SHEETAREA) + w.width(SHEETAREA));
-    w.setGeometry(OKBUTTON, right - 104, y, 50, 15);
-    w.setGeometry(CANCELBUTTON, right - 50, y, 50, 15);
-    w.setGeometry(CHKHABILITARBOXES, 8, y + 2, 90, 10);
+    const int y = std::max(yBotones, w.y(SHEETAREA) + w.height(SHEETAREA) + bajoSheet);
+    const int right = std::max(xSheet + anchoSheet, w.x(SHEETAREA) + w.width(SHEETAREA));
+    w.setGeometry(OKBUTTON, right - xAceptarDesdeDerecha, y, anchoBoton, altoBoton);
+    w.setGeometry(CANCELBUTTON, right - xCancelarDesdeDerecha, y, anchoBoton, altoBoton);
+    w.setGeometry(CHKHABILITARBOXES, xHabilitarBoxes, y + bajadaCheck, anchoHabilitarBoxes, altoCheck);
 }
 
 bool LISTADOSUPD::esDeLaBanda() const
@@ -274,8 +273,8 @@ void LISTADOSUPD::TAB22()
     }
     w.setHeight(BOXTAB22, bh);
     w.setWidth(BOXTAB22, bw);
-    w.setHeight(SHEETAREA, bh + 100);
-    w.setWidth(SHEETAREA, D.toScreen(pagina) + 200);
+    w.setHeight(SHEETAREA, bh + margenSheet);
+    w.setWidth(SHEETAREA, D.toScreen(pagina) + margenPagina);
     acomodoBotones();
     w.redraw();
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
@@ -293,10 +292,10 @@ void LISTADOSUPD::nuevoTab()
     BORROCONTROLITOS();
     LOC.CONTROL = 0;
     LOC.REGION = 0;
-    LOC.MARCO = 0;
+    m_arrastre.MARCO = 0;
     const int t = w.selectedTab(SHEETAREA);
     const int n = t == reporte::TAB22 ? 22 : t == TAB23 ? 23 : t - TAB1 + 1;
-    if (n >= 1 && n <= 20)
+    if (n >= 1 && n <= tabsDeBanda)
         pongoBanda(n);
     ACTUALIZOTAB();
     if (n == 22) {
@@ -488,7 +487,7 @@ void LISTADOSUPD::tomoEvento(const Event &e)
             tomoFuente();
             return;
         default:
-            if (e.control >= CHKDETALLE1 && e.control < CHKDETALLE1 + 7)
+            if (e.control >= CHKDETALLE1 && e.control < CHKDETALLE1 + tabsDeDetalle)
                 muestroDetalle(e.control - CHKDETALLE1 + 1);
             else
                 MANEJOCONTROLES();

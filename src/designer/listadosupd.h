@@ -8,6 +8,7 @@
 // 20), tab 22 shows the whole page with the page-level band markers, tab 23 holds
 // the page settings.  "Aceptar" writes the whole working set back in one
 // transaction; "Cancelar" and the close box write nothing.
+#include "designer/arrastre.h"
 #include "designer/divisor.h"
 #include "platform/errors.h"
 #include "platform/screen/event.h"
@@ -28,13 +29,16 @@ namespace dorvel::designer {
 
 // Control numbers of the window "Reporte".
 namespace reporte {
+constexpr int tabsDeBanda = 20;       // tabs 1 .. 20 take a band each, in import order
+constexpr int tabsDeDetalle = 7;      // tabs 1 .. 7 have a switch for a detail band
+constexpr int tabsAntesDePagina = 21; // tab 21 has no box and is never used
 enum : int {
     CHKHABILITARBOXES = 1,
     SHEETAREA,
-    TAB1,                      // TAB1 .. TAB21
-    CHKDETALLE1 = TAB1 + 21,   // on tabs 1 .. 7
-    BOXTAB1 = CHKDETALLE1 + 7, // on tabs 1 .. 20
-    TAB22 = BOXTAB1 + 20,
+    TAB1,                                   // TAB1 .. TAB21
+    CHKDETALLE1 = TAB1 + tabsAntesDePagina, // on tabs 1 .. 7
+    BOXTAB1 = CHKDETALLE1 + tabsDeDetalle,  // on tabs 1 .. 20
+    TAB22 = BOXTAB1 + tabsDeBanda,
     CHKFOOTER,
     CHKFORM,
     CHKREPORT,
@@ -56,9 +60,27 @@ enum : int {
     OKBUTTON,
     CANCELBUTTON,
 };
+
+// The window's layout, in dialog units.  The sheet grows and shrinks with the band
+// or page it shows; the buttons and the "Habilitar Boxes" switch keep below it and
+// the buttons at its right edge (acomodoBotones).
+constexpr int anchoVentana = 531, altoVentana = 313;
+constexpr int xSheet = 5, ySheet = 5, anchoSheet = 519, altoSheet = 280; // as designed
+constexpr int yBox = 40;                         // a band's (or the page's) box on its tab, as shown
+constexpr int margenSheet = 100;                 // the sheet is this much higher than the box it shows
+constexpr int margenPagina = 200;                // and this much wider than the full page
+constexpr int altoGeneral = 155;                 // the least height that keeps the page settings inside
+constexpr int yBotones = ySheet + altoSheet + 5; // the buttons' row as designed
+constexpr int bajoSheet = 5;                     // the row's distance below a grown sheet
+constexpr int anchoBoton = 50, altoBoton = 15;
+constexpr int xAceptarDesdeDerecha = 104;         // "Aceptar" this far left of the right edge
+constexpr int xCancelarDesdeDerecha = anchoBoton; // "Cancelar" ends at the right edge
+constexpr int xHabilitarBoxes = 8, anchoHabilitarBoxes = 90, altoCheck = 10;
+constexpr int bajadaCheck = 2; // the switch sits this much lower than the buttons
+
 constexpr int tab(int n)
 {
-    return n <= 21 ? TAB1 + n - 1 : n == 22 ? TAB22 : TAB23;
+    return n <= tabsAntesDePagina ? TAB1 + n - 1 : n == 22 ? TAB22 : TAB23;
 }
 constexpr int boxOf(int n)
 {
@@ -74,22 +96,13 @@ class LISTADOSUPD {
         int32_t BOX = 0;
         Text<50> NOMBRESECCION;
         int32_t LARGOREPORTE = 0;
-        std::array<uint8_t, 20> GENERETAB{};
+        std::array<uint8_t, reporte::tabsDeBanda> GENERETAB{};
         uint8_t HABILITARBOXES = 1;
-        std::array<uint8_t, 7> MOSTRARDETALLE{1, 1, 1, 1, 1, 1, 1};
+        std::array<uint8_t, reporte::tabsDeDetalle> MOSTRARDETALLE{1, 1, 1, 1, 1, 1, 1};
         uint8_t MOSTRARFOOTER = 1, MOSTRARFORM = 1, MOSTRARREPORT = 1, MOSTRARHEADER = 1;
         int32_t CONTROL = 0, REGION = 0; // the current control and its selection region
         int32_t NUMERO = 0;              // marking order; only grows while the window is open
-        // Moving: armed by a press on a region until its release.
-        uint8_t MARCO = 0;
-        int32_t CLICKPOSX = 0, CLICKPOSY = 0; // mouse at the press, dialog units
-        int32_t DIFX = 0, DIFY = 0;           // stored position ÷ D − mouse at the press
-        Decimal<11, 2> MOVIDOX, MOVIDOY;      // the move in stored units, at the release
-        // Resizing: armed by a press on a grab handle until its release.
-        uint8_t MARCOCONTROLITO = 0;
-        int32_t XCONTROLITO = 0, YCONTROLITO = 0;       // mouse at the press
-        int32_t XDIFCONTROLITO = 0, YDIFCONTROLITO = 0; // mouse now − at the press
-        int32_t XDIFANTERIOR = 0, YDIFANTERIOR = 0;     // the same at the previous move
+        // The drag in progress is the designer's Arrastre (arrastre.h).
         // The reference's values for the alignment commands, stored units.
         int32_t ALINEARX = 0, ALINEARY = 0, ALTO = 0, LARGO = 0;
     };
@@ -104,6 +117,7 @@ class LISTADOSUPD {
 
     platform::screen::Window &window() { return *m_window; }
     const Loc &loc() const { return LOC; }
+    const Arrastre &arrastre() const { return m_arrastre; }
     const Text<50> &nombreListado() const { return m_nombre; }
     store::QControlitos &controlitos() { return QCONTROLITOS; }
     bool saved() const { return m_saved; }
@@ -195,6 +209,7 @@ class LISTADOSUPD {
     store::QControlesEntry &QCONT;
     store::QControlitos QCONTROLITOS;
     Loc LOC;
+    Arrastre m_arrastre;
     Text<50> m_nombre;
     int32_t m_largoCargado = 0;
     std::unique_ptr<platform::screen::Window> m_window;

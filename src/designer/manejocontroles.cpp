@@ -6,7 +6,7 @@
 // holds the marked regions, each once, in marking order (LOC.NUMERO only grows).
 // Borders tell the user what is marked: silver for a region not marked or marked
 // alone, black for the marks of a multiple selection, blue for its current one.
-// A press on a region also arms a move (LOC.MARCO, see muevocontrol.cpp).
+// A press on a region also arms a move (m_arrastre.MARCO, see muevocontrol.cpp).
 #include "designer/creocontrolitos.h"
 #include "designer/cursores.h"
 #include "designer/listadosupd.h"
@@ -95,13 +95,13 @@ void LISTADOSUPD::VEOPOSICION()
 {
     Window &w = *m_window;
     const Event &e = w.event();
-    LOC.CLICKPOSX = e.mouseX;
-    LOC.CLICKPOSY = e.mouseY;
-    LOC.DIFX = LOC.DIVISOR.toScreen(-int64_t(e.mouseX), QCONT.POSICIONX);
-    LOC.DIFY = LOC.DIVISOR.toScreen(-int64_t(e.mouseY), QCONT.POSICIONY);
+    m_arrastre.CLICKPOSX = e.mouseX;
+    m_arrastre.CLICKPOSY = e.mouseY;
+    m_arrastre.DIFX = LOC.DIVISOR.toScreen(-int64_t(e.mouseX), QCONT.POSICIONX);
+    m_arrastre.DIFY = LOC.DIVISOR.toScreen(-int64_t(e.mouseY), QCONT.POSICIONY);
     setCursor(cursorMover);
     w.redraw();
-    LOC.MARCO = 1;
+    m_arrastre.MARCO = 1;
 }
 
 // A right click on a control that is not marked makes it the current control,

@@ -1,9 +1,10 @@
-// Resizing the current control by one of its eight grab handles.
+// Resizing the current control by one of its eight grab handles; the drag state
+// is the designer's Arrastre (arrastre.h).
 //
-// Idle -> armed (a press on handle n: LOC.MARCOCONTROLITO = 1, press position
+// Idle -> armed (a press on handle n: MARCOCONTROLITO = 1, press position
 // noted, differences 0) -> dragging (each mouse-move stretches the region's outline
-// by what the mouse moved since the previous move, LOC.?DIFCONTROLITO against
-// LOC.?DIFANTERIOR, so the outline follows the mouse) -> idle (the release changes
+// by what the mouse moved since the previous move, ?DIFCONTROLITO against
+// ?DIFANTERIOR, so the outline follows the mouse) -> idle (the release changes
 // the stored size by the whole difference of the last move, re-creates the control
 // and puts the handles around its new region).  Handle n decides the edges:
 //   1 bottom, 2 top, 3 right, 4 left, 5 bottom-left, 6 bottom-right, 7 top-left,
@@ -37,11 +38,11 @@ void LISTADOSUPD::MODIFICOTAMANIO()
     const int n = QCONTROLITOS.pointer();
     switch (e.type) {
     case EventType::Accepted:
-        LOC.XCONTROLITO = e.mouseX;
-        LOC.YCONTROLITO = e.mouseY;
-        LOC.MARCOCONTROLITO = 1;
-        LOC.XDIFANTERIOR = LOC.YDIFANTERIOR = 0;
-        LOC.XDIFCONTROLITO = LOC.YDIFCONTROLITO = 0;
+        m_arrastre.XCONTROLITO = e.mouseX;
+        m_arrastre.YCONTROLITO = e.mouseY;
+        m_arrastre.MARCOCONTROLITO = 1;
+        m_arrastre.XDIFANTERIOR = m_arrastre.YDIFANTERIOR = 0;
+        m_arrastre.XDIFCONTROLITO = m_arrastre.YDIFCONTROLITO = 0;
         break;
     case EventType::MouseMove:
         MODIFICOCONTROL(n);
@@ -62,9 +63,9 @@ void LISTADOSUPD::MODIFICOCONTROL(int n)
 {
     Window &w = *m_window;
     const Event &e = w.event();
-    if (LOC.MARCOCONTROLITO == 1) {
-        LOC.XDIFCONTROLITO = e.mouseX - LOC.XCONTROLITO;
-        LOC.YDIFCONTROLITO = e.mouseY - LOC.YCONTROLITO;
+    if (m_arrastre.MARCOCONTROLITO == 1) {
+        m_arrastre.XDIFCONTROLITO = e.mouseX - m_arrastre.XCONTROLITO;
+        m_arrastre.YDIFCONTROLITO = e.mouseY - m_arrastre.YCONTROLITO;
         switch (n) {
         case 1:
             EFECTOABAJOMEDIO();
@@ -111,45 +112,45 @@ void LISTADOSUPD::EFECTOIZQUIERDAMEDIO()
 {
     Window &w = *m_window;
     const int r = QCONTROLITOS.buffer.REGION;
-    w.setGeometry(r, w.x(r) - LOC.XDIFANTERIOR + LOC.XDIFCONTROLITO, w.y(r),
-                  w.width(r) + LOC.XDIFANTERIOR - LOC.XDIFCONTROLITO, w.height(r));
-    LOC.XDIFANTERIOR = LOC.XDIFCONTROLITO;
+    w.setGeometry(r, w.x(r) - m_arrastre.XDIFANTERIOR + m_arrastre.XDIFCONTROLITO, w.y(r),
+                  w.width(r) + m_arrastre.XDIFANTERIOR - m_arrastre.XDIFCONTROLITO, w.height(r));
+    m_arrastre.XDIFANTERIOR = m_arrastre.XDIFCONTROLITO;
 }
 
 void LISTADOSUPD::EFECTODERECHAMEDIO()
 {
     Window &w = *m_window;
     const int r = QCONTROLITOS.buffer.REGION;
-    w.setWidth(r, w.width(r) - LOC.XDIFANTERIOR + LOC.XDIFCONTROLITO);
-    LOC.XDIFANTERIOR = LOC.XDIFCONTROLITO;
+    w.setWidth(r, w.width(r) - m_arrastre.XDIFANTERIOR + m_arrastre.XDIFCONTROLITO);
+    m_arrastre.XDIFANTERIOR = m_arrastre.XDIFCONTROLITO;
 }
 
 void LISTADOSUPD::EFECTOARRIBAMEDIO()
 {
     Window &w = *m_window;
     const int r = QCONTROLITOS.buffer.REGION;
-    w.setGeometry(r, w.x(r), w.y(r) - LOC.YDIFANTERIOR + LOC.YDIFCONTROLITO, w.width(r),
-                  w.height(r) + LOC.YDIFANTERIOR - LOC.YDIFCONTROLITO);
-    LOC.YDIFANTERIOR = LOC.YDIFCONTROLITO;
+    w.setGeometry(r, w.x(r), w.y(r) - m_arrastre.YDIFANTERIOR + m_arrastre.YDIFCONTROLITO, w.width(r),
+                  w.height(r) + m_arrastre.YDIFANTERIOR - m_arrastre.YDIFCONTROLITO);
+    m_arrastre.YDIFANTERIOR = m_arrastre.YDIFCONTROLITO;
 }
 
 void LISTADOSUPD::EFECTOABAJOMEDIO()
 {
     Window &w = *m_window;
     const int r = QCONTROLITOS.buffer.REGION;
-    w.setHeight(r, w.height(r) - LOC.YDIFANTERIOR + LOC.YDIFCONTROLITO);
-    LOC.YDIFANTERIOR = LOC.YDIFCONTROLITO;
+    w.setHeight(r, w.height(r) - m_arrastre.YDIFANTERIOR + m_arrastre.YDIFCONTROLITO);
+    m_arrastre.YDIFANTERIOR = m_arrastre.YDIFCONTROLITO;
 }
 
 void LISTADOSUPD::SUELTOCONTROL(int n)
 {
     // A release with no press on a handle before it has nothing to apply.
-    if (LOC.MARCOCONTROLITO == 0)
+    if (m_arrastre.MARCOCONTROLITO == 0)
         return;
-    LOC.MARCOCONTROLITO = 0;
+    m_arrastre.MARCOCONTROLITO = 0;
     // Released where it was pressed: nothing changes, and the control, its marks
     // and its handles stay as they are.
-    if (LOC.XDIFCONTROLITO == 0 && LOC.YDIFCONTROLITO == 0)
+    if (m_arrastre.XDIFCONTROLITO == 0 && m_arrastre.YDIFCONTROLITO == 0)
         return;
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = QCONTROLITOS.buffer.REGION;
@@ -200,24 +201,24 @@ void LISTADOSUPD::SUELTOCONTROL(int n)
 // The stored size, in the report's units, by the whole difference since the press.
 void LISTADOSUPD::IZQUIERDAMEDIO()
 {
-    QCONT.LARGO = LOC.DIVISOR.plusScreen(QCONT.LARGO, -int64_t(LOC.XDIFCONTROLITO));
-    QCONT.POSICIONX = LOC.DIVISOR.plusScreen(QCONT.POSICIONX, LOC.XDIFCONTROLITO);
+    QCONT.LARGO = LOC.DIVISOR.plusScreen(QCONT.LARGO, -int64_t(m_arrastre.XDIFCONTROLITO));
+    QCONT.POSICIONX = LOC.DIVISOR.plusScreen(QCONT.POSICIONX, m_arrastre.XDIFCONTROLITO);
 }
 
 void LISTADOSUPD::DERECHAMEDIO()
 {
-    QCONT.LARGO = LOC.DIVISOR.plusScreen(QCONT.LARGO, LOC.XDIFCONTROLITO);
+    QCONT.LARGO = LOC.DIVISOR.plusScreen(QCONT.LARGO, m_arrastre.XDIFCONTROLITO);
 }
 
 void LISTADOSUPD::ARRIBAMEDIO()
 {
-    QCONT.ALTO = LOC.DIVISOR.plusScreen(QCONT.ALTO, -int64_t(LOC.YDIFCONTROLITO));
-    QCONT.POSICIONY = LOC.DIVISOR.plusScreen(QCONT.POSICIONY, LOC.YDIFCONTROLITO);
+    QCONT.ALTO = LOC.DIVISOR.plusScreen(QCONT.ALTO, -int64_t(m_arrastre.YDIFCONTROLITO));
+    QCONT.POSICIONY = LOC.DIVISOR.plusScreen(QCONT.POSICIONY, m_arrastre.YDIFCONTROLITO);
 }
 
 void LISTADOSUPD::ABAJOMEDIO()
 {
-    QCONT.ALTO = LOC.DIVISOR.plusScreen(QCONT.ALTO, LOC.YDIFCONTROLITO);
+    QCONT.ALTO = LOC.DIVISOR.plusScreen(QCONT.ALTO, m_arrastre.YDIFCONTROLITO);
 }
 
 void LISTADOSUPD::ACTUALIZOTAMANIO()

@@ -1,10 +1,11 @@
-// Moving controls by dragging their selection regions.
+// Moving controls by dragging their selection regions; the drag state is the
+// designer's Arrastre (arrastre.h).
 //
-// Idle -> armed (a press on a region: LOC.MARCO = 1, press position and LOC.DIFX /
-// LOC.DIFY noted by VEOPOSICION) -> dragging (each mouse-move puts the region's
-// outline at box + mouse + LOC.DIF, the control itself stays) -> idle (the release
+// Idle -> armed (a press on a region: MARCO = 1, press position and DIFX / DIFY
+// noted by VEOPOSICION) -> dragging (each mouse-move puts the region's
+// outline at box + mouse + DIF, the control itself stays) -> idle (the release
 // stores the new place once and re-creates the screen controls).  The stored place
-// is (mouse + LOC.DIF) × D, so the dragged control lands on the screen grid; every
+// is (mouse + DIF) × D, so the dragged control lands on the screen grid; every
 // other marked control moves by the same amount in stored units.  A release where
 // the press was changes nothing.  Detail band markers are not moved here.
 #include "designer/creocontrol.h"
@@ -27,14 +28,14 @@ void LISTADOSUPD::MUEVOCONTROL()
     const Event &e = w.event();
     if (e.type != EventType::MouseMove)
         return;
-    if (LOC.MARCO == 0) {
+    if (m_arrastre.MARCO == 0) {
         setCursor(cursorSobreControl);
         return;
     }
     if (e.control != LOC.REGION)
         return;
-    const int x = w.x(LOC.BOX) + e.mouseX + LOC.DIFX;
-    int y = w.y(LOC.BOX) + e.mouseY + LOC.DIFY;
+    const int x = w.x(LOC.BOX) + e.mouseX + m_arrastre.DIFX;
+    int y = w.y(LOC.BOX) + e.mouseY + m_arrastre.DIFY;
     if (QCONT.TIPOCONTROL == tipodato::linea)
         y -= alzadoLinea;
     w.setGeometry(LOC.REGION, x, y, w.width(LOC.REGION), w.height(LOC.REGION));
@@ -45,13 +46,15 @@ void LISTADOSUPD::SUELTACONTROL()
 {
     Window &w = *m_window;
     const Event &e = w.event();
-    if (e.type != EventType::MouseUp || LOC.MARCO == 0)
+    if (e.type != EventType::MouseUp || m_arrastre.MARCO == 0)
         return;
     const Divisor D = LOC.DIVISOR;
-    if (e.mouseX != LOC.CLICKPOSX || e.mouseY != LOC.CLICKPOSY) {
-        const int64_t sx = int64_t(e.mouseX) + LOC.DIFX, sy = int64_t(e.mouseY) + LOC.DIFY;
-        LOC.MOVIDOX = Decimal<11, 2>::fromScaled(D.toStoredHundredths(sx) - int64_t(QCONT.POSICIONX) * 100);
-        LOC.MOVIDOY = Decimal<11, 2>::fromScaled(D.toStoredHundredths(sy) - int64_t(QCONT.POSICIONY) * 100);
+    if (e.mouseX != m_arrastre.CLICKPOSX || e.mouseY != m_arrastre.CLICKPOSY) {
+        const int64_t sx = int64_t(e.mouseX) + m_arrastre.DIFX, sy = int64_t(e.mouseY) + m_arrastre.DIFY;
+        m_arrastre.MOVIDOX =
+            Decimal<11, 2>::fromScaled(D.toStoredHundredths(sx) - int64_t(QCONT.POSICIONX) * 100);
+        m_arrastre.MOVIDOY =
+            Decimal<11, 2>::fromScaled(D.toStoredHundredths(sy) - int64_t(QCONT.POSICIONY) * 100);
         auto &marcas = ws.QCONTROLESMARCADOS;
         if (marcas.records() <= 1) {
             QCONT.POSICIONX = D.toStored(sx);
@@ -69,8 +72,10 @@ void LISTADOSUPD::SUELTACONTROL()
                 QCONT.REGION = marcas.at(i).CODIGO;
                 if (ws.QCONTROLES.get({store::qcont::REGION}) != 0)
                     continue;
-                QCONT.POSICIONX = toLong((int64_t(QCONT.POSICIONX) * 100 + LOC.MOVIDOX.scaled()) / 100);
-                QCONT.POSICIONY = toLong((int64_t(QCONT.POSICIONY) * 100 + LOC.MOVIDOY.scaled()) / 100);
+                QCONT.POSICIONX =
+                    toLong((int64_t(QCONT.POSICIONX) * 100 + m_arrastre.MOVIDOX.scaled()) / 100);
+                QCONT.POSICIONY =
+                    toLong((int64_t(QCONT.POSICIONY) * 100 + m_arrastre.MOVIDOY.scaled()) / 100);
                 ws.QCONTROLES.put();
                 CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX,
                             D);
@@ -83,17 +88,17 @@ void LISTADOSUPD::SUELTACONTROL()
     }
     setCursor(cursorSuelto);
     w.redraw();
-    LOC.MARCO = 0;
+    m_arrastre.MARCO = 0;
 }
 
 void LISTADOSUPD::SUELTACONTROLDETALLE()
 {
     Window &w = *m_window;
-    if (w.event().type != EventType::MouseUp || LOC.MARCO == 0)
+    if (w.event().type != EventType::MouseUp || m_arrastre.MARCO == 0)
         return;
     setCursor(cursorSuelto);
     w.redraw();
-    LOC.MARCO = 0;
+    m_arrastre.MARCO = 0;
 }
 
 void LISTADOSUPD::SALEREGION()

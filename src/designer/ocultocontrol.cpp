@@ -55,7 +55,7 @@ void LISTADOSUPD::AGREGARVARIABLEOCULTA()
     Window &w = *m_window;
     // Only a band's own tab takes its controls back.
     const int t = w.selectedTab(SHEETAREA);
-    if (t != LOC.TAB || t < TAB1 || t >= TAB1 + 20)
+    if (t != LOC.TAB || t < TAB1 || t >= TAB1 + reporte::tabsDeBanda)
         return;
     const int32_t id = QCONTROLESOCULTOSCONS(ws.QCONTROLES, LOC.NOMBRESECCION.clip(), &w);
     if (id == 0)
@@ -191,7 +191,7 @@ void LISTADOSUPD::aplicoSwitches()
     bool region = true, control = true;
     if (k == tipodato::box || k == tipodato::imagen)
         region = LOC.HABILITARBOXES != 0;
-    else if (k == tipodato::detail && LOC.TAB >= TAB1 && LOC.TAB < TAB1 + 7)
+    else if (k == tipodato::detail && LOC.TAB >= TAB1 && LOC.TAB < TAB1 + reporte::tabsDeDetalle)
         region = LOC.MOSTRARDETALLE[size_t(LOC.TAB - TAB1)] != 0;
     else if (tipodato::esMarcaDePagina(k))
         region = control = (k == tipodato::footer   ? LOC.MOSTRARFOOTER

@@ -12,22 +12,22 @@ WindowDescription ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVL
 {
     WindowDescription s;
     s.title = QStringLiteral("Reporte");
-    s.width = 531;
-    s.height = 313;
+    s.width = anchoVentana;
+    s.height = altoVentana;
     s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 400};
     s.resizable = true;
 
-    s.add(ControlKind::Sheet, SHEETAREA, 5, 5, 519, 280);
-    for (int n = 1; n <= 21; ++n) // band tabs wait hidden until a band is put on them
+    s.add(ControlKind::Sheet, SHEETAREA, xSheet, ySheet, anchoSheet, altoSheet);
+    for (int n = 1; n <= tabsAntesDePagina; ++n) // band tabs wait hidden until a band is put on them
         s.add(ControlKind::Tab, tab(n), 0, 0, 0, 0, QStringLiteral("Tab %1").arg(n))
             .withParent(SHEETAREA)
             .hide();
-    for (int n = 1; n <= 7; ++n)
+    for (int n = 1; n <= tabsDeDetalle; ++n)
         s.add(ControlKind::CheckBox, CHKDETALLE1 + n - 1, 12, 24, 170, 10,
               QStringLiteral("Habilitar Modificaciones de la Banda"))
             .withParent(tab(n))
             .withUse(bind(LOC.MOSTRARDETALLE[size_t(n - 1)]));
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= tabsDeBanda; ++n) {
         ControlDescription &b = s.add(ControlKind::Box, boxOf(n), 10, 70, 500, 40).withParent(tab(n));
         b.fill = colors::White;
         b.color = colors::Gray;
@@ -75,10 +75,15 @@ WindowDescription ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVL
         .withUse(bind(DVLINO.APAIZADO));
     s.add(ControlKind::Button, BTNFUENTE, 64, 130, 50, 14, QStringLiteral("Fuente")).withParent(TAB23);
 
-    s.add(ControlKind::CheckBox, CHKHABILITARBOXES, 8, 292, 90, 10, QStringLiteral("Habilitar Boxes"))
+    s.add(ControlKind::CheckBox, CHKHABILITARBOXES, xHabilitarBoxes, yBotones + bajadaCheck,
+          anchoHabilitarBoxes, altoCheck, QStringLiteral("Habilitar Boxes"))
         .withUse(bind(LOC.HABILITARBOXES));
-    s.add(ControlKind::Button, OKBUTTON, 420, 290, 50, 15, QStringLiteral("Aceptar")).isDefault = false;
-    s.add(ControlKind::Button, CANCELBUTTON, 474, 290, 50, 15, QStringLiteral("Cancelar"));
+    constexpr int derecha = xSheet + anchoSheet;
+    s.add(ControlKind::Button, OKBUTTON, derecha - xAceptarDesdeDerecha, yBotones, anchoBoton, altoBoton,
+          QStringLiteral("Aceptar"))
+        .isDefault = false;
+    s.add(ControlKind::Button, CANCELBUTTON, derecha - xCancelarDesdeDerecha, yBotones, anchoBoton, altoBoton,
+          QStringLiteral("Cancelar"));
     return s;
 }
 

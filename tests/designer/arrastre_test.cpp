@@ -26,7 +26,7 @@ TEST_F(Arrastre, MoveStoresMousePlusOffsetTimesTheDivisorAtTheRelease)
     const int cx = w.x(c);
     QWidget *k = w.widget(r);
     QTest::mousePress(k, Qt::LeftButton, {}, t.raton().at(r, 200, y));
-    ASSERT_EQ(t.d->loc().DIFX, -144);
+    ASSERT_EQ(t.d->arrastre().DIFX, -144);
     // While dragging only the outline follows, at every move: box + mouse + DIFX.
     for (int m : {202, 204, 206, 208, 210}) {
         QTest::mouseMove(k, t.raton().at(r, m, y));
@@ -46,7 +46,7 @@ TEST_F(Arrastre, MoveStoresMousePlusOffsetTimesTheDivisorAtTheRelease)
     EXPECT_EQ(t.marcas(), (std::vector<Marca>{{e.REGION, 2}}));
     ASSERT_EQ(t.controlitos().size(), 8u);
     EXPECT_EQ(t.d->controlitos().at(1).REGION, e.REGION);
-    EXPECT_EQ(t.d->loc().MARCO, 0);
+    EXPECT_EQ(t.d->arrastre().MARCO, 0);
 }
 
 TEST_F(Arrastre, PressAndReleaseWithoutMovingChangesNothingAndLeavesTheOnlyMark)
@@ -132,12 +132,12 @@ TEST_F(Arrastre, DetailMarkerDoesNotMoveButItsBottomHandleAddsToItsHeight)
     const int x0 = w.x(r), y0 = w.y(r);
     QWidget *k = w.widget(r);
     QTest::mousePress(k, Qt::LeftButton, {}, t.raton().at(r, x0 + 30, y0 + 10));
-    EXPECT_EQ(t.d->loc().MARCO, 1);
+    EXPECT_EQ(t.d->arrastre().MARCO, 1);
     QTest::mouseMove(k, t.raton().at(r, x0 + 60, y0 + 20));
     EXPECT_EQ(w.x(r), x0);
     EXPECT_EQ(w.y(r), y0);
     QTest::mouseRelease(k, Qt::LeftButton, {}, t.raton().at(r, x0 + 60, y0 + 20));
-    EXPECT_EQ(t.d->loc().MARCO, 0);
+    EXPECT_EQ(t.d->arrastre().MARCO, 0);
     EXPECT_EQ(t.entry("DETALLE").POSICIONX, 0);
     EXPECT_EQ(t.entry("DETALLE").POSICIONY, 0);
     EXPECT_EQ(t.region("DETALLE"), r);
@@ -199,7 +199,7 @@ TEST_F(Arrastre, EachHandleStretchesTheOutlineThenStoresItsEdges)
         EXPECT_EQ(w.width(e.REGION), rw + k.dw);
         EXPECT_EQ(t.d->loc().REGION, e.REGION);
         EXPECT_EQ(t.d->controlitos().at(1).REGION, e.REGION);
-        EXPECT_EQ(t.d->loc().MARCOCONTROLITO, 0);
+        EXPECT_EQ(t.d->arrastre().MARCOCONTROLITO, 0);
         EXPECT_EQ(cursorShapeOf(currentCursor()), QStringLiteral("hand"));
     }
 }

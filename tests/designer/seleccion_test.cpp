@@ -113,14 +113,14 @@ TEST_F(Seleccion, PressArmsAMoveWithTheMoveCursorAndTheOffsetToTheStoredPlace)
     const int r = t.region("X");
     ASSERT_LT(t.w().x(r), 200);
     t.raton().press(r, 200, t.w().y(r) + 2);
-    EXPECT_EQ(t.d->loc().MARCO, 1);
-    EXPECT_EQ(t.d->loc().CLICKPOSX, 200);
-    EXPECT_EQ(t.d->loc().CLICKPOSY, t.w().y(r) + 2);
-    EXPECT_EQ(t.d->loc().DIFX, -144) << "1000 / 18 - 200 = -144.44...";
-    EXPECT_EQ(t.d->loc().DIFY, 10 - (t.w().y(r) + 2)) << "180 / 18 - mouse Y";
+    EXPECT_EQ(t.d->arrastre().MARCO, 1);
+    EXPECT_EQ(t.d->arrastre().CLICKPOSX, 200);
+    EXPECT_EQ(t.d->arrastre().CLICKPOSY, t.w().y(r) + 2);
+    EXPECT_EQ(t.d->arrastre().DIFX, -144) << "1000 / 18 - 200 = -144.44...";
+    EXPECT_EQ(t.d->arrastre().DIFY, 10 - (t.w().y(r) + 2)) << "180 / 18 - mouse Y";
     EXPECT_EQ(cursorShapeOf(currentCursor()), QStringLiteral("sizeall"));
     t.raton().release(r, 200, t.w().y(r) + 2);
-    EXPECT_EQ(t.d->loc().MARCO, 0);
+    EXPECT_EQ(t.d->arrastre().MARCO, 0);
 }
 
 TEST_F(Seleccion, EventsOnWhatIsNoSelectionRegionMarkNothing)
