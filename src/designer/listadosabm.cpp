@@ -1,6 +1,7 @@
 #include "listadosabm.h"
 
 #include "designer/listadosupd.h"
+#include "designer/vistaprevia.h"
 #include "platform/screen/description.h"
 #include "platform/screen/dialogs.h"
 #include "platform/storechanges.h"
@@ -48,9 +49,11 @@ WindowDescription ventanaListados()
     col.resizable = true;
     col.headingAlign = Align::Center;
     list.columns = {col};
-    s.add(ControlKind::Button, CHANGE, 6, 236, 70, 20, QStringLiteral("&Cambiar"));
-    s.add(ControlKind::Button, DELETE, 84, 236, 70, 20, QStringLiteral("&Borrar"));
-    s.add(ControlKind::Button, CLOSE, 173, 236, 70, 20, QStringLiteral("&Salir"));
+    s.add(ControlKind::Button, CHANGE, 6, 236, 56, 20, QStringLiteral("&Cambiar"));
+    s.add(ControlKind::Button, PREVIEW, 66, 236, 56, 20, QStringLiteral("&Vista previa"))
+        .withTip(QStringLiteral("El listado elegido como se imprimirá"));
+    s.add(ControlKind::Button, DELETE, 126, 236, 56, 20, QStringLiteral("&Borrar"));
+    s.add(ControlKind::Button, CLOSE, 187, 236, 56, 20, QStringLiteral("&Salir"));
     return s;
 }
 } // namespace
@@ -175,6 +178,13 @@ void LISTADOSABM::borrar()
     refresco();
 }
 
+void LISTADOSABM::vistaPrevia()
+{
+    const int fila = m_window->listSelection(LIST);
+    if (fila >= 1 && fila <= m_names.size())
+        ABROVISTAPREVIA(dic.context().dataDir(), m_names[fila - 1]);
+}
+
 void LISTADOSABM::tomoEvento(const Event &e)
 {
     switch (e.type) {
@@ -183,6 +193,8 @@ void LISTADOSABM::tomoEvento(const Event &e)
             cambiar();
         else if (e.control == DELETE)
             borrar();
+        else if (e.control == PREVIEW)
+            vistaPrevia();
         else if (e.control == CLOSE)
             m_window->close();
         return;

@@ -20,7 +20,7 @@ namespace dorvel::designer {
 class LISTADOSUPD;
 
 namespace listados {
-enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE };
+enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE, PREVIEW };
 }
 
 class LISTADOSABM {
@@ -36,9 +36,10 @@ class LISTADOSABM {
     LISTADOSUPD *designer() { return m_designer.get(); }
     const QStringList &names() const { return m_names; }
 
-    void refresco(); // re-reads the list
-    void cambiar();  // "&Cambiar"
-    void borrar();   // "&Borrar"
+    void refresco();    // re-reads the list
+    void cambiar();     // "&Cambiar"
+    void borrar();      // "&Borrar"
+    void vistaPrevia(); // "&Vista previa": the selected report with its stored layout
 
   private:
     void tomoEvento(const platform::screen::Event &e);

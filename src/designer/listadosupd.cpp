@@ -4,6 +4,7 @@
 #include "designer/creocontrol.h"
 #include "designer/fuente.h"
 #include "designer/reportewindow.h"
+#include "designer/vistaprevia.h"
 #include "platform/debugout.h"
 #include "platform/screen/cursors.h"
 #include "platform/screen/dialogs.h"
@@ -82,6 +83,7 @@ void LISTADOSUPD::INIT()
 
     w.alert(keys::Enter);
     w.alert(keys::MouseRight);
+    w.alert(keys::Ctrl | 'P');
 
     // A measure none of the known ones is drawn at the scale of thousandths of an
     // inch, the report engine's default measure, so the bands can be seen and the
@@ -232,6 +234,7 @@ void LISTADOSUPD::acomodoBotones()
     const int right = std::max(xSheet + anchoSheet, w.x(SHEETAREA) + w.width(SHEETAREA));
     w.setGeometry(OKBUTTON, right - xAceptarDesdeDerecha, y, anchoBoton, altoBoton);
     w.setGeometry(CANCELBUTTON, right - xCancelarDesdeDerecha, y, anchoBoton, altoBoton);
+    w.setGeometry(BTNVISTAPREVIA, right - xVistaPreviaDesdeDerecha, y, anchoVistaPrevia, altoBoton);
     w.setGeometry(CHKHABILITARBOXES, xHabilitarBoxes, y + bajadaCheck, anchoHabilitarBoxes, altoCheck);
 }
 
@@ -458,6 +461,9 @@ void LISTADOSUPD::tomoEvento(const Event &e)
         case CANCELBUTTON:
             cancelar();
             return;
+        case BTNVISTAPREVIA:
+            VISTAPREVIADISENADOR(*this, dic, ws);
+            return;
         case CHKHABILITARBOXES:
             habilitoBoxes();
             return;
@@ -502,6 +508,8 @@ void LISTADOSUPD::tomoEvento(const Event &e)
             abroMenu();
         else if (e.keyCode == keys::Enter)
             teclaEnter();
+        else if (e.keyCode == (keys::Ctrl | 'P'))
+            VISTAPREVIADISENADOR(*this, dic, ws);
         else if (e.control)
             MANEJOCONTROLES();
         return;

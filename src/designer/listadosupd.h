@@ -59,6 +59,7 @@ enum : int {
     DROPPAPEL,
     OKBUTTON,
     CANCELBUTTON,
+    BTNVISTAPREVIA, // "Vista previa" (Ctrl+P)
 };
 
 // The window's layout, in dialog units.  The sheet grows and shrinks with the band
@@ -75,6 +76,8 @@ constexpr int bajoSheet = 5;                     // the row's distance below a g
 constexpr int anchoBoton = 50, altoBoton = 15;
 constexpr int xAceptarDesdeDerecha = 104;         // "Aceptar" this far left of the right edge
 constexpr int xCancelarDesdeDerecha = anchoBoton; // "Cancelar" ends at the right edge
+constexpr int anchoVistaPrevia = 58;
+constexpr int xVistaPreviaDesdeDerecha = 168; // "Vista previa" left of "Aceptar"
 constexpr int xHabilitarBoxes = 8, anchoHabilitarBoxes = 90, altoCheck = 10;
 constexpr int bajadaCheck = 2; // the switch sits this much lower than the buttons
 

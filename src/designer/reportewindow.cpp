@@ -84,6 +84,9 @@ WindowDescription ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVL
         .isDefault = false;
     s.add(ControlKind::Button, CANCELBUTTON, derecha - xCancelarDesdeDerecha, yBotones, anchoBoton, altoBoton,
           QStringLiteral("Cancelar"));
+    s.add(ControlKind::Button, BTNVISTAPREVIA, derecha - xVistaPreviaDesdeDerecha, yBotones, anchoVistaPrevia,
+          altoBoton, QStringLiteral("&Vista previa"))
+        .withTip(QStringLiteral("El listado como se imprimirá, con el diseño en edición (Ctrl+P)"));
     return s;
 }
 

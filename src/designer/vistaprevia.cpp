@@ -1,0 +1,88 @@
+#include "designer/vistaprevia.h"
+
+#include "designer/listadosupd.h"
+#include "platform/files/context.h"
+#include "platform/report/reportprocess.h"
+#include "reports/vistaprevia.h"
+
+#include <QHash>
+
+namespace dorvel::designer {
+
+reports::DISENO DISENOENEDICION(const QString &P_DATOS, const store::WorkingSet &ws, const QString &P_NOMBRE,
+                                const store::DvlinoRecord &P_DVLINO, int32_t P_LARGOREPORTE)
+{
+    reports::DISENO diseno;
+    {
+        platform::files::Context ctx(P_DATOS);
+        store::Dictionary dic(ctx);
+        reports::LEODISENO(dic, P_NOMBRE, diseno);
+    }
+    diseno.DVLINO = P_DVLINO;
+    QHash<int32_t, int> entrada;
+    for (int i = 1; i <= ws.QCONTROLES.records(); ++i)
+        entrada.insert(ws.QCONTROLES.at(i).IDLISTADOFINAL, i);
+    for (store::DvlicoRecord &DVLICO : diseno.FILAS) {
+        const auto i = entrada.constFind(DVLICO.IDLISTADOFINAL);
+        if (i == entrada.cend())
+            continue;
+        // The fields "Aceptar" copies from the entry, as it copies them.
+        const store::QControlesEntry &QCONT = ws.QCONTROLES.at(*i);
+        DVLICO.X = toShort(QCONT.POSICIONX);
+        DVLICO.Y = toShort(QCONT.POSICIONY);
+        DVLICO.ALTO = QCONT.ALTO;
+        const bool anchoDelReporte =
+            QCONT.TIPOCONTROL == "D" && DVLICO.LARGO == 0 && QCONT.LARGO == P_LARGOREPORTE;
+        DVLICO.LARGO = anchoDelReporte ? 0 : QCONT.LARGO;
+        DVLICO.CUERPO = QCONT.CUERPO;
+        DVLICO.COLOR = QCONT.COLOR;
+        DVLICO.ESTILO = QCONT.ESTILO;
+        DVLICO.LETRA = QCONT.LETRA;
+        DVLICO.PICTURE = QCONT.TEXTO;
+        DVLICO.USE = QCONT.NOMBRE;
+        DVLICO.IMAGEN = QCONT.IMAGEN;
+        DVLICO.TIPOSECCION = QCONT.TIPOSECCION;
+        DVLICO.OCULTA = QCONT.OCULTA;
+        DVLICO.ALINEADO = QCONT.ALINEADO;
+        DVLICO.OFFSET = QCONT.OFFSET;
+    }
+    return diseno;
+}
+
+void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE, const reports::DISENO *P_DISENO)
+{
+    const QString datos = P_DATOS;
+    const QString nombre = P_NOMBRE.trimmed();
+    std::optional<reports::DISENO> diseno;
+    if (P_DISENO)
+        diseno = *P_DISENO;
+    platform::report::ProcessLook look;
+    look.windowTitle = QStringLiteral("Vista previa");
+    look.cancelText = QStringLiteral("Cancelar");
+    look.cancelTip = QStringLiteral("Dejar de armar la vista previa");
+    look.previewTitle = diseno ? QStringLiteral("Vista previa: %1 (sin guardar)").arg(nombre)
+                               : QStringLiteral("Vista previa: %1").arg(nombre);
+    look.settingsGroup = QStringLiteral("VistaPrevia");
+    platform::report::startReportProcess(
+        [nombre, datos, diseno]() -> std::unique_ptr<platform::report::ReportJob> {
+            auto job = std::make_unique<reports::VISTAPREVIA>(nombre, datos);
+            if (diseno)
+                job->setDiseno(*diseno);
+            return job;
+        },
+        look);
+}
+
+void VISTAPREVIADISENADOR(LISTADOSUPD &P_DISENADOR, store::Dictionary &dic, const store::WorkingSet &ws)
+{
+    // The page settings on screen are the layout too: they go into the buffer the
+    // designer edits, as every command of the window takes them.
+    P_DISENADOR.window().update();
+    const QString nombre = P_DISENADOR.nombreListado().clip();
+    const QString datos = dic.context().dataDir();
+    const reports::DISENO diseno =
+        DISENOENEDICION(datos, ws, nombre, dic.DVLINO, P_DISENADOR.loc().LARGOREPORTE);
+    ABROVISTAPREVIA(datos, nombre, &diseno);
+}
+
+} // namespace dorvel::designer
