@@ -58,7 +58,7 @@ WindowDescription ventanaListados()
 }
 } // namespace
 
-LISTADOSABM::LISTADOSABM(store::Dictionary &d, store::WorkingSet &w) : dic(d), ws(w)
+LISTADOSABM::LISTADOSABM(store::Dictionary &d, store::WorkingSet &w) : dic(d), ws(w), m_lista(d.context())
 {
     m_scope = std::make_unique<platform::ProcedureScope>(QStringLiteral("ListadosABM"));
     dic.openLayout();
@@ -103,10 +103,10 @@ void LISTADOSABM::refresco()
 {
     m_names.clear();
     std::vector<QStringList> rows;
-    dic.DVLISTNOMBRES.setAll(dic.DVLINO.KEY01);
-    while (dic.DVLISTNOMBRES.next() == 0) {
-        m_names << dic.DVLINO.NOMBRELISTADO.clip();
-        rows.push_back({dic.DVLINO.NOMBRELISTADO.clip()});
+    m_lista.setAll(store::DvlinoRecord::KEY01);
+    while (m_lista.next() == 0) {
+        m_names << m_lista.rec.NOMBRELISTADO.clip();
+        rows.push_back({m_lista.rec.NOMBRELISTADO.clip()});
     }
     m_window->setListRows(LIST, rows);
 }

@@ -3,8 +3,10 @@
 // the designer on the selected report, "&Borrar" deletes the report's whole stored
 // layout (page, bands and controls) without asking, "&Salir" closes.
 #include "platform/errors.h"
+#include "platform/files/file.h"
 #include "platform/screen/event.h"
 #include "platform/screen/window.h"
+#include "store/records.h"
 #include "store/workingset/workingset.h"
 
 #include <QStringList>
@@ -46,6 +48,9 @@ class LISTADOSABM {
 
     store::Dictionary &dic;
     store::WorkingSet &ws;
+    // The list reads the report names through a page-row buffer of its own: the
+    // dictionary's is the one a delete (and, by the rules, the designer) takes.
+    platform::files::File<store::DvlinoRecord> m_lista;
     std::unique_ptr<platform::screen::Window> m_window;
     std::unique_ptr<LISTADOSUPD> m_designer;
     QString m_enDiseno; // the report its designer edits, while one is open

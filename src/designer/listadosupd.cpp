@@ -19,7 +19,8 @@ namespace tipodato = store::tipodato;
 using namespace platform::screen;
 using namespace reporte;
 
-LISTADOSUPD::LISTADOSUPD(store::Dictionary &d, store::WorkingSet &w) : dic(d), ws(w), QCONT(w.QCONT)
+LISTADOSUPD::LISTADOSUPD(store::Dictionary &d, store::WorkingSet &w)
+    : dic(d), ws(w), QCONT(w.QCONT), m_pagina(d.context()), DVLINO(m_pagina.rec)
 {
     INIT();
 }
@@ -40,7 +41,8 @@ void LISTADOSUPD::INIT()
     m_scope = std::make_unique<platform::ProcedureScope>(QStringLiteral("ListadosUPD"));
     m_nombre = store::GLO.NOMBRELISTADO;
     dic.openLayout();
-    m_window = std::make_unique<Window>(ventanaReporte(LOC, dic.DVLINO));
+    leoPagina(false);
+    m_window = std::make_unique<Window>(ventanaReporte(LOC, DVLINO));
     Window &w = *m_window;
     w.onEvent([this](const Event &e) { tomoEvento(e); });
     w.onClosed([this] {
@@ -88,7 +90,7 @@ void LISTADOSUPD::INIT()
     // A measure none of the known ones is drawn at the scale of thousandths of an
     // inch, the report engine's default measure, so the bands can be seen and the
     // controls moved and stored back.
-    LOC.DIVISOR = Divisor::ofMeasure(dic.DVLINO.MEDIDA.clip());
+    LOC.DIVISOR = Divisor::ofMeasure(DVLINO.MEDIDA.clip());
     if (LOC.DIVISOR.isZero())
         LOC.DIVISOR = Divisor::ofMeasure(QStringLiteral("THOUS"));
 
@@ -123,11 +125,27 @@ void LISTADOSUPD::INIT()
     m_huella = huella();
 }
 
+// Reads the report's page row by its name.  Inside the save the row is read again,
+// so that the write lands on this report's row, and rewritten with the settings
+// as the designer holds them.  False when the row is not found or not rewritten
+// (m_pagina tells why).
+bool LISTADOSUPD::leoPagina(bool yEscribo)
+{
+    const store::DvlinoRecord enPantalla = DVLINO;
+    m_pagina.clear();
+    DVLINO.NOMBRELISTADO = m_nombre;
+    const bool hallada = m_pagina.fetch(DVLINO.KEY01) == 0;
+    if (!yEscribo)
+        return hallada;
+    DVLINO = enPantalla;
+    return hallada && m_pagina.tryUpdate() == 0;
+}
+
 // Everything "Aceptar" would write, as one text: the page row's settings and, per
 // stored row, what the designer lets the user change.
 QString LISTADOSUPD::huella() const
 {
-    const auto &n = dic.DVLINO;
+    const auto &n = DVLINO;
     QStringList out{QString::number(n.X),    QString::number(n.Y),
                     QString::number(n.ALTO), QString::number(n.LARGO),
                     n.PAPEL.clip(),          QString::number(n.APAIZADO),
@@ -205,12 +223,12 @@ void LISTADOSUPD::ACTUALIZOTAB()
     int bh = D.toScreen(dic.DVLISE.ALTO);
     const int bx = dic.DVLISE.X ? D.toScreen(w.x(T), dic.DVLISE.X) : w.x(T);
     int sheetW = 0;
-    if (dic.DVLINO.APAIZADO == 1) {
+    if (DVLINO.APAIZADO == 1) {
         if (dic.DVLISE.TIPOSECCION == tipodato::form)
             std::swap(bw, bh);
-        sheetW = D.toScreen(dic.DVLINO.ALTO);
+        sheetW = D.toScreen(DVLINO.ALTO);
     } else {
-        sheetW = D.toScreen(dic.DVLINO.LARGO);
+        sheetW = D.toScreen(DVLINO.LARGO);
     }
     w.setGeometry(B, bx, yBox, bw, bh);
     // Never lower than the page settings of "General" need, so they stay inside the sheet.
@@ -267,12 +285,12 @@ void LISTADOSUPD::TAB22()
     ACTUALIZOTAB();
     w.setText(reporte::TAB22, QStringLiteral("Página Completa"));
     const Divisor D = LOC.DIVISOR;
-    int bh = D.toScreen(dic.DVLINO.ALTO);
-    int bw = D.toScreen(dic.DVLINO.LARGO);
-    int32_t pagina = dic.DVLINO.LARGO;
-    if (dic.DVLINO.APAIZADO == 1) {
+    int bh = D.toScreen(DVLINO.ALTO);
+    int bw = D.toScreen(DVLINO.LARGO);
+    int32_t pagina = DVLINO.LARGO;
+    if (DVLINO.APAIZADO == 1) {
         std::swap(bw, bh);
-        pagina = dic.DVLINO.ALTO;
+        pagina = DVLINO.ALTO;
     }
     w.setHeight(BOXTAB22, bh);
     w.setWidth(BOXTAB22, bw);
@@ -366,7 +384,7 @@ void LISTADOSUPD::tomoPapel()
         {"PAPER:LETTER", 8500, 11000}, {"PAPER:LEGAL", 8500, 14000}, {"PAPER:A4", 8250, 11688}};
     // The sizes are in thousandths of an inch; a report in millimetres or points
     // takes them in its own measure (8250 × 11688 would be an A4 eleven metres tall).
-    const QString medida = dic.DVLINO.MEDIDA.clip().toUpper();
+    const QString medida = DVLINO.MEDIDA.clip().toUpper();
     auto enMedida = [&](int32_t milesimas) -> int32_t {
         if (medida == QLatin1String("MM"))
             return int32_t((int64_t(milesimas) * 254 + 5000) / 10000);
@@ -375,9 +393,9 @@ void LISTADOSUPD::tomoPapel()
         return milesimas;
     };
     for (const Paper &p : papers)
-        if (dic.DVLINO.PAPEL == p.name) {
-            dic.DVLINO.LARGO = enMedida(p.largo);
-            dic.DVLINO.ALTO = enMedida(p.alto);
+        if (DVLINO.PAPEL == p.name) {
+            DVLINO.LARGO = enMedida(p.largo);
+            DVLINO.ALTO = enMedida(p.alto);
         }
     m_window->display();
 }
@@ -387,16 +405,16 @@ void LISTADOSUPD::tomoFuente()
     Window &w = *m_window;
     w.update();
     // A cancelled choice changes nothing: the controls keep their own fonts.
-    if (!pidoFuente(w, dic.DVLINO.LETRA, dic.DVLINO.CUERPO, dic.DVLINO.COLOR, dic.DVLINO.ESTILO))
+    if (!pidoFuente(w, DVLINO.LETRA, DVLINO.CUERPO, DVLINO.COLOR, DVLINO.ESTILO))
         return;
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
         if (!(QCONT.TIPOCONTROL == tipodato::texto || QCONT.TIPOCONTROL == tipodato::variable))
             continue;
-        QCONT.LETRA = dic.DVLINO.LETRA;
-        QCONT.CUERPO = dic.DVLINO.CUERPO;
-        QCONT.COLOR = dic.DVLINO.COLOR;
-        QCONT.ESTILO = dic.DVLINO.ESTILO;
+        QCONT.LETRA = DVLINO.LETRA;
+        QCONT.CUERPO = DVLINO.CUERPO;
+        QCONT.COLOR = DVLINO.COLOR;
+        QCONT.ESTILO = DVLINO.ESTILO;
         ws.QCONTROLES.put();
         if (QCONT.CONTROL)
             CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), QCONT.TAB, QCONT.BOX,
@@ -597,8 +615,8 @@ bool LISTADOSUPD::aceptar()
             break;
         }
     }
-    if (fallo.isEmpty() && dic.DVLISTNOMBRES.tryUpdate() != 0)
-        fallo = dic.DVLISTNOMBRES.errorText();
+    if (fallo.isEmpty() && !leoPagina(true))
+        fallo = m_pagina.errorText();
     if (fallo.isEmpty() && !lote.commit())
         fallo = dic.context().lastError();
     if (!fallo.isEmpty()) {

@@ -1,9 +1,11 @@
 #pragma once
 // LISTADOSUPD: the visual designer of one stored report.
 //
-// The report list leaves the report's DVLISTNOMBRES row in the dictionary's buffer
-// and its name in GLO.NOMBRELISTADO; the designer copies the name at opening and
-// works on that copy, on the working set of the list's tool and on its own
+// The report list leaves the report's name in GLO.NOMBRELISTADO; the designer
+// copies the name at opening and works on that copy, on its own page row (read by
+// that name at opening and again inside the save, through a file manager of its
+// own, so that whatever another window reads through the dictionary's buffer
+// cannot move it), on the working set of the list's tool and on its own
 // grab-handle queue.  Each band goes on a tab of its own drawn to scale (tabs 1 to
 // 20), tab 22 shows the whole page with the page-level band markers, tab 23 holds
 // the page settings.  "Aceptar" writes the whole working set back in one
@@ -11,10 +13,12 @@
 #include "designer/arrastre.h"
 #include "designer/divisor.h"
 #include "platform/errors.h"
+#include "platform/files/file.h"
 #include "platform/screen/event.h"
 #include "platform/screen/popupmenu.h"
 #include "platform/screen/window.h"
 #include "platform/text.h"
+#include "store/records.h"
 #include "store/workingset/workingset.h"
 
 #include <array>
@@ -121,6 +125,7 @@ class LISTADOSUPD {
     platform::screen::Window &window() { return *m_window; }
     const Loc &loc() const { return LOC; }
     const Arrastre &arrastre() const { return m_arrastre; }
+    const store::DvlinoRecord &pagina() const { return DVLINO; } // the page settings as edited
     const Text<50> &nombreListado() const { return m_nombre; }
     store::QControlitos &controlitos() { return QCONTROLITOS; }
     bool saved() const { return m_saved; }
@@ -206,10 +211,13 @@ class LISTADOSUPD {
     void tomoEvento(const platform::screen::Event &e);
     void acomodoBotones();
     void cerrar();
+    bool leoPagina(bool yEscribo);
 
     store::Dictionary &dic;
     store::WorkingSet &ws;
     store::QControlesEntry &QCONT;
+    platform::files::File<store::DvlinoRecord> m_pagina; // the report's page row
+    store::DvlinoRecord &DVLINO;                         // its buffer, the page settings' variables
     store::QControlitos QCONTROLITOS;
     Loc LOC;
     Arrastre m_arrastre;

@@ -5,7 +5,10 @@
 #include "raton.h"
 #include "store.h"
 
+#include "platform/storechanges.h"
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -179,4 +182,26 @@ TEST_F(ListadosAbm, AReportDeletedInOneListLeavesTheOtherLists)
     EXPECT_EQ(b.names(), QStringList{QStringLiteral("LClientesMM")});
     EXPECT_EQ(b.window().listCount(listados::LIST), 1);
     EXPECT_EQ(b.window().listSelection(listados::LIST), 1) << "the selected report stays selected";
+}
+
+// A store-change notice while a designer is open makes the list read every page
+// row again; "Aceptar" still writes the page settings on the designer's report.
+TEST_F(ListadosAbm, ANoticeWhileTheDesignerIsOpenLeavesItsSaveOnItsOwnReport)
+{
+    twoReports(s);
+    LISTADOSABM abm(s.dic, s.ws);
+    abm.open();
+    abm.window().setListSelection(listados::LIST, 1);
+    QTest::mouseClick(abm.window().widget(listados::CHANGE), Qt::LeftButton);
+    ASSERT_NE(abm.designer(), nullptr);
+    auto &w = abm.designer()->window();
+    w.selectTab(reporte::SHEETAREA, reporte::TAB23);
+    auto *x = qobject_cast<QLineEdit *>(w.widget(reporte::ENTRYX));
+    ASSERT_NE(x, nullptr);
+    x->setText(QStringLiteral("123"));
+    platform::announceStoreChanged();
+    QTest::mouseClick(w.widget(reporte::OKBUTTON), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(s.page(QStringLiteral("LClientes"))->X, 123);
+    EXPECT_EQ(s.page(QStringLiteral("LClientesMM"))->X, 0) << "the last row the list read is left alone";
 }

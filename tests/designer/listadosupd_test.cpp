@@ -173,14 +173,14 @@ TEST_F(ListadosUpd, PaperAndLandscapeFollowThePageSettings)
     ASSERT_EQ(paper->currentText(), QStringLiteral("PAPER:A4"));
     paper->setFocus();
     QTest::keyClick(paper, Qt::Key_Down);
-    EXPECT_EQ(s.dic.DVLINO.PAPEL, "PAPER:LETTER");
-    EXPECT_EQ(s.dic.DVLINO.LARGO, 8500);
-    EXPECT_EQ(s.dic.DVLINO.ALTO, 11000);
+    EXPECT_EQ(d.pagina().PAPEL, "PAPER:LETTER");
+    EXPECT_EQ(d.pagina().LARGO, 8500);
+    EXPECT_EQ(d.pagina().ALTO, 11000);
     EXPECT_EQ(static_cast<QLineEdit *>(w.widget(ENTRYLARGO))->text(), QStringLiteral("8500"));
 
     QWidget *apaizado = w.widget(CHKAPAIZADO);
     QTest::mouseClick(apaizado, Qt::LeftButton, {}, checkPoint(apaizado));
-    EXPECT_EQ(s.dic.DVLINO.APAIZADO, 1);
+    EXPECT_EQ(d.pagina().APAIZADO, 1);
     EXPECT_EQ(w.width(SHEETAREA), 11000 / 18) << "landscape: the sheet is as wide as the page is high";
     clickTab(d, tab(1));
     EXPECT_EQ(w.width(boxOf(1)), 10000 / 18) << "the form band is turned";
@@ -217,9 +217,9 @@ TEST_F(ListadosUpd, PapersComeInTheReportsMeasureAndTheFullPageKeepsItsCaptionWh
         auto *paper = static_cast<QComboBox *>(w.widget(DROPPAPEL));
         paper->setFocus();
         QTest::keyClick(paper, Qt::Key_Up);
-        ASSERT_EQ(s.dic.DVLINO.PAPEL, "PAPER:A4") << c.medida;
-        EXPECT_EQ(s.dic.DVLINO.LARGO, c.largo) << c.medida;
-        EXPECT_EQ(s.dic.DVLINO.ALTO, c.alto) << c.medida;
+        ASSERT_EQ(d.pagina().PAPEL, "PAPER:A4") << c.medida;
+        EXPECT_EQ(d.pagina().LARGO, c.largo) << c.medida;
+        EXPECT_EQ(d.pagina().ALTO, c.alto) << c.medida;
         QWidget *apaizado = w.widget(CHKAPAIZADO);
         QTest::mouseClick(apaizado, Qt::LeftButton, {}, checkPoint(apaizado));
         EXPECT_EQ(w.text(TAB22), QStringLiteral("Página Completa")) << c.medida;
