@@ -8,7 +8,7 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 B="$ROOT/build-release/bench"
-for bench in files/bench_files import/bench_import report/report_bench designer/designer_bench designer/designer_drag_bench; do
+for bench in files/bench_files import/bench_import report/report_bench report/vistaprevia_bench designer/designer_bench designer/designer_drag_bench; do
   echo "== $bench"
   "$B/$bench"
 done

@@ -64,8 +64,8 @@ class Report {
 
     // Where relative image file names are looked for (default: the current folder).
     void setImageFolder(const QString &folder) { m_imageFolder = folder; }
-    // An image without a picture that can be shown names its file (or says it has
-    // none) inside its frame; off, it shows an empty frame, or nothing without a file.
+    // An image whose file cannot be shown names the file inside its frame; off, it
+    // shows an empty frame.  An image without a file shows nothing either way.
     void setNameMissingImages(bool on) { m_nameMissingImages = on; }
 
     // The value shown by the controls that use `use` ("CLI:INTERNO").

@@ -202,7 +202,7 @@ void Report::placeControl(const Item &c, const ResolvedFont &bandFont, double x,
         d.kind = DrawItem::Kind::Image;
         d.imagePath = imagePath(c.imageFile);
         if (m_nameMissingImages)
-            d.text = c.imageFile.isEmpty() ? QStringLiteral("(sin imagen)") : c.imageFile;
+            d.text = c.imageFile; // shown in its frame when the file cannot be
         break;
     default:
         return;
