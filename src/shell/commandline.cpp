@@ -31,6 +31,8 @@ QString usage()
         "                                los listados importados salen con datos de muestra)\n"
         "  clientes --from ARCHIVO.csv   crea la tabla de clientes desde un CSV\n"
         "\n"
+        "ARCHIVO puede ser - (la entrada estándar), una tubería o un FIFO.\n"
+        "\n"
         "Opciones:\n"
         "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
         "  -h, --help                    muestra esta ayuda\n");

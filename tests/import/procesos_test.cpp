@@ -5,12 +5,14 @@
 #include "store/dictionary.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace dorvel;
 
@@ -196,4 +198,46 @@ TEST(Procesos, FourWritersAtOnceStoreEveryWrite)
     dic.DVLISTNOMBRES.setAll(dic.DVLINO.KEY01);
     while (dic.DVLISTNOMBRES.next() == 0)
         EXPECT_EQ(dic.DVLINO.MEDIDA.clip(), "MM") << dic.DVLINO.NOMBRELISTADO.clip().toStdString();
+}
+
+TEST(Procesos, AnExportThroughAStreamIsReadToItsEnd)
+{
+    const QStringList export_ = listados("F", 3);
+    const QByteArray bytes = export_.join('\n').toUtf8() + '\n';
+    for (const QString como : {"-", "/dev/stdin", "fifo"}) {
+        test::Store a;
+        QString arg = como;
+        if (como == QLatin1String("fifo")) {
+            arg = a.folder() + QStringLiteral("/export.fifo");
+            ASSERT_EQ(::mkfifo(QFile::encodeName(arg).constData(), 0600), 0);
+        }
+        auto p = arranco(QStringLiteral(DORVEL_PROGRAMA), {"--data", a.folder(), "import", arg});
+        if (como == QLatin1String("fifo")) {
+            QFile fifo(arg);
+            ASSERT_TRUE(fifo.open(QIODevice::WriteOnly)); // waits for the import to open it
+            fifo.write(bytes);
+        } else {
+            p->write(bytes);
+            p->closeWriteChannel();
+        }
+        QString err;
+        EXPECT_EQ(termina(*p, &err), 0) << como.toStdString() << ": " << err.toStdString();
+        const QString out = QString::fromUtf8(p->readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QStringLiteral("3 listados")))
+            << como.toStdString() << ": " << out.toStdString();
+        EXPECT_EQ(a.controls().size(), 3 * 31) << como.toStdString();
+    }
+}
+
+TEST(Procesos, AFileThatFailsToReadIsAFailureWithItsReason)
+{
+    // Reading a process's own memory from its start fails with an input/output error.
+    if (!QFileInfo::exists(QStringLiteral("/proc/self/mem")))
+        GTEST_SKIP() << "no /proc here";
+    test::Store a;
+    auto p = arranco(QStringLiteral(DORVEL_PROGRAMA), {"--data", a.folder(), "import", "/proc/self/mem"});
+    QString err;
+    EXPECT_EQ(termina(*p, &err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("Error al leer"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("/proc/self/mem"))) << err.toStdString();
 }

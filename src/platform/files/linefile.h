@@ -1,7 +1,14 @@
 #pragma once
 // The line file: a plain text file read front to back, one line per record.
-// Lines arrive whole, of any length, without their line end (CR LF or LF).  Text is
-// read as UTF-8; a line that is not valid UTF-8 is read as Latin-1 (older exports).
+// Lines arrive whole, without their line end (CR LF or LF), up to MaxLineBytes (the
+// rest of a longer line is skipped).  Text is read as UTF-8; a line that is not valid
+// UTF-8 is read as Latin-1 (older exports).
+//
+// The file is read in blocks to its very end, whatever it is: a regular file, a pipe,
+// a FIFO, /dev/stdin or a process substitution, and "-" is standard input.  Nothing
+// asks a stream for its size (a pipe says 0) or whether it is at its end before
+// reading: only a read that returns nothing ends the file, and a read that fails is
+// an error, never the end.
 #include <QString>
 #include <memory>
 
@@ -15,7 +22,8 @@ class LineFile {
     explicit LineFile(QString messageName = QStringLiteral("DVListado"));
     ~LineFile();
 
-    // Opens the file at path; 0 or an error code (errorText() names the file and the reason).
+    // Opens the file at path ("-": standard input); 0 or an error code (errorText()
+    // names the file and the reason).
     int open(const QString &path);
     // Reads the next line; RecordNotAvailable at the end, another code on a read error.
     int next(QString &line);
@@ -25,8 +33,14 @@ class LineFile {
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
 
+    static constexpr qsizetype MaxLineBytes = 1 << 20;
+
   private:
+    int readFailed();
     std::unique_ptr<QFile> m_file;
+    QByteArray m_buffer; // bytes read and not yet given out, from m_pos on
+    qsizetype m_pos = 0;
+    bool m_end = false; // the file has no more bytes
     QString m_messageName;
     QString m_path;
     int m_errorCode = 0;
