@@ -17,10 +17,17 @@ namespace {
 std::shared_ptr<const LoadedImage> readImage(const QString &path)
 {
     auto img = std::make_shared<LoadedImage>();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a regular file of a sane size is a picture: a device never ends and a
+    // FIFO blocks its reader for ever.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > MaxImageBytes)
         return img;
-    const QByteArray bytes = f.readAll();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.isSequential())
+        return img;
+    const QByteArray bytes = f.read(MaxImageBytes + 1); // the file may have grown since
+    if (bytes.size() > MaxImageBytes)
+        return img;
     const QString suffix = QFileInfo(path).suffix().toLower();
     const bool placeableWmf = bytes.startsWith(QByteArray::fromHex("d7cdc69a"));
     if (suffix == QLatin1String("wmf") || placeableWmf) {
