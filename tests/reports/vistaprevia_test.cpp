@@ -8,9 +8,11 @@
 #include "reports/vistaprevia.h"
 #include "store.h"
 
+#include "platform/report/output.h"
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTextStream>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -305,6 +307,79 @@ TEST_F(Vistaprevia, ADeclarationTheEngineCannotReadIsNamedByItsLineAndTheRestSho
     ASSERT_TRUE(v.result.ok) << v.result.error.toStdString();
     EXPECT_TRUE(v.notas.contains(QStringLiteral("línea 17"))) << v.notas.toStdString();
     EXPECT_EQ(textos(v.pages.front(), 12).value(0), QStringLiteral("    1,234.56"));
+}
+
+TEST_F(Vistaprevia, GroupBandsAndTotalsTheEngineDoesNotPrintAreListedInTheStatusLine)
+{
+    ASSERT_TRUE(s.importTxa(s.txa({
+                                "[PROCEDURE]",
+                                "NAME PorVendedor",
+                                "[REPORT]",
+                                "Report REPORT('Ventas'),AT(10,30,190,240),PRE(RPT),PAPER(PAPER:A4),MM",
+                                "Corte BREAK(VEN:CODIGO),USE(?Corte)",
+                                "  HEADER,AT(,,190,8),USE(?GrupoCabeza)",
+                                "    STRING(@s20),AT(0,0,60,5),USE(VEN:NOMBRE)",
+                                "  END",
+                                "Detail DETAIL,AT(,,190,6),USE(?Detail)",
+                                "    STRING(@n10.2),AT(100,0,30,5),USE(VEN:IMPORTE)",
+                                "  END",
+                                "  FOOTER,AT(,,190,8),USE(?GrupoPie)",
+                                "    STRING(@n12.2),AT(100,0,30,5),SUM,RESET(Corte),USE(VEN:IMPORTE)",
+                                "  END",
+                                "END",
+                                "END",
+                                "[END]",
+                            }))
+                    .exito());
+    const Vista v = previa(s.folder(), QStringLiteral("PorVendedor"));
+    ASSERT_TRUE(v.result.ok) << v.result.error.toStdString();
+    EXPECT_TRUE(v.notas.contains(QStringLiteral("línea 5: BREAK VEN:CODIGO"))) << v.notas.toStdString();
+    EXPECT_TRUE(
+        v.notas.contains(QStringLiteral("línea 6: la banda HEADER ?GRUPOCABEZA de un corte de grupo")))
+        << v.notas.toStdString();
+    EXPECT_TRUE(v.notas.contains(QStringLiteral("SUM+RESET"))) << v.notas.toStdString();
+    // The detail inside the break prints; the group's own bands do not.
+    // Numbers: 0 report, 1 break, 2 group header, 3 its name, 4 detail, 5 amount,
+    // 6 group footer, 7 its total.
+    EXPECT_GT(v.pages.front().itemsOf(5).size(), 20u);
+    EXPECT_TRUE(v.pages.front().itemsOf(3).empty());
+    EXPECT_TRUE(v.pages.front().itemsOf(7).empty());
+}
+
+QStringList g_trazas;
+void guardoTraza(QtMsgType, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (ctx.category && QLatin1String(ctx.category) == QLatin1String("dorvel.trace"))
+        g_trazas << msg;
+}
+
+TEST_F(Vistaprevia, AMissingFaceIsNamedOnceInTheTraceWithItsSubstitute)
+{
+    report::Page page;
+    page.measure = report::Measure::Millimetres;
+    page.size = QSizeF(100, 100);
+    page.paperTenthsMm = QSize(1000, 1000);
+    for (int i = 0; i < 3; ++i) {
+        report::DrawItem d;
+        d.rect = QRectF(10, 10 + 10 * i, 60, 6);
+        d.text = QStringLiteral("Texto");
+        d.font.typeface = QStringLiteral("Letra Que No Existe");
+        d.font.size = 10 + i; // each item sets its font again
+        page.items.push_back(d);
+    }
+    QLoggingCategory::setFilterRules(QStringLiteral("dorvel.trace.debug=true"));
+    g_trazas.clear();
+    const QtMessageHandler antes = qInstallMessageHandler(guardoTraza);
+    report::PngOutput png(s.dir.filePath(QStringLiteral("letra")), 50);
+    ASSERT_TRUE(png.add(page));
+    ASSERT_TRUE(png.add(page));
+    qInstallMessageHandler(antes);
+    QLoggingCategory::setFilterRules(QString());
+    ASSERT_EQ(g_trazas.filter(QStringLiteral("Letra Que No Existe")).size(), 1)
+        << g_trazas.join('\n').toStdString();
+    EXPECT_TRUE(g_trazas.filter(QStringLiteral("Letra Que No Existe"))
+                    .front()
+                    .contains(QStringLiteral("se dibuja con")));
 }
 
 struct Salida {
