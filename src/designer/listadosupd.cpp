@@ -6,6 +6,7 @@
 #include "designer/reportewindow.h"
 #include "designer/vistaprevia.h"
 #include "platform/debugout.h"
+#include "platform/report/units.h"
 #include "platform/screen/cursors.h"
 #include "platform/screen/dialogs.h"
 #include "platform/screen/fonttext.h"
@@ -374,29 +375,20 @@ void LISTADOSUPD::muestroPagina(const char *tipo, uint8_t on)
     w.redraw();
 }
 
+// The page takes the chosen paper's size in the report's measure, as the import
+// gives it (a measure none of the known ones takes thousandths of an inch, as the
+// scale does); a paper without a size there leaves the page as it is.
 void LISTADOSUPD::tomoPapel()
 {
-    struct Paper {
-        const char *name;
-        int32_t largo, alto;
-    };
-    static const Paper papers[] = {
-        {"PAPER:LETTER", 8500, 11000}, {"PAPER:LEGAL", 8500, 14000}, {"PAPER:A4", 8250, 11688}};
-    // The sizes are in thousandths of an inch; a report in millimetres or points
-    // takes them in its own measure (8250 × 11688 would be an A4 eleven metres tall).
-    const QString medida = DVLINO.MEDIDA.clip().toUpper();
-    auto enMedida = [&](int32_t milesimas) -> int32_t {
-        if (medida == QLatin1String("MM"))
-            return int32_t((int64_t(milesimas) * 254 + 5000) / 10000);
-        if (medida == QLatin1String("POINTS"))
-            return int32_t((int64_t(milesimas) * 72 + 500) / 1000);
-        return milesimas;
-    };
-    for (const Paper &p : papers)
-        if (DVLINO.PAPEL == p.name) {
-            DVLINO.LARGO = enMedida(p.largo);
-            DVLINO.ALTO = enMedida(p.alto);
-        }
+    namespace report = platform::report;
+    report::Measure medida = report::Measure::Thous;
+    report::measureFromName(DVLINO.MEDIDA.clip(), &medida);
+    int largo = 0, alto = 0;
+    const report::Paper *p = report::paperNamed(DVLINO.PAPEL.clip());
+    if (p && report::paperSizeIn(*p, medida, &largo, &alto)) {
+        DVLINO.LARGO = largo;
+        DVLINO.ALTO = alto;
+    }
     m_window->display();
 }
 

@@ -3,7 +3,7 @@
 #include "import/datos_p.h"
 #include "import/ocupada_p.h"
 #include "import/procesotxa.h"
-#include "import/veomedidadinches.h"
+#include "platform/report/units.h"
 #include "store/dictionary.h"
 
 namespace dorvel::import {
@@ -26,10 +26,16 @@ QString trasPrimerBlanco(const QString &declaracion, qsizetype ancho)
     return sinBlancosIniciales(blanco < 0 ? declaracion.left(ancho) : declaracion.mid(blanco + 1, ancho));
 }
 
-// Points are a 72nd of an inch: thousandths divided by 13.88888889, truncated.
-int32_t milesimasAPuntos(int32_t milesimas)
+// The page size of the paper in the measure, from the one paper table; the row
+// keeps the declared size when the paper has none there.
+void tamanioDePapel(const QString &papel, platform::report::Measure medida, store::DvlinoRecord &DVLINO)
 {
-    return int32_t(int64_t(milesimas) * 100000000 / 1388888889);
+    const platform::report::Paper *p = platform::report::paperNamed(papel);
+    int largo = 0, alto = 0;
+    if (p && platform::report::paperSizeIn(*p, medida, &largo, &alto)) {
+        DVLINO.ALTO = alto;
+        DVLINO.LARGO = largo;
+    }
 }
 
 } // namespace
@@ -83,33 +89,18 @@ void PROCESOTXA::AGREGOREPORTE()
 
     // Unit and page size: every test that succeeds applies, the later ones last.
     const QString declaracion = sinBlancosIniciales(linea);
-    MEDIDAPAPEL medida;
+    using platform::report::Measure;
     if (declaracion.contains(QLatin1String("MM"))) {
         DVLINO.MEDIDA = "MM";
-        if (papel == QLatin1String("PAPER:A4")) {
-            DVLINO.ALTO = 297;
-            DVLINO.LARGO = 210;
-        } else if (papel == QLatin1String("PAPER:LEGAL")) {
-            DVLINO.ALTO = 356;
-            DVLINO.LARGO = 216;
-        } else if (papel == QLatin1String("PAPER:LETTER")) {
-            DVLINO.ALTO = 279;
-            DVLINO.LARGO = 216;
-        }
+        tamanioDePapel(papel, Measure::Millimetres, DVLINO);
     }
     if (declaracion.contains(QLatin1String("POINTS"))) {
         DVLINO.MEDIDA = "POINTS";
-        if (VEOMEDIDADINCHES(papel, medida)) {
-            DVLINO.ALTO = milesimasAPuntos(medida.ALTO);
-            DVLINO.LARGO = milesimasAPuntos(medida.LARGO);
-        }
+        tamanioDePapel(papel, Measure::Points, DVLINO);
     }
     if (declaracion.contains(QLatin1String("THOUS"))) {
         DVLINO.MEDIDA = "THOUS";
-        if (VEOMEDIDADINCHES(papel, medida)) {
-            DVLINO.ALTO = medida.ALTO;
-            DVLINO.LARGO = medida.LARGO;
-        }
+        tamanioDePapel(papel, Measure::Thous, DVLINO);
     }
     // Imported before: the page settings stay as they are.
     if (!YAESTA(m_dic.DVLISTNOMBRES, DVLINO.KEY01)) {

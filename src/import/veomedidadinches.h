@@ -1,5 +1,6 @@
 #pragma once
-// VEOMEDIDADINCHES: the page size of a paper kind, in thousandths of an inch.
+// VEOMEDIDADINCHES: the page size of a paper kind, in thousandths of an inch, from
+// the one paper table (platform/report/units.h).
 #include <QString>
 #include <cstdint>
 

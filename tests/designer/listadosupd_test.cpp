@@ -197,7 +197,7 @@ TEST_F(ListadosUpd, PapersComeInTheReportsMeasureAndTheFullPageKeepsItsCaptionWh
     struct Case {
         const char *medida;
         int32_t largo, alto; // PAPER:A4 chosen from PAPER:LETTER
-    } cases[] = {{"MM", 210, 297}, {"POINTS", 594, 842}, {"THOUS", 8250, 11688}};
+    } cases[] = {{"MM", 210, 297}, {"POINTS", 593, 841}, {"THOUS", 8250, 11688}};
     for (const Case &c : cases) {
         Store s;
         s.report("LPapel", QString::fromLatin1(c.medida), 216, 279);
@@ -226,6 +226,37 @@ TEST_F(ListadosUpd, PapersComeInTheReportsMeasureAndTheFullPageKeepsItsCaptionWh
         clickTab(d, TAB22);
         EXPECT_EQ(w.width(BOXTAB22), d.loc().DIVISOR.toScreen(c.alto)) << "turned: " << c.medida;
     }
+}
+
+// Choosing again the paper a report was imported with gives the page the import
+// gave it, in each measure.
+TEST(ListadosUpdPapel, ReChoosingTheImportedPaperKeepsTheImportedPage)
+{
+    for (const char *medida : {"MM", "POINTS", "THOUS"})
+        for (const char *papel : {"PAPER:LETTER", "PAPER:LEGAL", "PAPER:A4"}) {
+            Store s;
+            const QString nombre = QStringLiteral("LPapel");
+            const QString reporte = QStringLiteral("Report REPORT,AT(0,0,100,100),PAPER(%1),%2")
+                                        .arg(QLatin1String(papel), QLatin1String(medida));
+            ASSERT_TRUE(s.importTxa(s.txa({"[PROCEDURE]", "NAME " + nombre, "[REPORT]", reporte,
+                                           "HEADER,AT(0,0,50,20),USE(?HEADER)", "END", "[END]"}))
+                            .exito());
+            const auto importada = s.page(nombre);
+            ASSERT_TRUE(importada.has_value());
+            s.choose(nombre);
+            LISTADOSUPD d(s.dic, s.ws);
+            d.open();
+            clickTab(d, TAB23);
+            auto *paper = static_cast<QComboBox *>(d.window().widget(DROPPAPEL));
+            paper->setFocus();
+            const int elegido = paper->currentIndex();
+            paper->setCurrentIndex(elegido == 0 ? 1 : elegido - 1); // a neighbour, then back by the keyboard
+            QTest::keyClick(paper, elegido == 0 ? Qt::Key_Up : Qt::Key_Down);
+            ASSERT_EQ(paper->currentIndex(), elegido) << papel;
+            ASSERT_EQ(d.pagina().PAPEL, QString::fromLatin1(papel));
+            EXPECT_EQ(d.pagina().LARGO, importada->LARGO) << medida << " " << papel;
+            EXPECT_EQ(d.pagina().ALTO, importada->ALTO) << medida << " " << papel;
+        }
 }
 
 TEST_F(ListadosUpd, HabilitarBoxesOffHidesTheRegionsOfBoxesAndImages)

@@ -51,69 +51,104 @@ double fromTenthsOfMillimetre(double tenths, Measure m)
     return tenths / 254.0 * unitsPerInch(m);
 }
 
+namespace {
+
+// Width and height in thousandths of an inch.  The three sheets share 10000 by 10000
+// and ENV_B6 is wider than high: that is how the printer drivers report them.
+constexpr Paper papers[] = {
+    {"PAPER:LETTER", 8500, 11000, true, true},
+    {"PAPER:LETTERSMALL", 8500, 11000, false, true},
+    {"PAPER:TABLOID", 11000, 17000, false, true},
+    {"PAPER:LEDGER", 17000, 11000, false, true},
+    {"PAPER:LEGAL", 8500, 14000, true, true},
+    {"PAPER:STATEMENT", 5500, 8500, false, true},
+    {"PAPER:EXECUTIVE", 7250, 10500, false, true},
+    {"PAPER:A3", 11688, 16500, false, true},
+    {"PAPER:A4", 8250, 11688, true, true},
+    {"PAPER:A4SMALL", 8250, 11688, false, true},
+    {"PAPER:A5", 5844, 8250, false, true},
+    {"PAPER:B4", 9842, 13937, false, true},
+    {"PAPER:B5", 7165, 10118, false, true},
+    {"PAPER:FOLIO", 8500, 13000, false, true},
+    {"PAPER:QUARTO", 8464, 10826, false, true},
+    {"PAPER:10X14", 10000, 14000, false, true},
+    {"PAPER:11X17", 11000, 17000, false, true},
+    {"PAPER:NOTE", 8500, 11000, false, true},
+    {"PAPER:ENV_9", 3875, 8875, false, true},
+    {"PAPER:ENV_10", 4125, 9500, false, true},
+    {"PAPER:ENV_11", 4500, 10375, false, true},
+    {"PAPER:ENV_12", 4500, 11000, false, true},
+    {"PAPER:ENV_14", 5000, 11500, false, true},
+    {"PAPER:CSHEET", 10000, 10000, false, false},
+    {"PAPER:DSHEET", 10000, 10000, false, false},
+    {"PAPER:ESHEET", 10000, 10000, false, false},
+    {"PAPER:ENV_DL", 4330, 8660, false, true},
+    {"PAPER:ENV_C5", 6377, 9015, false, true},
+    {"PAPER:ENV_C3", 12755, 18031, false, true},
+    {"PAPER:ENV_C4", 9015, 12755, false, true},
+    {"PAPER:ENV_C6", 4488, 6377, false, true},
+    {"PAPER:ENV_C65", 4488, 9015, false, true},
+    {"PAPER:ENV_B4", 9842, 13897, false, true},
+    {"PAPER:ENV_B5", 6929, 9842, false, true},
+    {"PAPER:ENV_B6", 6929, 4921, false, true},
+    {"PAPER:ENV_ITALY", 4330, 9055, false, true},
+    {"PAPER:ENV_MONARCH", 3875, 7500, false, true},
+    {"PAPER:ENV_PERSONAL", 3625, 6500, false, true},
+    {"PAPER:FANFOLD_US", 4875, 11000, false, true},
+    {"PAPER:FANFOLD_STD_GERMAN", 8500, 12000, false, true},
+    {"PAPER:FANFOLD_LGL_GERMAN", 8500, 13000, false, true},
+};
+
+// Thousandths of an inch in the measure, as the layout store keeps page sizes.
+int fromThous(int thous, Measure m)
+{
+    switch (m) {
+    case Measure::Thous:
+        return thous;
+    case Measure::Points: // ÷ 13.88888889, truncated toward zero
+        return int(static_cast<long long>(thous) * 100000000 / 1388888889);
+    case Measure::Millimetres: // × 0.0254, rounded to the nearest
+        return int((static_cast<long long>(thous) * 254 + (thous >= 0 ? 5000 : -5000)) / 10000);
+    }
+    return thous;
+}
+
+} // namespace
+
+const Paper *paperNamed(const QString &name)
+{
+    for (const Paper &p : papers)
+        if (name == QLatin1String(p.name))
+            return &p;
+    return nullptr;
+}
+
+bool paperSizeIn(const Paper &paper, Measure m, int *width, int *height)
+{
+    if (m == Measure::Millimetres && !paper.millimetreSize)
+        return false;
+    *width = fromThous(paper.widthThous, m);
+    *height = fromThous(paper.heightThous, m);
+    return true;
+}
+
 QSize paperSize(const QString &name)
 {
-    struct Paper {
-        const char *name;
-        int width, height;
-    };
-    static const Paper papers[] = {
-        {"LETTER", 2159, 2794},
-        {"LETTERSMALL", 2159, 2794},
-        {"TABLOID", 2794, 4318},
-        {"LEDGER", 4318, 2794},
-        {"LEGAL", 2159, 3556},
-        {"STATEMENT", 1397, 2159},
-        {"EXECUTIVE", 1842, 2667},
-        {"A3", 2970, 4200},
-        {"A4", 2100, 2970},
-        {"A4SMALL", 2100, 2970},
-        {"A5", 1480, 2100},
-        {"B4", 2500, 3540},
-        {"B5", 1820, 2570},
-        {"FOLIO", 2159, 3302},
-        {"QUARTO", 2150, 2750},
-        {"10X14", 2540, 3556},
-        {"11X17", 2794, 4318},
-        {"NOTE", 2159, 2794},
-        {"ENV_9", 984, 2254},
-        {"ENV_10", 1048, 2413},
-        {"ENV_11", 1143, 2635},
-        {"ENV_12", 1207, 2794},
-        {"ENV_14", 1270, 2921},
-        {"ENV_DL", 1100, 2200},
-        {"ENV_C5", 1620, 2290},
-        {"ENV_C3", 3240, 4580},
-        {"ENV_C4", 2290, 3240},
-        {"ENV_C6", 1140, 1620},
-        {"ENV_C65", 1140, 2290},
-        {"ENV_B4", 2500, 3530},
-        {"ENV_B5", 1760, 2500},
-        {"ENV_B6", 1760, 1250},
-        {"ENV_ITALY", 1100, 2300},
-        {"ENV_MONARCH", 984, 1905},
-        {"ENV_PERSONAL", 921, 1651},
-        {"FANFOLD_US", 3778, 2794},
-        {"FANFOLD_STD_GERMAN", 2159, 3048},
-        {"FANFOLD_LGL_GERMAN", 2159, 3302},
-    };
     QString n = name.trimmed().toUpper();
-    if (n.startsWith(QLatin1String("PAPER:")))
-        n = n.mid(6);
-    // A paper code as the printer settings number them: the table is in their
-    // order, 1 to 23 and 27 to 41 (24 to 26 are sheets the table leaves out).
+    if (!n.startsWith(QLatin1String("PAPER:")))
+        n.prepend(QLatin1String("PAPER:"));
+    // A paper code as the printer settings number them: the table is in their order.
     bool numeric = false;
-    const int code = n.toInt(&numeric);
-    if (numeric) {
-        const int index = code <= 23 ? code - 1 : code - 4;
-        if (code >= 1 && code != 24 && code != 25 && code != 26 && index < int(std::size(papers)))
-            return QSize(papers[index].width, papers[index].height);
+    const int code = n.mid(6).toInt(&numeric);
+    const Paper *p = nullptr;
+    if (numeric)
+        p = code >= 1 && code <= int(std::size(papers)) ? &papers[code - 1] : nullptr;
+    else
+        p = paperNamed(n);
+    if (!p || !p->printable)
         return QSize();
-    }
-    for (const Paper &p : papers)
-        if (n == QLatin1String(p.name))
-            return QSize(p.width, p.height);
-    return QSize();
+    return QSize(int(toTenthsOfMillimetre(p->widthThous, Measure::Thous)),
+                 int(toTenthsOfMillimetre(p->heightThous, Measure::Thous)));
 }
 
 } // namespace dorvel::platform::report

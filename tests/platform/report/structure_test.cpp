@@ -160,7 +160,7 @@ TEST(Structure, ExportFormsOfPicturesPapersCommentsAndClosingPeriods)
     EXPECT_EQ(s.items[3].text, "@ventas");
     EXPECT_EQ(s.items[4].kind, ItemKind::Footer);
     EXPECT_EQ(s.items[5].band, 4);
-    EXPECT_EQ(paperSize(QStringLiteral("9")), QSize(2100, 2970));
+    EXPECT_EQ(paperSize(QStringLiteral("9")), QSize(2096, 2969)); // A4 of the paper table, 8250 × 11688
     EXPECT_EQ(paperSize(QStringLiteral("27")), QSize(1100, 2200));
     EXPECT_FALSE(paperSize(QStringLiteral("25")).isValid());
 }
