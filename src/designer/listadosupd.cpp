@@ -2,6 +2,7 @@
 
 #include "designer/cargocolacontroles.h"
 #include "designer/creocontrol.h"
+#include "designer/edicion.h"
 #include "designer/fuente.h"
 #include "designer/reportewindow.h"
 #include "designer/vistaprevia.h"
@@ -43,9 +44,12 @@ void LISTADOSUPD::INIT()
     m_nombre = store::GLO.NOMBRELISTADO;
     dic.openLayout();
     leoPagina(false);
-    m_window = std::make_unique<Window>(ventanaReporte(LOC, DVLINO));
+    m_ed = std::make_unique<Edicion>();
+    WindowDescription spec = ventanaReporte(LOC, DVLINO);
+    agregoControlesDeEdicion(spec);
+    m_window = std::make_unique<Window>(spec);
     Window &w = *m_window;
-    w.onEvent([this](const Event &e) { tomoEvento(e); });
+    w.onEvent([this](const Event &e) { paso(e); });
     w.onClosed([this] {
         m_closed = true;
         ws.QSECCIONES.free();
@@ -119,11 +123,20 @@ void LISTADOSUPD::INIT()
     MIPOPUP.addItem(QStringLiteral("Mismo Tamaño"), QStringLiteral("MISMOTAMANIO"));
     MIPOPUP.addItem(QStringLiteral("Modificar"), QStringLiteral("MODIFICAR"));
     MIPOPUP.addSeparator();
+    MIPOPUP.addItem(QStringLiteral("Distribuir horizontalmente"), QStringLiteral("DISTRIBUIRH"));
+    MIPOPUP.addItem(QStringLiteral("Distribuir verticalmente"), QStringLiteral("DISTRIBUIRV"));
+    MIPOPUP.addItem(QStringLiteral("Mismo ancho"), QStringLiteral("MISMOANCHO"));
+    MIPOPUP.addItem(QStringLiteral("Misma altura"), QStringLiteral("MISMAALTURA"));
+    MIPOPUP.addItem(QStringLiteral("Centrar horizontalmente"), QStringLiteral("CENTRARH"));
+    MIPOPUP.addItem(QStringLiteral("Centrar verticalmente"), QStringLiteral("CENTRARV"));
+    MIPOPUP.addSeparator();
     MIPOPUP.addItem(QStringLiteral("Traer a la vista"), QStringLiteral("TRAERALAVISTA"));
+    iniciaEdicion();
     w.display();
     // Taken as the screen gives the values back, so that closing unchanged asks nothing.
     w.update();
     m_huella = huella();
+    m_ed->ultimaPagina = DVLINO;
 }
 
 // Reads the report's page row by its name.  Inside the save the row is read again,
@@ -233,8 +246,7 @@ void LISTADOSUPD::ACTUALIZOTAB()
     }
     w.setGeometry(B, bx, yBox, bw, bh);
     // Never lower than the page settings of "General" need, so they stay inside the sheet.
-    w.setHeight(SHEETAREA, std::max(w.height(B) + margenSheet, altoGeneral));
-    w.setWidth(SHEETAREA, sheetW);
+    acomodoHoja(sheetW, margenSheet, altoGeneral);
     acomodoBotones();
     w.redraw();
 }
@@ -255,6 +267,7 @@ void LISTADOSUPD::acomodoBotones()
     w.setGeometry(CANCELBUTTON, right - xCancelarDesdeDerecha, y, anchoBoton, altoBoton);
     w.setGeometry(BTNVISTAPREVIA, right - xVistaPreviaDesdeDerecha, y, anchoVistaPrevia, altoBoton);
     w.setGeometry(CHKHABILITARBOXES, xHabilitarBoxes, y + bajadaCheck, anchoHabilitarBoxes, altoCheck);
+    acomodoEdicion(y);
 }
 
 bool LISTADOSUPD::esDeLaBanda() const
@@ -295,8 +308,7 @@ void LISTADOSUPD::TAB22()
     }
     w.setHeight(BOXTAB22, bh);
     w.setWidth(BOXTAB22, bw);
-    w.setHeight(SHEETAREA, bh + margenSheet);
-    w.setWidth(SHEETAREA, D.toScreen(pagina) + margenPagina);
+    acomodoHoja(D.toScreen(pagina) + margenPagina, margenSheet, 0);
     acomodoBotones();
     w.redraw();
     for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
@@ -418,7 +430,7 @@ void LISTADOSUPD::tomoFuente()
 void LISTADOSUPD::abroMenu()
 {
     marcoDerecho();
-    const QString chosen = MIPOPUP.ask(*m_window, m_window->mouseX(), m_window->mouseY());
+    const QString chosen = MIPOPUP.askAt(*m_window, m_window->mousePixel());
     if (!chosen.isEmpty())
         ejecutoMenu(chosen);
 }
@@ -440,6 +452,12 @@ void LISTADOSUPD::ejecutoMenu(const QString &nombre)
         {"BORRARCONTROL", &LISTADOSUPD::ocultoControl},
         {"MODIFICAR", &LISTADOSUPD::LLAMOFORM},
         {"TRAERALAVISTA", &LISTADOSUPD::traigoALaVista},
+        {"DISTRIBUIRH", &LISTADOSUPD::distribuyoH},
+        {"DISTRIBUIRV", &LISTADOSUPD::distribuyoV},
+        {"MISMOANCHO", &LISTADOSUPD::mismoAncho},
+        {"MISMAALTURA", &LISTADOSUPD::mismaAltura},
+        {"CENTRARH", &LISTADOSUPD::centroH},
+        {"CENTRARV", &LISTADOSUPD::centroV},
     };
     for (const Comando &c : comandos)
         if (nombre == QLatin1String(c.nombre)) {

@@ -24,12 +24,18 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class QUndoStack;
 
 namespace dorvel::store {
 class Dictionary;
 }
 
 namespace dorvel::designer {
+
+struct Edicion;
+std::vector<int32_t> repartoHuecos(int64_t total, int n); // n gaps, the remainder to the last
 
 // Control numbers of the window "Reporte".
 namespace reporte {
@@ -196,6 +202,20 @@ class LISTADOSUPD {
     void LLAMOFORM();
     // "Traer a la vista" (vista.cpp): the control back inside its band.
     void traigoALaVista();
+
+    // The editing layer (edicion.h): zoom, undo and redo, keyboard, grid, guides,
+    // rubber band, distributing, status line.
+    QUndoStack *historia() const;
+    void deshago();
+    void rehago();
+    void pongoZoom(int zoom, bool alrededorDelRaton);
+    int zoom() const;
+    void distribuyoH();
+    void distribuyoV();
+    void mismoAncho();
+    void mismaAltura();
+    void centroH();
+    void centroV();
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
 
   private:
@@ -212,6 +232,57 @@ class LISTADOSUPD {
     void acomodoBotones();
     void cerrar();
     bool leoPagina(bool yEscribo);
+
+    // The editing layer's routines (zoom.cpp, deshacer.cpp, teclado.cpp,
+    // cuadricula.cpp, elastico.cpp, distribuyo.cpp, estado.cpp).
+    struct Foto;
+    struct Cambio;
+    class Paso;
+    enum class Distribucion {
+        Horizontal,
+        Vertical,
+        MismoAncho,
+        MismaAltura,
+        CentroHorizontal,
+        CentroVertical
+    };
+    void paso(const platform::screen::Event &e);
+    bool tomoEdicion(const platform::screen::Event &e);
+    void trasMovimiento(const platform::screen::Event &e);
+    QString nombreDePaso(const platform::screen::Event &e) const;
+    Foto foto() const;
+    void registroPaso(const Foto &antes);
+    void pongoEstado(const Paso &paso, bool antes);
+    void botonesDeHistoria();
+    void agregoControlesDeEdicion(platform::screen::WindowDescription &s);
+    void acomodoEdicion(int y);
+    void iniciaEdicion();
+    int enZoom(int du) const;
+    void acomodoHoja(int ancho, int margen, int minimo);
+    int zoomGuardado() const;
+    void anclasDeZoom();
+    int32_t pasoDeTeclado(bool grilla) const;
+    void recreoEntrada();
+    std::vector<int32_t> regionesMarcadas() const;
+    void muevoConTeclado(int dx, int dy, bool grilla);
+    void agrandoConTeclado(int dx, int dy);
+    std::vector<int> controlesDeLaBanda() const;
+    void marcoLaBanda();
+    void recorroControles(int dir);
+    void leoCuadricula();
+    void guardoCuadricula();
+    void dibujoCuadricula();
+    void pidoCuadricula();
+    bool ajustando() const;
+    int32_t alaGrilla(int64_t almacenado) const;
+    void ajustoBordes(int n);
+    void muestroGuias(int region);
+    void escondoGuias();
+    std::vector<int32_t> tocados(int x0, int y0, int x1, int y1) const;
+    bool elastico(const platform::screen::Event &e);
+    void distribuyo(Distribucion como);
+    void muestroEstado();
+    QString pasoEnTexto() const;
 
     store::Dictionary &dic;
     store::WorkingSet &ws;
@@ -237,6 +308,7 @@ class LISTADOSUPD {
     bool m_saved = false;
     QString m_huella; // huella() as the report was opened
     bool m_closed = false;
+    std::unique_ptr<Edicion> m_ed;
 };
 
 } // namespace dorvel::designer

@@ -191,6 +191,7 @@ void LISTADOSUPD::SUELTOCONTROL(int n)
         default:
             break;
         }
+        ajustoBordes(n);
         if (!(QCONT.TIPOCONTROL == tipodato::detail))
             setCursor(cursorManoRed());
     }

@@ -34,8 +34,14 @@ void LISTADOSUPD::MUEVOCONTROL()
     }
     if (e.control != LOC.REGION)
         return;
-    const int x = w.x(LOC.BOX) + e.mouseX + m_arrastre.DIFX;
+    int x = w.x(LOC.BOX) + e.mouseX + m_arrastre.DIFX;
     int y = w.y(LOC.BOX) + e.mouseY + m_arrastre.DIFY;
+    if (ajustando()) { // the outline shows where the grid will put it
+        x = LOC.DIVISOR.toScreen(w.x(LOC.BOX),
+                                 alaGrilla(LOC.DIVISOR.toStored(int64_t(e.mouseX) + m_arrastre.DIFX)));
+        y = LOC.DIVISOR.toScreen(w.y(LOC.BOX),
+                                 alaGrilla(LOC.DIVISOR.toStored(int64_t(e.mouseY) + m_arrastre.DIFY)));
+    }
     if (QCONT.TIPOCONTROL == tipodato::linea)
         y -= alzadoLinea;
     w.setGeometry(LOC.REGION, x, y, w.width(LOC.REGION), w.height(LOC.REGION));
@@ -55,10 +61,17 @@ void LISTADOSUPD::SUELTACONTROL()
             Decimal<11, 2>::fromScaled(D.toStoredHundredths(sx) - int64_t(QCONT.POSICIONX) * 100);
         m_arrastre.MOVIDOY =
             Decimal<11, 2>::fromScaled(D.toStoredHundredths(sy) - int64_t(QCONT.POSICIONY) * 100);
+        const bool rejilla = ajustando(); // the dragged control lands on the grid, the others follow
+        if (rejilla) {
+            m_arrastre.MOVIDOX =
+                Decimal<11, 2>::fromScaled((int64_t(alaGrilla(D.toStored(sx))) - QCONT.POSICIONX) * 100);
+            m_arrastre.MOVIDOY =
+                Decimal<11, 2>::fromScaled((int64_t(alaGrilla(D.toStored(sy))) - QCONT.POSICIONY) * 100);
+        }
         auto &marcas = ws.QCONTROLESMARCADOS;
         if (marcas.records() <= 1) {
-            QCONT.POSICIONX = D.toStored(sx);
-            QCONT.POSICIONY = D.toStored(sy);
+            QCONT.POSICIONX = rejilla ? alaGrilla(D.toStored(sx)) : D.toStored(sx);
+            QCONT.POSICIONY = rejilla ? alaGrilla(D.toStored(sy)) : D.toStored(sy);
             ws.QCONTROLES.put();
             CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), LOC.TAB, LOC.BOX, D);
             LOC.CONTROL = QCONT.CONTROL;

@@ -29,6 +29,14 @@ constexpr int MouseRight2 = 6;
 constexpr int Tab = 9;
 constexpr int Enter = 13;
 constexpr int Esc = 27;
+// Keys beyond the printable ones (below the modifier bits).
+constexpr int Left = 0xA0;
+constexpr int Up = 0xA1;
+constexpr int Right = 0xA2;
+constexpr int Down = 0xA3;
+constexpr int Delete = 0xA4;
+constexpr int WheelUp = 0xA8;   // the mouse wheel turned away from the user
+constexpr int WheelDown = 0xA9; // and toward the user
 constexpr int Shift = 0x100;
 constexpr int Ctrl = 0x200;
 constexpr int Alt = 0x400;
@@ -43,6 +51,7 @@ struct Event {
     int keyCode = 0; // key or button code of the action (with modifier bits)
     int mouseX = 0;
     int mouseY = 0;
+    int modifiers = 0; // Shift, Ctrl and Alt bits held at the time of the event
 };
 
 } // namespace dorvel::platform::screen

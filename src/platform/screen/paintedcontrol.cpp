@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
 #include <climits>
@@ -67,10 +68,11 @@ void PaintedControl::refreshImage()
     }
 }
 
-void PaintedControl::paintEvent(QPaintEvent *)
+void PaintedControl::paintEvent(QPaintEvent *e)
 {
     if (!m_ctl)
         return;
+    const QRect clip = e->rect();
     QPainter p(this);
     const Ctl &c = *m_ctl;
     const QRect r = rect();
@@ -86,6 +88,8 @@ void PaintedControl::paintEvent(QPaintEvent *)
     case ControlKind::Box: {
         if (c.fill >= 0)
             p.fillRect(r, platformColor(c.fill));
+        if (c.grid > 0)
+            paintGrid(p, clip);
         if (c.color >= 0) {
             const int lw = penWidth();
             p.setPen(QPen(platformColor(c.color), lw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
@@ -114,6 +118,32 @@ void PaintedControl::paintEvent(QPaintEvent *)
         paintString(p);
         break;
     }
+}
+
+// Dots at the grid's crossings, only in the part being painted.
+void PaintedControl::paintGrid(QPainter &p, const QRect &clip)
+{
+    const Ctl &c = *m_ctl;
+    const double ux = double(m_owner->pxX(c, c.x + 1000) - m_owner->pxX(c, c.x)) / 1000.0;
+    const double uy = double(m_owner->pxY(c, c.y + 1000) - m_owner->pxY(c, c.y)) / 1000.0;
+    double sx = c.grid * ux, sy = c.grid * uy;
+    if (sx <= 0 || sy <= 0)
+        return;
+    int k = 1;
+    for (int m : {2, 5, 10, 20, 50, 100})
+        if (std::min(sx, sy) * k < 6)
+            k = m;
+    sx *= k;
+    sy *= k;
+    QVector<QPoint> dots;
+    const int i0 = std::max(1, int(clip.left() / sx)), i1 = int(clip.right() / sx) + 1;
+    const int j0 = std::max(1, int(clip.top() / sy)), j1 = int(clip.bottom() / sy) + 1;
+    dots.reserve(std::max(0, (i1 - i0 + 1) * (j1 - j0 + 1)));
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            dots.append(QPoint(int(i * sx), int(j * sy)));
+    p.setPen(QPen(QColor(0xB4, 0xBC, 0xC8), 1));
+    p.drawPoints(dots.constData(), int(dots.size()));
 }
 
 void PaintedControl::paintString(QPainter &p)

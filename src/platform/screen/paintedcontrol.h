@@ -44,6 +44,7 @@ class PaintedControl : public QWidget {
   private:
     void paintString(QPainter &p);
     void paintImage(QPainter &p);
+    void paintGrid(QPainter &p, const QRect &clip);
     Window::Impl *m_owner;
     Ctl *m_ctl;
     QPixmap m_pixmap;

@@ -30,6 +30,11 @@ void PopupMenu::setEnabled(const QString &name, bool on)
 
 QString PopupMenu::ask(Window &window, int x, int y) const
 {
+    return askAt(window, QPoint(window.pixelX(x), window.pixelY(y)));
+}
+
+QString PopupMenu::askAt(Window &window, QPoint px) const
+{
     QWidget *top = window.widget();
     if (!top)
         return {};
@@ -44,7 +49,7 @@ QString PopupMenu::ask(Window &window, int x, int y) const
         a->setData(i.name);
         a->setEnabled(i.enabled);
     }
-    const QPoint at = client->mapToGlobal(QPoint(window.pixelX(x), window.pixelY(y)));
+    const QPoint at = client->mapToGlobal(px);
     QAction *chosen = menu.exec(at);
     return chosen ? chosen->data().toString() : QString();
 }

@@ -88,6 +88,8 @@ class Window {
     QString tip(int control) const;
     void setTip(int control, const QString &tip);
     void setStatusText(int control, const QString &text);
+    // The window's status line (a window described with statusBar), until the next.
+    void showStatus(const QString &text);
     bool hidden(int control) const;
     void setHidden(int control, bool hidden);
     void unhide(int control) { setHidden(control, false); }
@@ -115,6 +117,10 @@ class Window {
     // A string's text centred between its top and bottom instead of at its top.
     bool centredVertically(int control) const;
     void setCentredVertically(int control, bool on);
+    // A dotted grid on a box, `step` dialog units apart (0 = none); drawn at least
+    // 6 pixels apart (every second, fifth or tenth line when closer).
+    void setGrid(int control, double step);
+    double grid(int control) const;
     QString imageFile(int control) const;
     void setImageFile(int control, const QString &file);
     void setUse(int control, Binding use);
@@ -162,6 +168,8 @@ class Window {
     // Where a point of a control's space is in the scrolled view (pixels), and
     // scrolling so that it is at `view` again (after a zoom, around the mouse).
     QPoint viewPoint(int control, int x, int y) const;
+    // The dialog units of a control's space that hold a client pixel.
+    QPoint unitsAt(int control, QPoint px) const;
     void keepInView(int control, int x, int y, QPoint view);
     void ensureVisible(int control);
     // The last mouse action in pixels of the client area.

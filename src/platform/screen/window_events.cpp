@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace dorvel::platform::screen {
 
@@ -41,6 +42,24 @@ int keyCodeOf(const QKeyEvent *e)
         break;
     case Qt::Key_Tab:
         k = keys::Tab;
+        break;
+    case Qt::Key_Backtab:
+        k = keys::Tab | keys::Shift;
+        break;
+    case Qt::Key_Left:
+        k = keys::Left;
+        break;
+    case Qt::Key_Up:
+        k = keys::Up;
+        break;
+    case Qt::Key_Right:
+        k = keys::Right;
+        break;
+    case Qt::Key_Down:
+        k = keys::Down;
+        break;
+    case Qt::Key_Delete:
+        k = keys::Delete;
         break;
     default:
         if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F12)
@@ -93,6 +112,7 @@ void Window::Impl::raise(EventType type, int control, int key, const QPoint &, b
     e.keyCode = key;
     e.mouseX = lastMouseX;
     e.mouseY = lastMouseY;
+    e.modifiers = modifiers(QApplication::queryKeyboardModifiers());
     deliver(e);
 }
 
@@ -145,6 +165,12 @@ bool Window::Impl::eventFilter(QObject *o, QEvent *e)
             return false;
         lastKey = key;
         const int focus = q->focus();
+        // With nothing focused the key belongs to the control it was sent to.
+        const int at = focus ? focus : numberOf(o);
+        if (at != focus && alerted(ctl(at), key)) {
+            raise(EventType::AlertKey, at, key, {}, false);
+            return true;
+        }
         if (alerted(ctl(focus), key) || alerted(nullptr, key)) {
             raise(EventType::AlertKey, focus, key, {}, false);
             return true;
@@ -178,6 +204,22 @@ bool Window::Impl::eventFilter(QObject *o, QEvent *e)
             lastKey = keys::MouseLeft | modifiers(me->modifiers());
         }
         return false;
+    }
+    case QEvent::Wheel: {
+        // The wheel with a modifier is an alerted key when the window asks for it
+        // (Ctrl + wheel to zoom); without one it scrolls as always.
+        auto *we = static_cast<QWheelEvent *>(e);
+        auto *w = qobject_cast<QWidget *>(o);
+        const int mods = modifiers(we->modifiers());
+        if (!w || !mods || we->angleDelta().y() == 0)
+            return false;
+        const int key = (we->angleDelta().y() > 0 ? keys::WheelUp : keys::WheelDown) | mods;
+        if (!alerted(nullptr, key))
+            return false;
+        noteMouse(w, we->position().toPoint());
+        lastKey = key;
+        raise(EventType::AlertKey, numberOf(o), key, {}, false);
+        return true;
     }
     case QEvent::Enter:
     case QEvent::FocusIn:

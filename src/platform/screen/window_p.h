@@ -49,6 +49,7 @@ struct Ctl {
     bool isDefault = false;
     std::vector<int> alerts;
     std::vector<int> children; // tabs of a sheet, controls on a tab
+    double grid = 0;           // a box's dotted grid, its step in dialog units (0 = none)
     int anchor = 0;            // drawn zoomed around this control's corner (0 = never zoomed)
     QWidget *widget = nullptr;
     PaintedControl *painted = nullptr; // when drawn by the window itself

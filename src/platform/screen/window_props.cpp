@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -256,6 +257,11 @@ void Window::setStatusText(int n, const QString &t)
 {
     if (Ctl *c = d->ctl(n))
         c->status = t;
+}
+void Window::showStatus(const QString &t)
+{
+    if (d->statusBar && d->statusBar->currentMessage() != t)
+        d->statusBar->showMessage(t);
 }
 
 bool Window::hidden(int n) const

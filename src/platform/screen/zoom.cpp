@@ -142,6 +142,12 @@ int Window::pixelY(int control, int y) const
     return d->insidePxY(d->ctl(control), y);
 }
 
+QPoint Window::unitsAt(int control, QPoint px) const
+{
+    const Ctl *c = d->ctl(control);
+    return {d->duX(c, px.x()), d->duY(c, px.y())};
+}
+
 QPoint Window::viewPoint(int control, int x, int y) const
 {
     const QPoint p(d->insidePxX(d->ctl(control), x), d->insidePxY(d->ctl(control), y));
@@ -158,6 +164,23 @@ void Window::keepInView(int control, int x, int y, QPoint view)
     const QPoint p(d->insidePxX(d->ctl(control), x), d->insidePxY(d->ctl(control), y));
     d->scroll->horizontalScrollBar()->setValue(p.x() - view.x());
     d->scroll->verticalScrollBar()->setValue(p.y() - view.y());
+}
+
+void Window::setGrid(int n, double step)
+{
+    if (Ctl *c = d->ctl(n)) {
+        if (c->grid == step)
+            return;
+        c->grid = step;
+        if (c->widget)
+            c->widget->update();
+    }
+}
+
+double Window::grid(int n) const
+{
+    const Ctl *c = d->ctl(n);
+    return c ? c->grid : 0;
 }
 
 void Window::ensureVisible(int control)

@@ -1,0 +1,453 @@
+// The designer's editing layer through the real mouse and keyboard: zoom, undo and
+// redo, the keys, the grid, the rubber band and distributing.  The designer is in
+// thousandths of an inch (D = 18): one dialog unit is 18 stored units.
+#include "designer/edicion.h"
+#include "disenador.h"
+#include "modal.h"
+#include "platform/screen/fonttext.h"
+#include "platform/settings.h"
+#include "store/dictionary.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <gtest/gtest.h>
+
+using namespace dorvel;
+using namespace dorvel::platform::screen;
+using dorvel::test::Disenador;
+
+namespace {
+
+// Every test keeps its settings in a folder of its own.
+class Edicion : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    void SetUp() override { platform::Settings::instance().open(dir.filePath(QStringLiteral("Dorvel.INI"))); }
+    void TearDown() override { platform::Settings::instance().close(); }
+};
+
+// The pixel of control c's widget in dialog unit (x, y) of c's own space.
+QPoint at(Window &w, int c, int x, int y)
+{
+    QWidget *k = w.widget(c);
+    return k->mapFrom(k->parentWidget(), QPoint(w.pixelX(c, x), w.pixelY(c, y)));
+}
+
+// Press in control c at (x, y), move by (dx, dy) in two moves, release there.
+void drag(Window &w, int c, int x, int y, int dx, int dy, Qt::KeyboardModifiers mods = {})
+{
+    QWidget *k = w.widget(c);
+    QTest::mousePress(k, Qt::LeftButton, mods, at(w, c, x, y));
+    QTest::mouseMove(k, at(w, c, x + dx / 2, y + dy / 2));
+    QTest::mouseMove(k, at(w, c, x + dx, y + dy));
+    QTest::mouseRelease(k, Qt::LeftButton, mods, at(w, c, x + dx, y + dy));
+    QApplication::processEvents();
+}
+
+void key(Disenador &t, Qt::Key k, Qt::KeyboardModifiers mods = {})
+{
+    QTest::keyClick(t.w().widget(designer::reporte::SHEETAREA), k, mods);
+    QApplication::processEvents();
+}
+
+// Right click on control c and choose `texto`; a message it raises is answered.
+QString elijo(Disenador &t, int c, const QString &texto)
+{
+    QString mensaje;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                mensaje = box->text();
+                box->accept();
+            }
+        });
+    });
+    test::elijoDelMenu(t.raton(), c, t.w().x(c) + 1, t.w().y(c) + 1, texto);
+    return mensaje;
+}
+
+// Every field of every entry the user can change, and the page settings.
+QStringList estado(Disenador &t)
+{
+    QStringList out;
+    const auto &q = t.s.ws.QCONTROLES;
+    for (int i = 1; i <= q.records(); ++i) {
+        const auto &e = q.at(i);
+        out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+                   .arg(e.NOMBRE.clip())
+                   .arg(e.POSICIONX)
+                   .arg(e.POSICIONY)
+                   .arg(e.LARGO)
+                   .arg(e.ALTO)
+                   .arg(e.OCULTA)
+                   .arg(e.TEXTO.clip(), e.ALINEADO.clip(), e.LETRA.clip());
+    }
+    const auto &n = t.d->pagina();
+    out << QStringLiteral("page %1 %2 %3 %4 %5")
+               .arg(n.LARGO)
+               .arg(n.ALTO)
+               .arg(n.PAPEL.clip())
+               .arg(n.APAIZADO)
+               .arg(n.X);
+    return out;
+}
+
+} // namespace
+
+TEST_F(Edicion, ADragAtAnyZoomStoresWhatTheSameDragStoresAt100)
+{
+    struct Resultado {
+        int32_t x, y, largo, alto;
+    };
+    auto hago = [](int zoom) {
+        Disenador t;
+        t.control("A", "T", 1000, 180, 1800, 180);
+        t.open();
+        auto &w = t.w();
+        t.d->pongoZoom(zoom, false);
+        QApplication::processEvents();
+        int r = t.region("A");
+        drag(w, r, w.x(r) + 3, w.y(r) + 2, 10, 4);
+        r = t.region("A");
+        // Then the right handle, 7 units to the right.
+        const int h = t.controlitos()[2];
+        drag(w, h, w.x(h) + 1, w.y(h) + 1, 7, 0);
+        const store::QControlesEntry e = t.entry("A");
+        return Resultado{e.POSICIONX, e.POSICIONY, e.LARGO, e.ALTO};
+    };
+    const Resultado cien = hago(100);
+    EXPECT_EQ(cien.x, 1188);
+    EXPECT_EQ(cien.largo, 1800 + 7 * 18);
+    for (int z : {50, 200, 300, 400}) {
+        SCOPED_TRACE(z);
+        const Resultado r = hago(z);
+        EXPECT_EQ(r.x, cien.x);
+        EXPECT_EQ(r.y, cien.y);
+        EXPECT_EQ(r.largo, cien.largo);
+        EXPECT_EQ(r.alto, cien.alto);
+    }
+}
+
+TEST_F(Edicion, ZoomDrawsTheBandLargerKeepsUnitsAndIsKeptPerReport)
+{
+    {
+        Disenador t;
+        t.control("A", "T", 1800, 180, 1800, 180);
+        t.open();
+        auto &w = t.w();
+        const int r = t.region("A");
+        const int ancho = w.widget(r)->width(), caja = w.widget(designer::reporte::BOXTAB1)->width();
+        const int du = w.x(r);
+        key(t, Qt::Key_Plus, Qt::ControlModifier);
+        EXPECT_EQ(t.d->zoom(), 125);
+        key(t, Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_EQ(t.d->zoom(), 150);
+        key(t, Qt::Key_Minus, Qt::ControlModifier);
+        EXPECT_EQ(t.d->zoom(), 125);
+        t.d->pongoZoom(400, false);
+        EXPECT_EQ(w.x(r), du) << "units stay";
+        EXPECT_NEAR(w.widget(r)->width(), ancho * 4, 4);
+        EXPECT_NEAR(w.widget(designer::reporte::BOXTAB1)->width(), caja * 4, 4);
+        EXPECT_GE(w.widget(designer::reporte::SHEETAREA)->height(),
+                  w.widget(designer::reporte::BOXTAB1)->height());
+        EXPECT_EQ(qobject_cast<QComboBox *>(w.widget(designer::edicion::DROPZOOM))->currentText(),
+                  QStringLiteral("400 %"));
+        // The font grows with it.
+        EXPECT_NEAR(w.widget(t.entry("A").CONTROL)->font().pointSizeF(), 4 * 8, 0.5);
+        w.close();
+    }
+    {
+        Disenador t;
+        t.control("A", "T", 1800, 180, 1800, 180);
+        t.open();
+        EXPECT_EQ(t.d->zoom(), 400) << "kept for the report";
+        key(t, Qt::Key_0, Qt::ControlModifier);
+        EXPECT_EQ(t.d->zoom(), 100);
+    }
+}
+
+TEST_F(Edicion, UndoPutsBackEveryFieldRedoTheChangeAndAceptarAfterUndoingAllWritesNothing)
+{
+    struct Caso {
+        const char *que;
+        std::function<void(Disenador &)> hago;
+        int pasos;
+    } casos[] = {
+        {"move", [](Disenador &t) { t.raton().drag(t.region("A"), 10, 3); }, 1},
+        {"resize",
+         [](Disenador &t) {
+             t.raton().click(t.region("A"));
+             t.raton().drag(t.controlitos()[5], 6, 4);
+         },
+         1},
+        {"align",
+         [](Disenador &t) {
+             t.raton().click(t.region("A"));
+             t.raton().click(t.region("B"), Qt::ControlModifier);
+             elijo(t, t.region("B"), QStringLiteral("Alinear Izquierda"));
+         },
+         1},
+        {"hide", [](Disenador &t) { elijo(t, t.region("A"), QStringLiteral("Borrar Control")); }, 1},
+        {"properties",
+         [](Disenador &t) {
+             t.d->onLLAMOFORM([&t] {
+                 auto &q = t.s.ws.QCONTROLES;
+                 q.clearBuffer();
+                 q.buffer.REGION = t.d->loc().REGION;
+                 if (q.get({3}) == 0) {
+                     q.buffer.TEXTO = "Otro texto";
+                     q.buffer.ALINEADO = "RIGHT";
+                     q.buffer.LARGO = 999;
+                     q.put();
+                 }
+             });
+             t.raton().click(t.region("A"));
+             QTest::mouseDClick(
+                 t.w().widget(t.region("A")), Qt::LeftButton, {},
+                 t.raton().at(t.region("A"), t.w().x(t.region("A")) + 2, t.w().y(t.region("A")) + 2));
+         },
+         1},
+        {"page",
+         [](Disenador &t) {
+             auto *papel = qobject_cast<QComboBox *>(t.w().widget(designer::reporte::DROPPAPEL));
+             papel->setCurrentIndex(papel->findText(QStringLiteral("PAPER:LEGAL")));
+             emit papel->activated(papel->currentIndex());
+         },
+         1},
+        {"keys",
+         [](Disenador &t) {
+             t.raton().click(t.region("A"));
+             key(t, Qt::Key_Right);
+             key(t, Qt::Key_Down, Qt::ShiftModifier);
+         },
+         2},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.que);
+        Disenador t;
+        t.control("A", "T", 1800, 360, 1800, 180);
+        t.control("B", "T", 3600, 900, 1800, 180);
+        const QStringList guardado = t.s.dump();
+        t.open();
+        const QStringList antes = estado(t);
+        c.hago(t);
+        QApplication::processEvents();
+        const QStringList despues = estado(t);
+        ASSERT_NE(despues, antes);
+        QUndoStack *h = t.d->historia();
+        ASSERT_EQ(h->count(), c.pasos);
+        for (int i = 0; i < c.pasos; ++i)
+            key(t, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(estado(t), antes);
+        for (int i = 0; i < c.pasos; ++i)
+            key(t, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(estado(t), despues);
+        // The buttons do the same.
+        for (int i = 0; i < c.pasos; ++i)
+            QTest::mouseClick(t.w().widget(designer::edicion::BTNDESHACER), Qt::LeftButton);
+        EXPECT_EQ(estado(t), antes);
+        EXPECT_FALSE(t.w().enabled(designer::edicion::BTNDESHACER));
+        QTest::mouseClick(t.w().widget(designer::reporte::OKBUTTON), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(t.d->saved());
+        // The control rows and the page row as they were (the band rows are
+        // rewritten from their markers by every "Aceptar").
+        QStringList cambiadas = test::Store::changed(guardado, t.s.dump());
+        cambiadas.erase(
+            std::remove_if(cambiadas.begin(), cambiadas.end(),
+                           [](const QString &l) { return l.mid(2).startsWith(QLatin1String("SE|")); }),
+            cambiadas.end());
+        EXPECT_EQ(cambiadas, QStringList());
+    }
+}
+
+TEST_F(Edicion, ArrowsMoveByOneUnitShiftByAGridStepCtrlShiftResizes)
+{
+    Disenador t;
+    t.control("A", "T", 1800, 360, 1800, 180);
+    t.control("B", "T", 3600, 900, 1800, 180);
+    t.open();
+    t.raton().click(t.region("A"));
+    t.raton().click(t.region("B"), Qt::ControlModifier);
+    key(t, Qt::Key_Right);
+    EXPECT_EQ(t.entry("A").POSICIONX, 1818);
+    EXPECT_EQ(t.entry("B").POSICIONX, 3618) << "every marked control";
+    key(t, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(t.entry("A").POSICIONX, 1768) << "a grid step of 1/20 inch";
+    key(t, Qt::Key_Up);
+    EXPECT_EQ(t.entry("A").POSICIONY, 342);
+    key(t, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(t.entry("B").LARGO, 1818) << "the current control only";
+    EXPECT_EQ(t.entry("A").LARGO, 1800);
+    key(t, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(t.entry("B").ALTO, 198);
+    EXPECT_EQ(t.d->historia()->count(), 5) << "each key one step";
+    // The screen follows at once.
+    EXPECT_EQ(t.w().x(t.region("B")), t.w().x(designer::reporte::BOXTAB1) + (3568 / 18));
+    key(t, Qt::Key_Delete);
+    EXPECT_EQ(t.entry("B").OCULTA, 1);
+    EXPECT_EQ(t.entry("B").REGION, 0);
+}
+
+TEST_F(Edicion, CtrlAMarksTheBandsControlsOnlyAndTabWalksThemInPositionOrder)
+{
+    Disenador t;
+    t.control("C", "T", 360, 900, 900, 180);
+    t.control("A", "T", 3600, 180, 900, 180);
+    t.control("B", "T", 360, 180, 900, 180);
+    t.control("D", "T", 360, 180, 900, 180, QStringLiteral("DETALLE"));
+    t.open();
+    t.raton().click(t.region("A"));
+    key(t, Qt::Key_A, Qt::ControlModifier);
+    std::vector<int32_t> marcadas;
+    for (const auto &m : t.marcas())
+        marcadas.push_back(m.codigo);
+    std::sort(marcadas.begin(), marcadas.end());
+    std::vector<int32_t> banda{t.region("A"), t.region("B"), t.region("C"), t.region("HEADER")};
+    banda.erase(std::remove(banda.begin(), banda.end(), 0), banda.end());
+    std::sort(banda.begin(), banda.end());
+    EXPECT_EQ(marcadas, banda);
+    EXPECT_EQ(t.d->loc().REGION, t.region("A"));
+    // Position order: B (180, 360), A (180, 3600), C (900, 360); then round again.
+    for (const char *siguiente : {"C", "B", "A", "C"}) {
+        key(t, Qt::Key_Tab);
+        EXPECT_EQ(t.d->loc().REGION, t.region(QString::fromLatin1(siguiente))) << siguiente;
+    }
+    key(t, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(t.d->loc().REGION, t.region("A"));
+}
+
+TEST_F(Edicion, SnappingLandsOnTheGridInStoredUnitsAndAltSnapsNothing)
+{
+    struct Caso {
+        bool ajustar;
+        Qt::KeyboardModifiers mods;
+        int32_t x;
+    } casos[] = {
+        {false, {}, 1188},             // (210 - 144) × 18 as always
+        {true, {}, 1200},              // the nearest 1/20 inch
+        {true, Qt::AltModifier, 1188}, // Alt: no snapping
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(testing::Message() << c.ajustar << " " << int(c.mods));
+        Disenador t;
+        t.control("X", "T", 1000, 180, 3600, 180);
+        t.open();
+        auto &w = t.w();
+        if (c.ajustar)
+            QTest::mouseClick(w.widget(designer::edicion::CHKAJUSTAR), Qt::LeftButton, {}, QPoint(6, 6));
+        const int r = t.region("X");
+        drag(w, r, 200, w.y(r) + 2, 10, 0, c.mods);
+        EXPECT_EQ(t.entry("X").POSICIONX, c.x);
+        if (c.ajustar && !(c.mods & Qt::AltModifier))
+            EXPECT_EQ(t.entry("X").POSICIONY, 200) << "Y 180 lands on 200";
+        // A resize lands its moved edge on the grid too.
+        const int h = t.controlitos()[2];
+        drag(w, h, w.x(h) + 1, w.y(h) + 1, 3, 0, c.mods);
+        const store::QControlesEntry e = t.entry("X");
+        if (c.ajustar && !(c.mods & Qt::AltModifier))
+            EXPECT_EQ((e.POSICIONX + e.LARGO) % 50, 0);
+        else
+            EXPECT_EQ(e.LARGO, 3600 + 3 * 18);
+    }
+}
+
+TEST_F(Edicion, TheRubberBandMarksWhatItTouchesAndCtrlKeepsTheMarks)
+{
+    Disenador t;
+    t.control("A", "T", 360, 180, 900, 180);
+    t.control("B", "T", 1800, 180, 900, 180);
+    t.control("C", "T", 3600, 900, 900, 180);
+    t.open();
+    auto &w = t.w();
+    const int caja = designer::reporte::BOXTAB1;
+    const int bx = w.x(caja), by = w.y(caja);
+    // From an empty spot above-left of A across A and B (not C).
+    drag(w, caja, bx + 2, by + 2, 1800 / 18 + 10, 20);
+    std::vector<int32_t> marcadas;
+    for (const auto &m : t.marcas())
+        marcadas.push_back(m.codigo);
+    EXPECT_EQ(marcadas, (std::vector<int32_t>{t.region("A"), t.region("B")}));
+    EXPECT_EQ(t.d->loc().REGION, t.region("B")) << "the last one touched";
+    EXPECT_EQ(t.controlitos().size(), 8u);
+    EXPECT_EQ(w.color(t.region("B")), colors::Blue);
+    // With Ctrl, around C alone: A and B stay marked.
+    drag(w, caja, bx + 3600 / 18 - 2, by + 900 / 18 - 2, 10, 6, Qt::ControlModifier);
+    EXPECT_EQ(t.marcas().size(), 3u);
+    EXPECT_EQ(t.d->loc().REGION, t.region("C"));
+    // A plain click on empty area clears the marks.
+    drag(w, caja, bx + 300, by + 80, 0, 0);
+    EXPECT_TRUE(t.marcas().empty());
+    EXPECT_EQ(t.d->historia()->count(), 0) << "selecting changes nothing stored";
+}
+
+TEST_F(Edicion, DistributeGivesEqualGapsWithTheRemainderToTheLast)
+{
+    EXPECT_EQ(designer::repartoHuecos(10, 3), (std::vector<int32_t>{3, 3, 4}));
+    EXPECT_EQ(designer::repartoHuecos(-7, 2), (std::vector<int32_t>{-4, -3}));
+    Disenador t;
+    t.control("A", "T", 100, 180, 500, 180);
+    t.control("B", "T", 1000, 400, 700, 180);
+    t.control("C", "T", 3000, 900, 300, 180);
+    t.control("D", "T", 5000, 1260, 400, 180);
+    t.open();
+    t.raton().click(t.region("D"));
+    t.raton().click(t.region("B"), Qt::ControlModifier);
+    t.raton().click(t.region("A"), Qt::ControlModifier);
+    t.raton().click(t.region("C"), Qt::ControlModifier);
+    EXPECT_EQ(elijo(t, t.region("C"), QStringLiteral("Distribuir horizontalmente")), QString());
+    // From A's right edge (600) to D's left edge (5000): 4400 − 700 − 300 = 3400 in 3 gaps.
+    EXPECT_EQ(t.entry("A").POSICIONX, 100);
+    EXPECT_EQ(t.entry("B").POSICIONX, 600 + 1133);
+    EXPECT_EQ(t.entry("C").POSICIONX, 600 + 1133 + 700 + 1133);
+    EXPECT_EQ(t.entry("D").POSICIONX, 5000);
+    EXPECT_EQ(5000 - (t.entry("C").POSICIONX + 300), 1134) << "the remainder in the last gap";
+    EXPECT_TRUE(t.marcas().empty());
+    // Vertically, then the same width and height as the current one, then centred.
+    for (const char *c : {"A", "B", "D"})
+        t.raton().click(t.region(c), Qt::ControlModifier);
+    t.raton().click(t.region("C"), Qt::ControlModifier);
+    elijo(t, t.region("C"), QStringLiteral("Distribuir verticalmente"));
+    EXPECT_EQ(t.entry("B").POSICIONY - (180 + 180), t.entry("C").POSICIONY - (t.entry("B").POSICIONY + 180));
+    t.raton().click(t.region("A"));
+    t.raton().click(t.region("C"), Qt::ControlModifier);
+    elijo(t, t.region("C"), QStringLiteral("Mismo ancho"));
+    EXPECT_EQ(t.entry("A").LARGO, 300);
+    t.raton().click(t.region("A"));
+    elijo(t, t.region("A"), QStringLiteral("Centrar horizontalmente"));
+    EXPECT_EQ(t.entry("A").POSICIONX, (7200 - 300) / 2);
+    elijo(t, t.region("A"), QStringLiteral("Centrar verticalmente"));
+    EXPECT_EQ(t.entry("A").POSICIONY, (1800 - 180) / 2);
+}
+
+TEST_F(Edicion, CommandsWithoutACurrentControlShowTheAlignmentsMessage)
+{
+    Disenador t;
+    t.control("A", "T", 100, 180, 500, 180);
+    t.open();
+    for (const char *c : {"Distribuir horizontalmente", "Mismo ancho", "Centrar verticalmente"}) {
+        SCOPED_TRACE(c);
+        const QString alinear = elijo(t, designer::reporte::BOXTAB1, QStringLiteral("Alinear Izquierda"));
+        EXPECT_FALSE(alinear.isEmpty());
+        EXPECT_EQ(elijo(t, designer::reporte::BOXTAB1, QString::fromUtf8(c)), alinear);
+    }
+}
+
+TEST_F(Edicion, TheStatusLineShowsTheCurrentControlInTheReportsMeasure)
+{
+    Disenador t;
+    t.control("A", "T", 1250, 500, 2000, 180);
+    t.open();
+    t.raton().click(t.region("A"));
+    const QString estado = t.w().widget()->findChild<QStatusBar *>()->currentMessage();
+    EXPECT_TRUE(
+        estado.contains(QStringLiteral("A    X: 1,25 in    Y: 0,50 in    Ancho: 2,00 in    Alto: 0,18 in")))
+        << estado.toStdString();
+    EXPECT_EQ(designer::enMedida(QStringLiteral("MM"), 12), QStringLiteral("12,00 mm"));
+    EXPECT_EQ(designer::enMedida(QStringLiteral("POINTS"), -3), QStringLiteral("-3,00 pt"));
+}
