@@ -14,6 +14,7 @@
 #include "designer/divisor.h"
 #include "platform/errors.h"
 #include "platform/files/file.h"
+#include "platform/screen/description.h"
 #include "platform/screen/event.h"
 #include "platform/screen/popupmenu.h"
 #include "platform/screen/window.h"
