@@ -1,6 +1,9 @@
 #include "reports/disenoguardado.h"
 
+#include "platform/errors.h"
 #include "platform/files/errors.h"
+
+#include <QLocale>
 
 namespace dorvel::reports {
 
@@ -66,8 +69,20 @@ namespace {
 void APLICOPAPEL(const store::DvlinoRecord &DVLINO, report::Report &P_REPORTE)
 {
     const report::Measure medida = medidaDe(DVLINO, P_REPORTE);
-    P_REPORTE.setPaperHeight(int(report::toTenthsOfMillimetre(DVLINO.ALTO, medida)));
-    P_REPORTE.setPaperWidth(int(report::toTenthsOfMillimetre(DVLINO.LARGO, medida)));
+    const long long alto = report::toTenthsOfMillimetre(DVLINO.ALTO, medida);
+    const long long largo = report::toTenthsOfMillimetre(DVLINO.LARGO, medida);
+    // The engine bounds the page; the user is told that the stored size is not what prints.
+    constexpr long long tope = report::Report::MaxPaperTenthsMm;
+    if (alto > tope || largo > tope)
+        platform::ErrorManager::instance().message(
+            QStringLiteral("La página guardada de %1 mide %2 × %3 m; se imprime de %4 m como mucho por lado. "
+                           "Corrija el tamaño del papel en el diseñador.")
+                .arg(DVLINO.NOMBRELISTADO.clip())
+                .arg(QLocale().toString(double(largo) / 10000.0, 'f', 1))
+                .arg(QLocale().toString(double(alto) / 10000.0, 'f', 1))
+                .arg(tope / 10000));
+    P_REPORTE.setPaperHeight(alto);
+    P_REPORTE.setPaperWidth(largo);
     P_REPORTE.setPaperKind(report::UserPaper);
     P_REPORTE.setLandscape(DVLINO.APAIZADO != 0);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/report/txasection.h"
 
+#include <algorithm>
+
 namespace dorvel::platform::report {
 
 std::vector<const DrawItem *> Page::itemsOf(int control) const
@@ -148,17 +150,17 @@ void Report::setAlignment(int n, Alignment a, int offset)
     }
 }
 
-void Report::setPaperHeight(int tenthsMm)
+void Report::setPaperHeight(long long tenthsMm)
 {
     if (tenthsMm > 0)
-        m_paper.setHeight(tenthsMm);
+        m_paper.setHeight(int(std::min(tenthsMm, MaxPaperTenthsMm)));
     m_paperKind = UserPaper;
 }
 
-void Report::setPaperWidth(int tenthsMm)
+void Report::setPaperWidth(long long tenthsMm)
 {
     if (tenthsMm > 0)
-        m_paper.setWidth(tenthsMm);
+        m_paper.setWidth(int(std::min(tenthsMm, MaxPaperTenthsMm)));
     m_paperKind = UserPaper;
 }
 

@@ -53,9 +53,11 @@ class Report {
     void setAlignment(int n, Alignment a, int offset);
 
     // Paper in tenths of a millimetre (portrait sides); setting either side makes
-    // the paper user-defined.
-    void setPaperHeight(int tenthsMm);
-    void setPaperWidth(int tenthsMm);
+    // the paper user-defined.  A side is at most MaxPaperTenthsMm: no printer,
+    // viewer or file takes a larger page.
+    static constexpr long long MaxPaperTenthsMm = 50000; // 5 m
+    void setPaperHeight(long long tenthsMm);
+    void setPaperWidth(long long tenthsMm);
     void setPaperKind(int kind) { m_paperKind = kind; }
     void setLandscape(bool on) { m_landscape = on; }
     QSize paper() const { return m_paper; }
