@@ -1,4 +1,5 @@
 // dorvel: the frame, or a subcommand without a display.
+#include "platform/arguments.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "shell/commandline.h"
@@ -16,7 +17,7 @@ int main(int argc, char **argv)
 {
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << dorvel::platform::argumentText(argv[i]);
 
     QTextStream out(stdout), err(stderr);
     const dorvel::shell::Invocation inv = dorvel::shell::parseArguments(args, err);

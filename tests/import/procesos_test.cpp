@@ -10,9 +10,11 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dorvel;
 
@@ -240,4 +242,24 @@ TEST(Procesos, AFileThatFailsToReadIsAFailureWithItsReason)
     EXPECT_EQ(termina(*p, &err), 2);
     EXPECT_TRUE(err.contains(QStringLiteral("Error al leer"))) << err.toStdString();
     EXPECT_TRUE(err.contains(QStringLiteral("/proc/self/mem"))) << err.toStdString();
+}
+
+TEST(Procesos, AFileNamedWithALatin1ByteIsFound)
+{
+    test::Store a;
+    const QByteArray export_ = listados("N", 2).join('\n').toUtf8() + '\n';
+    // "café.txa" as an older system wrote it: é is the single byte 0xE9.
+    const QByteArray nombre = QFile::encodeName(a.folder()) + "/caf\xe9.txa";
+    const int fd = ::open(nombre.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, export_.constData(), size_t(export_.size())), export_.size());
+    ::close(fd);
+    // The byte reaches the program only through a shell: Qt passes arguments as UTF-8.
+    auto p = arranco(QStringLiteral("/bin/sh"),
+                     {"-c", "exec \"$0\" --data \"$1\" import \"$1/$(printf 'caf\\351.txa')\"",
+                      QStringLiteral(DORVEL_PROGRAMA), a.folder()});
+    QString err;
+    EXPECT_EQ(termina(*p, &err), 0) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(p->readAllStandardOutput()).contains("2 listados"));
+    EXPECT_EQ(a.controls().size(), 2 * 31);
 }
