@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,4 +263,26 @@ TEST(Procesos, AFileNamedWithALatin1ByteIsFound)
     EXPECT_EQ(termina(*p, &err), 0) << err.toStdString();
     EXPECT_TRUE(QString::fromUtf8(p->readAllStandardOutput()).contains("2 listados"));
     EXPECT_EQ(a.controls().size(), 2 * 31);
+}
+
+TEST(Procesos, AFullDiskIsSaidSoAndLeavesNoJournal)
+{
+    // A small memory file system of its own, where the system lets the test make one.
+    QTemporaryDir punto;
+    if (::geteuid() != 0 ||
+        ::mount("tmpfs", QFile::encodeName(punto.path()).constData(), "tmpfs", 0, "size=200k") != 0)
+        GTEST_SKIP() << "no file system of our own here";
+    struct Desmonto {
+        QByteArray path;
+        ~Desmonto() { ::umount(path.constData()); }
+    } desmonto{QFile::encodeName(punto.path())};
+
+    test::Store fuera; // the export lives on a disk with room
+    const QString txa = fuera.txa(listados("D", 400), "grande.txa");
+    auto p = arranco(QStringLiteral(DORVEL_PROGRAMA), {"--data", punto.path(), "import", txa});
+    QString err;
+    EXPECT_EQ(termina(*p, &err), 3);
+    EXPECT_TRUE(err.contains(QString::fromUtf8("el disco está lleno"))) << err.toStdString();
+    EXPECT_FALSE(err.contains("rollback")) << err.toStdString();
+    EXPECT_EQ(QDir(punto.path()).entryList({"*-journal"}, QDir::Files | QDir::Hidden), QStringList());
 }

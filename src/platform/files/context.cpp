@@ -66,6 +66,15 @@ int codeOf(const QSqlError &e)
     }
 }
 
+QString textOf(const QSqlError &e)
+{
+    bool ok = false;
+    const int rc = e.nativeErrorCode().toInt(&ok);
+    if (ok && (rc & 0xff) == 13) // SQLITE_FULL
+        return QStringLiteral("el disco está lleno: no queda lugar para grabar");
+    return e.text();
+}
+
 QSqlQuery *Context::Impl::statement(const QString &sql)
 {
     auto it = statements.find(sql);
@@ -73,7 +82,7 @@ QSqlQuery *Context::Impl::statement(const QString &sql)
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.prepare(sql)) {
-            error = q.lastError().text();
+            error = textOf(q.lastError());
             return nullptr;
         }
         it = statements.insert(sql, q);
@@ -85,7 +94,7 @@ bool Context::Impl::exec(const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
-        error = q.lastError().text();
+        error = textOf(q.lastError());
         errorCode = codeOf(q.lastError());
         return false;
     }
@@ -120,7 +129,7 @@ bool Context::Impl::beginImmediate()
         }
         const int code = codeOf(q.lastError());
         if (code != FileIsLocked) {
-            error = q.lastError().text();
+            error = textOf(q.lastError());
             errorCode = code;
             break;
         }
@@ -144,7 +153,7 @@ bool Context::Impl::commit()
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("COMMIT")))
         return true;
-    error = q.lastError().text();
+    error = textOf(q.lastError());
     errorCode = codeOf(q.lastError());
     if (errorCode == FileIsLocked)
         error = busyStoreText(dataDir);
@@ -158,7 +167,7 @@ void Context::Impl::rollback()
     // After some failures (a full disk, an I/O error) SQLite has rolled back already.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("ROLLBACK")) && error.isEmpty())
-        error = q.lastError().text();
+        error = textOf(q.lastError());
 }
 
 Context::Context(const QString &dataDir) : d(std::make_unique<Impl>())

@@ -47,5 +47,8 @@ QString busyStoreText(const QString &dataDir);
 
 // Maps a Qt SQL error to a file-layer code.
 int codeOf(const class QSqlError &e);
+// The text of a Qt SQL error for a message: the driver's own, but a full disk is
+// said in words of this program.
+QString textOf(const class QSqlError &e);
 
 } // namespace dorvel::platform::files

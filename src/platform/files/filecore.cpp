@@ -145,7 +145,7 @@ bool FileCore::createSchema()
     q.addBindValue(m_def.table);
     if (!q.exec() || !q.next()) {
         d.errorCode = codeOf(q.lastError());
-        d.error = d.errorCode == FileIsLocked ? busyStoreText(d.dataDir) : q.lastError().text();
+        d.error = d.errorCode == FileIsLocked ? busyStoreText(d.dataDir) : textOf(q.lastError());
         return false;
     }
     const bool exists = q.value(0).toInt() > 0;
@@ -245,7 +245,7 @@ int FileCore::fetch(int key, Values &buffer)
     for (const QString &c : k.fields)
         q->addBindValue(bindable(m_def.fields[m_def.fieldIndex(c)], buffer[m_def.fieldIndex(c)]));
     if (!q->exec())
-        return fail(codeOf(q->lastError()), q->lastError().text(), true);
+        return fail(codeOf(q->lastError()), textOf(q->lastError()), true);
     if (!q->next()) {
         q->finish();
         return fail(RecordNotFound, errorDescription(RecordNotFound), false);
@@ -313,7 +313,7 @@ int FileCore::readChunk(bool forward)
     for (const QVariant &v : binds)
         q->addBindValue(v);
     if (!q->exec())
-        return fail(codeOf(q->lastError()), q->lastError().text(), true);
+        return fail(codeOf(q->lastError()), textOf(q->lastError()), true);
     c.rows.clear();
     c.pos = 0;
     c.forward = forward;
@@ -330,7 +330,7 @@ int FileCore::readChunk(bool forward)
         c.rows.clear();
         return fail(codeOf(e),
                     QStringLiteral("Error (%1) al leer %2: %3")
-                        .arg(errorDescription(codeOf(e)), m_def.messageName, e.text()),
+                        .arg(errorDescription(codeOf(e)), m_def.messageName, textOf(e)),
                     true);
     }
     q->finish();
@@ -421,7 +421,7 @@ int FileCore::assignAutoNumbers(Values &buffer)
         for (const QVariant &v : binds)
             q->addBindValue(v);
         if (!q->exec() || !q->next()) {
-            m_ctx.impl().error = q->lastError().text();
+            m_ctx.impl().error = textOf(q->lastError());
             return codeOf(q->lastError());
         }
         const qint64 next = q->value(0).toLongLong() + 1;
@@ -539,7 +539,7 @@ int FileCore::insert(Values &buffer, bool showError)
                         showError);
         return fail(code,
                     QStringLiteral("Error (%1) al agregar un registro en %2: %3")
-                        .arg(errorDescription(code), m_def.messageName, err.text()),
+                        .arg(errorDescription(code), m_def.messageName, textOf(err)),
                     showError);
     }
     return fail(DuplicateKey,
@@ -586,7 +586,7 @@ int FileCore::update(const Values &buffer, bool showError)
                     code == DuplicateKey
                         ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
                         : QStringLiteral("Error (%1) al modificar %2: %3")
-                              .arg(errorDescription(code), m_def.messageName, err.text()),
+                              .arg(errorDescription(code), m_def.messageName, textOf(err)),
                     showError);
     }
     const bool changed = q->numRowsAffected() > 0;
@@ -630,7 +630,7 @@ int FileCore::remove(bool showError)
     q->finish();
     if (!endWrite(own, done) || !done)
         return fail(codeOf(err),
-                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()),
+                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)),
                     showError);
     m_rowid = 0;
     m_identity.clear();
@@ -683,7 +683,7 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
     m_cursor->invalidate();
     if (!done)
         return fail(codeOf(err),
-                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()), false);
+                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)), false);
     return ok();
 }
 
