@@ -1,5 +1,6 @@
 // Screen controls of working-set entries.
 #include "designer/creocontrol.h"
+#include "platform/report/fontdesc.h"
 #include "platform/screen/fonttext.h"
 #include "platform/screen/window.h"
 
@@ -158,4 +159,30 @@ TEST(CreoControl, ImageShowsItsFileAndItsRegionTipNamesIt)
     EXPECT_EQ(f.w.kind(f.e.CONTROL), ControlKind::Image);
     EXPECT_EQ(f.w.imageFile(f.e.CONTROL), QStringLiteral("C:\\imagenes\\logo.wmf"));
     EXPECT_EQ(f.w.tip(f.e.REGION), QStringLiteral("Imagen: logo.wmf"));
+}
+
+// The designer draws a control's colour and style as the report engine prints them.
+TEST(CreoControl, ColoursAndStylesAreDrawnAsTheyPrint)
+{
+    for (const char *estilo : {"FONT:semibold", "FONT:bold+FONT:italic", "FONT:weight", "FONT:heavy",
+                               "FONT:light+FONT:underline", "700", "negrita", ""}) {
+        Fixture f;
+        f.entry("T", 0, 0, 900, 180);
+        f.e.ESTILO = estilo;
+        f.create();
+        int impreso = 0;
+        platform::report::styleFromText(QString::fromUtf8(estilo), &impreso);
+        EXPECT_EQ(f.w.font(f.e.CONTROL).style, impreso) << estilo;
+    }
+    for (const char *color : {"COLOR:Grey", "COLOR:BTNFACE", "COLOR:WINDOW", "COLOR:Red", "0FF0000H",
+                              "80000008H", "COLOR:NONE", "rojo", ""}) {
+        Fixture f;
+        f.entry("T", 0, 0, 900, 180);
+        f.e.COLOR = color;
+        f.create();
+        QColor impreso(Qt::black); // what the engine takes when the text gives no colour
+        platform::report::colourFromText(QString::fromUtf8(color), &impreso);
+        const int bgr = impreso.red() | impreso.green() << 8 | impreso.blue() << 16;
+        EXPECT_EQ(f.w.font(f.e.CONTROL).color, bgr) << color;
+    }
 }

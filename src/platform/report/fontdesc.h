@@ -1,25 +1,18 @@
 #pragma once
 // Fonts and colours as report declarations and stored layouts write them.
 //
-// A colour is a number (decimal or hexadecimal with H, blue-green-red as the
-// Windows COLORREF) or an equate such as COLOR:Red; a style is a number or a sum
-// of equates, FONT:bold+FONT:italic: the weight in its low 12 bits (400 regular,
-// 700 bold), 1000H italic, 2000H underline, 4000H strikeout.  Each part of a font
-// that a declaration leaves out is taken from the band, and then from the report.
+// Colour and style texts are read by the platform's one reader
+// (platform/fontvalues.h), the designer's too.  Each part of a font that a
+// declaration leaves out is taken from the band, and then from the report.
+#include "platform/fontvalues.h"
+
 #include <QColor>
 #include <QString>
 #include <optional>
 
 namespace dorvel::platform::report {
 
-namespace fontstyle {
-inline constexpr int Regular = 400;
-inline constexpr int Bold = 700;
-inline constexpr int WeightMask = 0xFFF;
-inline constexpr int Italic = 0x1000;
-inline constexpr int Underline = 0x2000;
-inline constexpr int Strikeout = 0x4000;
-} // namespace fontstyle
+namespace fontstyle = platform::fontstyle;
 
 // The parts of a font that a declaration (or a later setting) gives; empty = inherited.
 struct FontParts {

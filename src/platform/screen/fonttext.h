@@ -1,9 +1,10 @@
 #pragma once
-// Colours and font styles handed over as text, read as numbers.  A plain number
-// ("255", "-1", "700") is taken as it stands; the names a report declaration uses
-// ("COLOR:Red", "FONT:bold", "FONT:bold+FONT:italic") are read as their numbers, so
-// a control keeps the look its declaration gives it.  Anything else reads as 0 for
-// a style and as `fallback` for a colour.
+// Colours and font styles handed over as text, read as numbers by the platform's
+// one reader (platform/fontvalues.h), the report engine's too, so that a control is
+// drawn as it prints.  A text that gives no colour reads as `fallback`, one that
+// gives no style as 0 (drawn regular).
+#include "platform/fontvalues.h"
+
 #include <QString>
 
 namespace dorvel::platform::screen {
@@ -19,13 +20,7 @@ constexpr int Silver = 0xC0C0C0;
 constexpr int Gray = 0x808080;
 } // namespace colors
 
-namespace fontstyle {
-constexpr int Normal = 400;
-constexpr int Bold = 700;
-constexpr int Italic = 0x1000;
-constexpr int Underline = 0x2000;
-constexpr int Strikeout = 0x4000;
-} // namespace fontstyle
+namespace fontstyle = platform::fontstyle;
 
 int colorFromText(const QString &text, int fallback = colors::Black);
 int styleFromText(const QString &text);

@@ -73,6 +73,9 @@ TEST(FontDescription, ColoursFromNumbersAndEquates)
         {"COLOR:NONE", false, {}},
         {"-1", false, {}},
         {"rojo", false, {}},
+        {"COLOR:Grey", true, QColor(128, 128, 128)},
+        {"COLOR:BTNFACE", true, QColor(192, 192, 192)},
+        {"80000008H", true, QColor(0, 0, 0)}, // a system colour by index: the usual text colour
     };
     for (const Case &c : cases) {
         QColor out(1, 2, 3);
@@ -94,6 +97,10 @@ TEST(FontDescription, StylesFromNumbersAndSums)
         {"4796", true, 4796},
         {"", false, 0},
         {"negrita", false, 0},
+        {"FONT:semibold", true, 600},
+        {"FONT:weight", true, 0}, // the weight part itself adds no weight: drawn regular
+        {"FONT:bold+FONT:weight", true, 700},
+        {"FONT:bold+negrita", false, 0},
     };
     for (const Case &c : cases) {
         int out = -5;
