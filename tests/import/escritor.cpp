@@ -10,8 +10,9 @@
 //       batch of a tenth of a second each, one right after the other, until
 //       the file ALTO appears (exit 0) or half a minute passes (exit 3).  Says
 //       "ocupando" on standard output after its first commit.
-//   escritor DIR retengo SEGUNDOS
-//       One batch held open for that long; "retenido" on standard output once it
+//   escritor DIR retengo ALTO
+//       One batch held open until the file ALTO appears (a minute at most);
+//       "retenido" on standard output once it
 //       holds the store.
 //
 // Exit 0 when every write was stored; otherwise the messages are on standard error
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     QTextStream out(stdout), err(stderr);
     if (args.size() < 4) {
-        err << "uso: escritor CARPETA escribo N PREFIJO | ocupo ALTO | retengo SEGUNDOS\n";
+        err << "uso: escritor CARPETA escribo N PREFIJO | ocupo ALTO | retengo ALTO\n";
         return 2;
     }
     platform::ErrorManager::instance().useStandardError();
@@ -128,7 +129,10 @@ int main(int argc, char **argv)
         if (!lote.isOpen())
             return 1;
         out << "retenido" << Qt::endl;
-        QThread::msleep(args[3].toInt() * 1000);
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!QFileInfo::exists(args[3]) && reloj.elapsed() < 60000)
+            QThread::msleep(10);
         return lote.commit() ? 0 : 1;
     }
     err << "orden desconocida: " << orden << "\n";

@@ -135,11 +135,13 @@ TEST(Procesos, AStoreHeldPastTheTimeoutIsSaidToBeBusy)
     test::Store a;
     ASSERT_TRUE(a.importTxa(a.file("vacio.txa", {})).exito());
     const QString chica = a.txa(listados("C", 2), "chica.txa");
-    auto retiene = arranco(QStringLiteral(DORVEL_ESCRITOR), {a.folder(), "retengo", "12"});
+    const QString alto = a.folder() + QStringLiteral("/alto");
+    auto retiene = arranco(QStringLiteral(DORVEL_ESCRITOR), {a.folder(), "retengo", alto});
     ASSERT_TRUE(dice(*retiene, "retenido"));
     auto c = importo(a, chica);
     QString ec;
     EXPECT_EQ(termina(*c, &ec), 3);
+    a.file("alto", ""); // the store is let go only once the import has given up
     EXPECT_TRUE(ec.contains(QString::fromUtf8("El almacén está ocupado por otro proceso")))
         << ec.toStdString();
     EXPECT_FALSE(ec.contains(QString::fromUtf8("válido"))) << ec.toStdString();
