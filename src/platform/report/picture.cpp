@@ -60,7 +60,7 @@ QTime toTime(const QVariant &value)
     const qlonglong t = value.toLongLong(&ok);
     if (!ok || t <= 0)
         return {};
-    return QTime(0, 0).addMSecs(int(((t - 1) * 10) % 86400000));
+    return QTime(0, 0).addMSecs(int((t - 1) % 8640000 * 10)); // hundredths within one day
 }
 
 } // namespace
@@ -336,7 +336,7 @@ QString Picture::formatPattern(const QVariant &value) const
         return QString(m_pattern.size(), u' ');
     QString digits;
     if (ok)
-        digits = QString::number(n < 0 ? -n : n);
+        digits = QString::number(n < 0 ? 0 - qulonglong(n) : qulonglong(n)); // also for the lowest LONG
     else
         for (QChar c : value.toString())
             if (c.isDigit())

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace dorvel::platform::report;
 
@@ -28,6 +29,8 @@ TEST(Picture, FormatsNumbersTextsAndPatterns)
         {"@pPage <<#p", 1, "Page   1"},
         {"@pPage <<#p", 123, "Page 123"},
         {"@P###-####P", 5551234, "555-1234"},
+        {"@p##-##p", std::numeric_limits<qlonglong>::min(), "58-08"},
+        {"@p##-##p", 1e300, "58-08"}, // a double beyond range reads as the lowest LONG
         {"@d6", QDate(2024, 3, 9), "09/03/2024"},
         {"@d2", QDate(2024, 3, 9), "03/09/2024"},
         {"@d6-", QDate(2024, 3, 9), "09-03-2024"},
@@ -36,6 +39,7 @@ TEST(Picture, FormatsNumbersTextsAndPatterns)
         {"@t1", QTime(14, 5, 30), "14:05"},
         {"@t4", QTime(14, 5, 30), "14:05:30"},
         {"@t4", 1 + 100 * 61, "00:01:01"},
+        {"@t4", 3170534142104496128LL, "23:36:01"}, // many days on: the time of its day
         // Grouping and decimal marks of the Spanish-speaking world.
         {"@n12`2", 1234567.5, "1.234.567,50"},
         {"@n_9`2", 4550.75, "  4550,75"},
