@@ -9,6 +9,7 @@ PKGS=(
   googletest libgtest-dev libgmock-dev
   sqlite3 xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
   clang-format
+  clang libclang-rt-14-dev libsqlite3-dev
   qt6-qpa-plugins qt6-translations-l10n
 )
 SUDO=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test offscreen: once in a normal
 # build and once with AddressSanitizer and UndefinedBehaviorSanitizer (any sanitizer
-# report fails the run).
+# report fails the run); then runs each fuzz harness for FUZZ_SECONDS (default 30) in
+# a clang build (scripts/fuzz.sh runs them for longer).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
@@ -23,3 +24,9 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 BUILD_DIR="$ROOT/build-asan" BUILD_TYPE=Debug bash "$ROOT/scripts/build.sh" -DDORVEL_SANITIZE=ON -DDORVEL_BUILD_BENCH=OFF
 (cd "$ROOT/build-asan" && ctest --output-on-failure -j"$JOBS" --timeout 900)
+
+echo "== fuzz harnesses, ${FUZZ_SECONDS:-30} s each"
+cmake -S "$ROOT" -B "$ROOT/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DDORVEL_FUZZ=ON -DDORVEL_FUZZ_SECONDS="${FUZZ_SECONDS:-30}" -DDORVEL_BUILD_TESTS=OFF -DDORVEL_BUILD_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target dorvel_fuzzers
+(cd "$ROOT/build-fuzz" && ctest --output-on-failure -j"$JOBS")
