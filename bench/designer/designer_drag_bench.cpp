@@ -1,10 +1,14 @@
 // Dragging on a band of 200 controls: 1,000 mouse-move events replayed on a
 // pressed selection region (a move) and on a pressed grab handle (a resize), each
 // event delivered through Qt and painted before the next.  Prints the time per
-// event; the target is under 2 ms.
+// event; the target is under 2 ms, also at 400 % with the grid shown.  Then undo
+// and redo of 1,000 steps (one arrow key each): the target is 1 ms per step.
 #include "designer/listadosupd.h"
 #include "platform/files/context.h"
+#include "platform/settings.h"
 #include "store/dictionary.h"
+
+#include <QUndoStack>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -64,7 +68,7 @@ void prime(store::Dictionary &dic)
 QPoint at(platform::screen::Window &w, int c, int x, int y)
 {
     QWidget *k = w.widget(c);
-    return k->mapFrom(k->parentWidget(), QPoint(w.pixelX(x), w.pixelY(y)));
+    return k->mapFrom(k->parentWidget(), QPoint(w.pixelX(c, x), w.pixelY(c, y)));
 }
 
 // Presses control c at (x, y), replays the moves along a back-and-forth path,
@@ -95,6 +99,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
+    platform::Settings::instance().open(dir.filePath(QStringLiteral("Dorvel.INI")));
     platform::files::Context ctx(dir.path());
     store::Dictionary dic(ctx);
     dic.openLayout();
@@ -120,15 +125,52 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no control to drag\n");
         return 1;
     }
-    const int r = d.loc().REGION ? d.loc().REGION : region;
-    const double mover = replay(w, r, w.x(r) + 5, w.y(r) + 3);
-    const int h = d.controlitos().at(6).CONTROLITO; // bottom right
-    const double estirar = replay(w, h, w.x(h) + 1, w.y(h) + 1);
+    auto muevoYEstiro = [&](double &mover, double &estirar) {
+        const int r = d.loc().REGION ? d.loc().REGION : region;
+        mover = replay(w, r, w.x(r) + 5, w.y(r) + 3);
+        const int h = d.controlitos().at(6).CONTROLITO; // bottom right
+        estirar = replay(w, h, w.x(h) + 1, w.y(h) + 1);
+    };
+    double mover = 0, estirar = 0, mover400 = 0, estirar400 = 0;
+    muevoYEstiro(mover, estirar);
+    // At 400 % with the grid shown (its default) and the guides on.
+    d.pongoZoom(400, false);
+    QApplication::processEvents();
+    muevoYEstiro(mover400, estirar400);
+
+    // Undo and redo of 1,000 steps: one arrow key each on the current control; each
+    // step is painted before the next, as when the keys are pressed.
+    d.pongoZoom(100, false);
+    constexpr int PASOS = 1000;
+    QWidget *hoja = w.widget(reporte::SHEETAREA);
+    for (int i = 0; i < PASOS; ++i)
+        QTest::keyClick(hoja, i % 2 ? Qt::Key_Down : Qt::Key_Right);
+    QApplication::processEvents();
+    const int pasos = d.historia()->count();
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < pasos; ++i) {
+        d.deshago();
+        QApplication::processEvents(); // as between two key presses: painted, widgets gone
+    }
+    const double deshacer = double(t.nsecsElapsed()) / 1e6 / pasos;
+    t.restart();
+    for (int i = 0; i < pasos; ++i) {
+        d.rehago();
+        QApplication::processEvents();
+    }
+    const double rehacer = double(t.nsecsElapsed()) / 1e6 / pasos;
 
     std::printf("band of %d controls, %d mouse-move events each, painted after every one\n", CONTROLES,
                 MOVIMIENTOS);
-    std::printf("moving a control:   %7.3f ms per event\n", mover);
-    std::printf("resizing a control: %7.3f ms per event\n", estirar);
-    std::printf("target: under 2 ms per event -> %s\n", mover < 2 && estirar < 2 ? "met" : "NOT met");
+    std::printf("moving a control:          %7.3f ms per event\n", mover);
+    std::printf("resizing a control:        %7.3f ms per event\n", estirar);
+    std::printf("moving at 400 %%, grid:     %7.3f ms per event\n", mover400);
+    std::printf("resizing at 400 %%, grid:   %7.3f ms per event\n", estirar400);
+    const bool arrastre = mover < 2 && estirar < 2 && mover400 < 2 && estirar400 < 2;
+    std::printf("target: under 2 ms per event -> %s\n", arrastre ? "met" : "NOT met");
+    std::printf("undo of %d steps:          %7.3f ms per step\n", pasos, deshacer);
+    std::printf("redo of %d steps:          %7.3f ms per step\n", pasos, rehacer);
+    std::printf("target: at most 1 ms per step -> %s\n", deshacer <= 1 && rehacer <= 1 ? "met" : "NOT met");
     return 0;
 }

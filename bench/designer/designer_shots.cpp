@@ -34,7 +34,7 @@ void shoot(QWidget *w, const QString &file)
 QPoint at(platform::screen::Window &w, int c, int x, int y)
 {
     QWidget *k = w.widget(c);
-    return k->mapFrom(k->parentWidget(), QPoint(w.pixelX(x), w.pixelY(y)));
+    return k->mapFrom(k->parentWidget(), QPoint(w.pixelX(c, x), w.pixelY(c, y)));
 }
 
 } // namespace
@@ -128,5 +128,31 @@ int main(int argc, char **argv)
         QTest::mouseMove(hk, at(w, h, hx + 10 * paso, hy + 3 * paso));
     shoot(w.widget(), out.filePath(QStringLiteral("tamanio_en_curso.png")));
     QTest::mouseRelease(hk, Qt::LeftButton, {}, at(w, h, hx + 30, hy + 9));
+
+    // Guides: the fourth text dragged until its top lines up with the first's, at
+    // 100 % and at 300 % (the grid shown, the status line following the drag).
+    auto guias = [&](const QString &file) {
+        std::vector<int> ahora; // the regions as they are now (a move re-creates them)
+        for (int i = 1; i <= ws.QCONTROLES.records(); ++i) {
+            const auto &e = ws.QCONTROLES.at(i);
+            if (e.TAB == designer::reporte::tab(1) && e.TIPOCONTROL == "T" && e.REGION)
+                ahora.push_back(e.REGION);
+        }
+        const int g = ahora[3], ref = ahora[0];
+        const int gx = w.x(g) + 2, gy = w.y(g) + 2;
+        QWidget *gk = w.widget(g);
+        QTest::mousePress(gk, Qt::LeftButton, {}, at(w, g, gx, gy));
+        const int dy = w.y(ref) - w.y(g);
+        for (int paso = 1; paso <= 4; ++paso)
+            QTest::mouseMove(gk, at(w, g, gx + 3 * paso, gy + dy * paso / 4));
+        shoot(w.widget(), out.filePath(file));
+        QTest::mouseRelease(gk, Qt::LeftButton, {}, at(w, g, gx, gy));
+        QApplication::processEvents();
+    };
+    guias(QStringLiteral("guias_100.png"));
+    d.pongoZoom(300, false);
+    QApplication::processEvents();
+    guias(QStringLiteral("guias_300.png"));
+    d.pongoZoom(100, false);
     return 0;
 }

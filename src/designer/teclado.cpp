@@ -32,32 +32,33 @@ void LISTADOSUPD::agregoControlesDeEdicion(WindowDescription &s)
 {
     using namespace edicion;
     s.statusBar = true;
-    s.add(ControlKind::Button, BTNDESHACER, 104, 290, 50, 15, QStringLiteral("Deshacer"))
+    s.add(ControlKind::Button, BTNDESHACER, 104, 290, 46, 15, QStringLiteral("Deshacer"))
         .withTip(QStringLiteral("Deshacer (Ctrl+Z)"));
-    s.add(ControlKind::Button, BTNREHACER, 158, 290, 50, 15, QStringLiteral("Rehacer"))
+    s.add(ControlKind::Button, BTNREHACER, 152, 290, 46, 15, QStringLiteral("Rehacer"))
         .withTip(QStringLiteral("Rehacer (Ctrl+Y)"));
-    ControlDescription &z = s.add(ControlKind::DropList, DROPZOOM, 214, 291, 46, 13)
+    ControlDescription &z = s.add(ControlKind::DropList, DROPZOOM, 202, 291, 44, 13)
                                 .withUse(bind(m_ed->textoZoom))
                                 .withTip(QStringLiteral("Zoom (Ctrl++, Ctrl+-, Ctrl+0, Ctrl + rueda)"));
     for (int v : ZOOMS)
         z.items << textoDeZoom(v);
-    s.add(ControlKind::Button, BTNCUADRICULA, 266, 290, 60, 15, QStringLiteral("Cuadrícula..."))
+    s.add(ControlKind::Button, BTNCUADRICULA, 250, 290, 54, 15, QStringLiteral("Cuadrícula..."))
         .withTip(QStringLiteral("Paso de la cuadrícula, mostrarla y ajustar a ella"));
-    s.add(ControlKind::CheckBox, CHKAJUSTAR, 332, 292, 84, 10, QStringLiteral("Ajustar a la cuadrícula"))
+    s.add(ControlKind::CheckBox, CHKAJUSTAR, 309, 292, 44, 10, QStringLiteral("Ajustar"))
         .withUse(bindWhole([this] { return int64_t(m_ed->ajustar); },
                            [this](int64_t v) { m_ed->ajustar = v != 0; }))
-        .withTip(QStringLiteral("Al arrastrar, los controles caen en la cuadrícula (Alt: sin ajustar)"));
+        .withTip(QStringLiteral(
+            "Ajustar a la cuadrícula: al arrastrar, los controles caen en ella (Alt: sin ajustar)"));
 }
 
 void LISTADOSUPD::acomodoEdicion(int y)
 {
     Window &w = *m_window;
     using namespace edicion;
-    w.setGeometry(BTNDESHACER, 104, y, 50, 15);
-    w.setGeometry(BTNREHACER, 158, y, 50, 15);
-    w.setGeometry(DROPZOOM, 214, y + 1, 46, 13);
-    w.setGeometry(BTNCUADRICULA, 266, y, 60, 15);
-    w.setGeometry(CHKAJUSTAR, 332, y + 2, 84, 10);
+    w.setGeometry(BTNDESHACER, 104, y, 46, 15);
+    w.setGeometry(BTNREHACER, 152, y, 46, 15);
+    w.setGeometry(DROPZOOM, 202, y + 1, 44, 13);
+    w.setGeometry(BTNCUADRICULA, 250, y, 54, 15);
+    w.setGeometry(CHKAJUSTAR, 309, y + 2, 44, 10);
 }
 
 void LISTADOSUPD::iniciaEdicion()
