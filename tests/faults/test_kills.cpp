@@ -102,7 +102,7 @@ qint64 randomUpTo(qint64 us)
 TEST(Kills, AnImportKilledAnywhereLeavesWholeSections)
 {
     QTemporaryDir work;
-    const QString txa = writeFile(work, QStringLiteral("grande.txa"), exportOf(120, 8));
+    const QString txa = writeFile(work, QStringLiteral("grande.txa"), exportOf(400, 8));
     QStringList full;
     {
         QTemporaryDir dir;
@@ -110,7 +110,7 @@ TEST(Kills, AnImportKilledAnywhereLeavesWholeSections)
         full = storeRows(dir.path());
     }
     const int reports = int(reportsInOrder(full).size());
-    ASSERT_EQ(reports, 120);
+    ASSERT_EQ(reports, 400);
     qint64 duration = 0;
     {
         QTemporaryDir dir;
