@@ -92,10 +92,9 @@ void ControlesUPD::elijoImagen()
     Window &w = *m_window;
     w.update();
     QString archivo = QCONT.IMAGEN.clip();
+    // A cancelled choice changes nothing: the name shown (typed or stored) stays.
     if (askFileName(QStringLiteral("Imagen"), archivo, QStringLiteral("WMF"), QStringLiteral("*.WMF"), &w))
         QCONT.IMAGEN = archivo;
-    else
-        QCONT.IMAGEN = QString(); // a cancelled choice names no image
     w.display();
 }
 

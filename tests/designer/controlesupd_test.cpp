@@ -355,7 +355,8 @@ TEST(ControlesUpd, CancellingLeavesTheEntryExactlyAsItWas)
          [&](ControlesUPD &d) {
              answerFile(QString());
              click(d, BTNIMAGEN);
-             EXPECT_EQ(widget<QLineEdit>(d, ENTRYIMAGEN)->text(), QString());
+             EXPECT_EQ(widget<QLineEdit>(d, ENTRYIMAGEN)->text(), QStringLiteral("C:\\IMAGENES\\LOGO.WMF"))
+                 << "a cancelled choice changes nothing";
          },
          [](ControlesUPD &d) { click(d, CANCELBUTTON); }},
         {"font chosen",
@@ -397,14 +398,14 @@ TEST(ControlesUpd, CancellingLeavesTheEntryExactlyAsItWas)
     }
 }
 
-TEST(ControlesUpd, CancelledImageChoiceEmptiesTheImageOnlyWhenAccepted)
+TEST(ControlesUpd, CancelledImageChoiceKeepsTheImageNameAndAChosenOneIsStored)
 {
     QTemporaryDir dir;
     const QString wmf = test::writeFile(dir, QStringLiteral("FIRMA.wmf"), QByteArray("\xd7\xcd\xc6\x9a", 4));
     struct Case {
         QString answer;
         QString stored;
-    } cases[] = {{QString(), QString()}, {wmf, QDir::toNativeSeparators(wmf)}};
+    } cases[] = {{QString(), QStringLiteral("C:\\IMAGENES\\LOGO.WMF")}, {wmf, QDir::toNativeSeparators(wmf)}};
     for (const Case &c : cases) {
         store::QControles q = primeQueue();
         ControlesUPD d(q, 103);
