@@ -1,8 +1,12 @@
-// bench_import [REPORTES] [CONTROLES]: import speed against a plain SQLite floor.
+// bench_import [REPORTES] [CONTROLES]: import speed against plain SQLite floors.
 //
-//   (a) floor: the export read line by line, and as many rows as the import stores,
-//       of the same width, inserted into an empty SQLite table in one transaction
-//       with one prepared statement;
+//   (a) Qt SQL floor: the export read line by line, and as many rows as the import
+//       stores, of the same width, inserted into an empty SQLite table in one
+//       transaction with one prepared statement bound through Qt SQL;
+//   (f) C floor: the export read whole, and the very rows the first import stored
+//       (taken from its store beforehand) inserted through the SQLite C API into
+//       the same tables and indexes of four empty files, attached as the import
+//       attaches them, with one prepared statement per table, in one transaction;
 //   (b) the first import into an empty store;
 //   (c) a second import of the same file, every control matched.
 // Each phase runs in a process of its own so that its peak memory is its own.
@@ -18,7 +22,10 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sqlite3.h>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace dorvel;
 
@@ -106,6 +113,145 @@ int fasePiso(const QString &dir, const QString &txa, qint64 filas)
     return 0;
 }
 
+// One stored file as the first import left it: its schema and its rows in rowid order.
+struct Celda {
+    int tipo = SQLITE_NULL;
+    sqlite3_int64 entero = 0;
+    std::string texto;
+};
+struct Archivo {
+    std::string base;
+    std::vector<std::string> ddl;
+    std::string insercion;
+    int columnas = 0;
+    std::vector<std::vector<Celda>> filas;
+};
+
+bool ejecuto(sqlite3 *db, const std::string &sql)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::fprintf(stderr, "%s: %s\n", sql.c_str(), err ? err : "?");
+        sqlite3_free(err);
+        return false;
+    }
+    return true;
+}
+
+bool leoArchivo(const std::string &ruta, Archivo &a)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(ruta.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY type DESC",
+                       -1, &st, nullptr);
+    std::string tabla;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        a.ddl.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(st, 2)));
+        if (std::string(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))) == "table")
+            tabla = reinterpret_cast<const char *>(sqlite3_column_text(st, 1));
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, ("SELECT * FROM \"" + tabla + "\" ORDER BY rowid").c_str(), -1, &st, nullptr);
+    a.columnas = sqlite3_column_count(st);
+    std::string cols, marcas;
+    for (int i = 0; i < a.columnas; ++i) {
+        cols += std::string(i ? "," : "") + "\"" + sqlite3_column_name(st, i) + "\"";
+        marcas += i ? ",?" : "?";
+    }
+    a.insercion = "INSERT INTO \"" + a.base + "\".\"" + tabla + "\" (" + cols + ") VALUES (" + marcas + ")";
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::vector<Celda> fila(a.columnas);
+        for (int i = 0; i < a.columnas; ++i) {
+            fila[i].tipo = sqlite3_column_type(st, i);
+            if (fila[i].tipo == SQLITE_INTEGER)
+                fila[i].entero = sqlite3_column_int64(st, i);
+            else if (fila[i].tipo != SQLITE_NULL)
+                fila[i].texto.assign(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        }
+        a.filas.push_back(std::move(fila));
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return true;
+}
+
+int fasePisoC(const QString &almacen, const QString &dir, const QString &txa)
+{
+    const char *bases[] = {"DVListNombres", "DVListSectores", "DVListComponentes", "DVListFuentes"};
+    std::vector<Archivo> archivos;
+    qint64 filas = 0;
+    for (const char *b : bases) {
+        Archivo a;
+        a.base = std::string(b) == "DVListNombres" ? "main" : b;
+        if (!leoArchivo(
+                (almacen + QLatin1Char('/') + QLatin1String(b) + QStringLiteral(".sqlite")).toStdString(), a))
+            return 1;
+        filas += qint64(a.filas.size());
+        archivos.push_back(std::move(a));
+    }
+    const std::string destino = (dir + QStringLiteral("/pisoc-")).toStdString();
+
+    QElapsedTimer t;
+    t.start();
+    std::string texto;
+    if (FILE *f = std::fopen(txa.toLocal8Bit().constData(), "rb")) {
+        char buf[1 << 16];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            texto.append(buf, n);
+        std::fclose(f);
+    }
+    // The schema of each file, made in the file itself (its stored text names no schema).
+    for (size_t i = 0; i < archivos.size(); ++i) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open((destino + bases[i] + ".sqlite").c_str(), &db) != SQLITE_OK)
+            return 1;
+        ejecuto(db, "PRAGMA journal_mode=DELETE");
+        ejecuto(db, "BEGIN IMMEDIATE");
+        for (const std::string &s : archivos[i].ddl)
+            if (!ejecuto(db, s))
+                return 1;
+        ejecuto(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    sqlite3 *db = nullptr;
+    sqlite3_open((destino + bases[0] + ".sqlite").c_str(), &db);
+    ejecuto(db, "PRAGMA journal_mode=DELETE");
+    for (size_t i = 1; i < archivos.size(); ++i)
+        ejecuto(db, "ATTACH DATABASE '" + destino + bases[i] + ".sqlite' AS \"" + archivos[i].base + "\"");
+    ejecuto(db, "BEGIN IMMEDIATE");
+    for (const Archivo &a : archivos) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, a.insercion.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            return 1;
+        for (const std::vector<Celda> &fila : a.filas) {
+            for (int c = 0; c < a.columnas; ++c) {
+                const Celda &v = fila[c];
+                if (v.tipo == SQLITE_INTEGER)
+                    sqlite3_bind_int64(st, c + 1, v.entero);
+                else if (v.tipo == SQLITE_NULL)
+                    sqlite3_bind_null(st, c + 1);
+                else
+                    sqlite3_bind_text(st, c + 1, v.texto.data(), int(v.texto.size()), SQLITE_STATIC);
+            }
+            if (sqlite3_step(st) != SQLITE_DONE) {
+                std::fprintf(stderr, "insert: %s\n", sqlite3_errmsg(db));
+                return 1;
+            }
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+    if (!ejecuto(db, "COMMIT"))
+        return 1;
+    sqlite3_close(db);
+    std::printf("%lld %lld %ld 0\n", t.elapsed(), filas, picoKb());
+    return 0;
+}
+
 struct Medida {
     double ms = 0;
     qint64 filas = 0;
@@ -139,6 +285,8 @@ int main(int argc, char **argv)
     }
     if (a.size() >= 5 && a[1] == QLatin1String("--piso"))
         return fasePiso(a[2], a[3], a[4].toLongLong());
+    if (a.size() >= 5 && a[1] == QLatin1String("--pisoc"))
+        return fasePisoC(a[2], a[3], a[4]);
 
     const int reportes = a.size() > 1 ? a[1].toInt() : 2000;
     const int controles = a.size() > 2 ? a[2].toInt() : 50;
@@ -148,18 +296,23 @@ int main(int argc, char **argv)
     std::printf("export: %d reports x %d controls, %lld lines, %lld use-bearing declarations, %.1f MB\n",
                 reportes, controles, g.lineas, g.declaraciones, QFile(txa).size() / 1048576.0);
 
-    const Medida b = corro({QStringLiteral("--import"), dir.path(), txa});
-    const Medida c = corro({QStringLiteral("--import"), dir.path(), txa});
+    QTemporaryDir almacen;
+    const Medida b = corro({QStringLiteral("--import"), almacen.path(), txa});
+    const Medida f = corro({QStringLiteral("--pisoc"), almacen.path(), dir.path(), txa});
+    const Medida c = corro({QStringLiteral("--import"), almacen.path(), txa});
     const Medida piso = corro({QStringLiteral("--piso"), dir.path(), txa, QString::number(b.filas)});
 
     std::printf("(a) floor:         %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", piso.ms, piso.filas,
                 piso.filas / (piso.ms / 1000.0), piso.picoKb / 1024);
+    std::printf("(f) C floor:       %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", f.ms, f.filas,
+                f.filas / (f.ms / 1000.0), f.picoKb / 1024);
     std::printf("(b) first import:  %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", b.ms, b.filas,
                 b.filas / (b.ms / 1000.0), b.picoKb / 1024);
     std::printf("(c) second import: %8.0f ms  %7lld rows matched  %7.0f rows/s  peak %5ld MB\n", c.ms,
                 c.coincidentes, c.coincidentes / (c.ms / 1000.0), c.picoKb / 1024);
-    std::printf("ratios: (b)/(a) = %.2f (target <= 3), (c)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB "
+    std::printf("ratios: (b)/(f) = %.2f (target <= 2), (b)/(a) = %.2f (target <= 3), (c)/(b) = %.2f (target "
+                "<= 1.5); peak of (c) %ld MB "
                 "(target < 256)\n",
-                b.ms / piso.ms, c.ms / b.ms, c.picoKb / 1024);
+                b.ms / f.ms, b.ms / piso.ms, c.ms / b.ms, c.picoKb / 1024);
     return 0;
 }
