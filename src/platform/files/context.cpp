@@ -7,9 +7,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
 #include <QUuid>
+#include <sqlite3.h>
 
 namespace dorvel::platform::files {
 
@@ -46,6 +48,11 @@ int codeOf(const QSqlError &e)
     const int rc = native.toInt(&ok);
     if (!ok)
         return FileSystemError;
+    return codeOfResult(rc);
+}
+
+int codeOfResult(int rc)
+{
     switch (rc & 0xff) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
@@ -88,6 +95,44 @@ QSqlQuery *Context::Impl::statement(const QString &sql)
         it = statements.insert(sql, q);
     }
     return &it.value();
+}
+
+sqlite3 *Context::Impl::rawHandle()
+{
+    if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE"))
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.data());
+}
+
+sqlite3_stmt *Context::Impl::rawStatement(const QString &sql)
+{
+    auto it = rawStatements.find(sql);
+    if (it != rawStatements.end())
+        return it.value();
+    sqlite3 *h = rawHandle();
+    if (!h)
+        return nullptr;
+    sqlite3_stmt *st = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
+        error = QString::fromUtf8(sqlite3_errmsg(h));
+        errorCode = codeOfResult(sqlite3_errcode(h));
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    rawStatements.insert(sql, st);
+    return st;
+}
+
+void Context::Impl::clearStatements()
+{
+    statements.clear();
+    for (sqlite3_stmt *st : std::as_const(rawStatements))
+        sqlite3_finalize(st);
+    rawStatements.clear();
 }
 
 bool Context::Impl::exec(const QString &sql)
@@ -183,7 +228,7 @@ Context::~Context()
             d->batchDepth = 1;
             rollbackBatch();
         }
-        d->statements.clear();
+        d->clearStatements();
         d->db.close();
     }
     d->db = QSqlDatabase();
@@ -253,7 +298,7 @@ int Context::open()
         if (attach(base, true).isEmpty()) {
             const QString err = d->error;
             const int code = d->errorCode == FileIsLocked ? FileIsLocked : InvalidFile;
-            d->statements.clear();
+            d->clearStatements();
             d->db.close();
             d->opened = false;
             d->attached.clear();

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <memory>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace dorvel::platform::files {
 
 struct Context::Impl {
@@ -27,6 +30,15 @@ struct Context::Impl {
 
     // Returns a prepared statement for sql, prepared once per context.
     QSqlQuery *statement(const QString &sql);
+    // The SQLite handle under the connection, for the hot statements that bind their
+    // values straight through it; null when the connection is not SQLite's (then the
+    // generic statement() path serves).
+    sqlite3 *rawHandle();
+    // A statement of the handle, prepared once per context; null with error set.
+    sqlite3_stmt *rawStatement(const QString &sql);
+    // Finalizes every prepared statement (before the connection closes).
+    void clearStatements();
+    QHash<QString, sqlite3_stmt *> rawStatements;
     bool exec(const QString &sql);
     // Starts a write transaction (BEGIN IMMEDIATE), taking turns with the other
     // writers of the store (writeturn.h) and waiting at most the lock timeout;
@@ -47,6 +59,8 @@ QString busyStoreText(const QString &dataDir);
 
 // Maps a Qt SQL error to a file-layer code.
 int codeOf(const class QSqlError &e);
+// Maps an SQLite result code to a file-layer code.
+int codeOfResult(int rc);
 // The text of a Qt SQL error for a message: the driver's own, but a full disk is
 // said in words of this program.
 QString textOf(const class QSqlError &e);

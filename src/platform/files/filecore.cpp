@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <sqlite3.h>
 
 namespace dorvel::platform::files {
 
@@ -461,6 +462,59 @@ QString FileCore::describeDuplicate(const Values &buffer)
     return QString();
 }
 
+bool FileCore::execInsert(const QString &sql, const Values &row, qint64 &rowid, int &code, QString &errText)
+{
+    auto &d = m_ctx.impl();
+    if (sqlite3 *h = d.rawHandle()) {
+        // Straight through SQLite: none of the generic path's per-value copies.
+        sqlite3_stmt *st = d.rawStatement(sql);
+        if (!st)
+            return false;
+        for (int i = 0; i < m_def.fields.size(); ++i) {
+            const FieldDef &f = m_def.fields[i];
+            const QVariant &v = row[i];
+            if (isTextKind(f.kind) || f.kind == FieldKind::Decimal) {
+                // Text goes as text, never as NULL.
+                const QString s = v.metaType().id() == QMetaType::QString
+                                      ? *static_cast<const QString *>(v.constData())
+                                      : v.toString();
+                sqlite3_bind_text16(st, i + 1, s.isNull() ? static_cast<const void *>(u"") : s.utf16(),
+                                    int(s.size() * 2), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            }
+        }
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
+            rowid = sqlite3_last_insert_rowid(h);
+            code = NoError;
+        } else {
+            // Coded and worded as the generic path codes and words it.
+            const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
+                              QSqlError::ConnectionError, QString::number(rc));
+            code = codeOf(e);
+            errText = textOf(e);
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+    QSqlQuery *q = d.statement(sql);
+    if (!q)
+        return false;
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        q->addBindValue(bindable(m_def.fields[i], row[i]));
+    if (q->exec()) {
+        rowid = q->lastInsertId().toLongLong();
+        code = NoError;
+    } else {
+        code = codeOf(q->lastError());
+        errText = textOf(q->lastError());
+    }
+    q->finish();
+    return true;
+}
+
 int FileCore::insert(Values &buffer, bool showError)
 {
     if (const int rc = open())
@@ -497,16 +551,14 @@ int FileCore::insert(Values &buffer, bool showError)
                             .arg(errorDescription(rc), m_def.messageName),
                         showError);
         }
-        QSqlQuery *q = m_ctx.impl().statement(sql);
-        if (!q) {
+        int code = NoError;
+        QString errText;
+        qint64 rowid = 0;
+        if (!execInsert(sql, row, rowid, code, errText)) {
             endWrite(own, false);
             return fail(FileSystemError, m_ctx.lastError(), showError);
         }
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            q->addBindValue(bindable(m_def.fields[i], row[i]));
-        if (q->exec()) {
-            const qint64 rowid = q->lastInsertId().toLongLong();
-            q->finish();
+        if (code == NoError) {
             if (!endWrite(own, true))
                 return fail(
                     FileSystemError,
@@ -517,9 +569,6 @@ int FileCore::insert(Values &buffer, bool showError)
             rememberIdentity(row);
             return ok();
         }
-        const QSqlError err = q->lastError();
-        q->finish();
-        const int code = codeOf(err);
         // A number taken by another writer is taken again; any other duplicate is the caller's.
         bool renumber = false;
         if (code == DuplicateKey && !autoFields.isEmpty()) {
@@ -539,7 +588,7 @@ int FileCore::insert(Values &buffer, bool showError)
                         showError);
         return fail(code,
                     QStringLiteral("Error (%1) al agregar un registro en %2: %3")
-                        .arg(errorDescription(code), m_def.messageName, textOf(err)),
+                        .arg(errorDescription(code), m_def.messageName, errText),
                     showError);
     }
     return fail(DuplicateKey,

@@ -74,6 +74,9 @@ class FileCore {
     bool beginWrite(bool &own);
     bool endWrite(bool own, bool success);
     int assignAutoNumbers(Values &buffer);
+    // Runs the insert of row (through the SQLite handle when there is one); false when
+    // the statement could not be prepared, else code and errText tell how it went.
+    bool execInsert(const QString &sql, const Values &row, qint64 &rowid, int &code, QString &errText);
     bool autoNumberTaken(const KeyDef &key, const Values &buffer);
     QString describeDuplicate(const Values &buffer);
 
