@@ -1,7 +1,8 @@
 #include "reports/datoscsv.h"
 
+#include "platform/textcodec.h"
+
 #include <QFile>
-#include <QStringDecoder>
 
 namespace dorvel::reports {
 
@@ -150,14 +151,16 @@ bool LEODATOSCSV(const QString &P_ARCHIVO, DATOSCSV &P_DATOS, QString *P_ERROR)
             *P_ERROR = QStringLiteral("no se puede leer %1: %2").arg(P_ARCHIVO, f.errorString());
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    // UTF-8 (with or without its mark); anything else is taken as Latin-1.
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8(bytes);
-    if (utf8.hasError())
-        texto = QString::fromLatin1(bytes);
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
+    // Read whole: a file beyond the cap is refused rather than filling the memory.
+    constexpr qint64 kMaxBytes = qint64(512) * 1024 * 1024;
+    const QByteArray bytes = f.read(kMaxBytes + 1);
+    if (bytes.size() > kMaxBytes) {
+        if (P_ERROR)
+            *P_ERROR = QStringLiteral("%1 pasa de 512 MB: no se lee").arg(P_ARCHIVO);
+        return false;
+    }
+    // UTF-8 when valid (its mark dropped), else Windows-1252, as the other readers of text files.
+    const QString texto = platform::decodeText(bytes);
     QString error;
     if (!LEOTEXTOCSV(texto, P_DATOS, &error)) {
         if (P_ERROR)

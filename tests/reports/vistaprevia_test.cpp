@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -270,6 +271,24 @@ TEST_F(Vistaprevia, CsvRowsFillTheDetailByUseNameWithOrWithoutPrefix)
     EXPECT_EQ(textos(v.pages[0], 11), (QStringList{"14:07", "14:07"})); // no column: its sample
     EXPECT_EQ(v.sinControl, QStringList{"Sobrante"});
     EXPECT_TRUE(v.notas.contains(QStringLiteral("Sobrante")));
+}
+
+TEST(DatosCsv, AFileInWindows1252ReadsAsTheTxaReaderReadsIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ruta = dir.filePath(QStringLiteral("datos.csv"));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // "Núñez" and "€" as a spreadsheet of the code page writes them.
+    f.write("CLIENTE,Nota\nN\xFA\xF1"
+            "ez,10 \x80\n");
+    f.close();
+    reports::DATOSCSV datos;
+    QString error;
+    ASSERT_TRUE(reports::LEODATOSCSV(ruta, datos, &error)) << error.toStdString();
+    ASSERT_EQ(datos.FILAS.size(), 1);
+    EXPECT_EQ(datos.FILAS[0], (QStringList{QStringLiteral("Núñez"), QStringLiteral("10 €")}));
 }
 
 TEST_F(Vistaprevia, AReportWithoutDeclarationTextFallsBackToItsRows)
