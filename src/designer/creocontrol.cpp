@@ -156,6 +156,11 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
     QCONT.TAB = P_TAB;
     QCONT.BOX = P_BOX;
     QCONT.DIVISOR = D.whole();
+    // The tip shows the use name and the declared text or picture as well.
+    const QString declarado = QCONT.TEXTO.clip();
+    w.setTipDetail(region, QCONT.NOMBRE.clip() + (declarado.isEmpty() || declarado == QCONT.NOMBRE.clip()
+                                                      ? QString()
+                                                      : QStringLiteral(": ") + declarado));
     w.unhide(region);
     QCONTROLES.put();
 }

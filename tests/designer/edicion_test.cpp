@@ -451,3 +451,14 @@ TEST_F(Edicion, TheStatusLineShowsTheCurrentControlInTheReportsMeasure)
     EXPECT_EQ(designer::enMedida(QStringLiteral("MM"), 12), QStringLiteral("12,00 mm"));
     EXPECT_EQ(designer::enMedida(QStringLiteral("POINTS"), -3), QStringLiteral("-3,00 pt"));
 }
+
+TEST_F(Edicion, EachControlsTipShowsItsUseNameAndDeclaredText)
+{
+    Disenador t;
+    t.s.control("LMarcas", "HEADER", "T", 100, 180, 500, 180, "?TITULO", "Listado de clientes");
+    t.open();
+    const int r = t.region("?TITULO");
+    const QString tip = t.w().widget(r)->toolTip();
+    EXPECT_EQ(tip, QStringLiteral("Texto: ?TITULO\n?TITULO: Listado de clientes"));
+    EXPECT_EQ(t.w().tip(r), QStringLiteral("Texto: ?TITULO")) << "the tip itself as before";
+}

@@ -253,6 +253,15 @@ void Window::setTip(int n, const QString &t)
     if (c->widget)
         c->widget->setToolTip(t);
 }
+void Window::setTipDetail(int n, const QString &detail)
+{
+    Ctl *c = d->ctl(n);
+    if (!c || !c->widget)
+        return;
+    c->widget->setToolTip(c->tip.isEmpty()   ? detail
+                          : detail.isEmpty() ? c->tip
+                                             : c->tip + QLatin1Char('\n') + detail);
+}
 void Window::setStatusText(int n, const QString &t)
 {
     if (Ctl *c = d->ctl(n))
