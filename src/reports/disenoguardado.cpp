@@ -98,6 +98,10 @@ template <class F> void RECORROFILAS(store::Dictionary &dic, const QString &P_NO
     while (dic.DVLISTCOMPONENTES.next() == platform::files::NoError) {
         if (dic.DVLICO.NOMBRELISTADO.clip().toUpper() != nombre)
             break;
+        // A negative number is a row whose declaration the last import no longer found:
+        // it stands for no control of the report.
+        if (dic.DVLICO.IDSECCION < 0)
+            continue;
         cada(dic.DVLICO);
     }
 }
