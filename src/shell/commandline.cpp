@@ -24,7 +24,8 @@ QString usage()
         "\n"
         "Órdenes:\n"
         "  list                          lista los listados guardados\n"
-        "  import ARCHIVO.TXA            lee los listados de un TXA\n"
+        "  import [--json] ARCHIVO.TXA   lee los listados de un TXA y resume lo hecho\n"
+        "                                con cada listado (--json: el resumen en JSON)\n"
         "  print NOMBRE --pdf SALIDA.pdf imprime un listado a PDF\n"
         "  print NOMBRE --png CARPETA    imprime un listado, una imagen PNG por página\n"
         "    [--datos ARCHIVO.csv]       con una fila de detalle por fila del archivo (sin él,\n"
@@ -172,9 +173,19 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
     if (cmd == QLatin1String("clientes"))
         return clientes(args, out, err);
     if (cmd == QLatin1String("import")) {
-        if (args.size() != 2)
+        QString archivo;
+        bool json = false;
+        for (qsizetype i = 1; i < args.size(); ++i) {
+            if (args[i] == QLatin1String("--json"))
+                json = true;
+            else if (archivo.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
+                archivo = args[i];
+            else
+                return bad(err, QStringLiteral("argumento inesperado para import: %1").arg(args[i]));
+        }
+        if (archivo.isEmpty())
             return bad(err, QStringLiteral("import necesita un único ARCHIVO.TXA"));
-        return import::runImportCommand(args[1], out, err);
+        return import::runImportCommand(archivo, out, err, json);
     }
     if (cmd == QLatin1String("print")) {
         QString name, pdf, png, datos;

@@ -3,8 +3,15 @@
 #include "store.h"
 #include "testsupport.h"
 
+#include "import/iniciotxa.h"
+#include "platform/datafolder.h"
+
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
+#include <QTextStream>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -329,6 +336,47 @@ TEST_F(Evolucion, AnUnchangedExportChangesNoRowAndSaysSo)
     EXPECT_EQ(r.conflictos(), 0);
     EXPECT_EQ(de(r, "LClientes").sinCambios, 25);
     EXPECT_EQ(de(r, "LClientes").texto(), "LClientes: 0 nuevos, 25 sin cambios");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Evolucion, TheCommandPrintsEachReportAndTheJsonSummary)
+{
+    muevo("?HEADERTITLE:3", 110, 21);
+    const QString v2 =
+        quito(cambio(v1, "AT(102,20,30,4),USE(?HEADERTITLE:3)", "AT(100,20,30,4),USE(?HEADERTITLE:3)"),
+              "USE(?LINE1)");
+    const QString anterior = platform::dataFolder();
+    platform::setDataFolder(a.folder());
+    QString out, err;
+    QTextStream o(&out), e(&err);
+    ASSERT_EQ(import::runImportCommand(escribo(a, v2, "v2.txa"), o, e, true), 0) << err.toStdString();
+    platform::setDataFolder(anterior);
+
+    QJsonParseError error;
+    const QJsonObject doc = QJsonDocument::fromJson(out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+    EXPECT_EQ(doc.value("fin").toString(), "leido");
+    const QJsonObject l = doc.value("detalle").toArray().at(0).toObject();
+    EXPECT_EQ(l.value("nombre").toString(), "LClientes");
+    EXPECT_EQ(l.value("huerfanos").toInt(), 1);
+    EXPECT_EQ(l.value("conservados").toInt(), 1);
+    const QJsonObject c = l.value("conflictos").toArray().at(0).toObject();
+    EXPECT_EQ(c.value("control").toString(), "?HEADERTITLE:3");
+    EXPECT_EQ(c.value("campo").toString(), "X");
+    EXPECT_EQ(c.value("usuario").toString(), "110");
+    EXPECT_EQ(c.value("aplicacion").toString(), "100");
+    EXPECT_EQ(l.value("listaHuerfanos").toArray().at(0).toObject().value("control").toString(), "?LINE1");
+
+    // Without --json: each report, its conflicts and orphans, and the run last.
+    const auto r = a.importTxa(escribo(a, v1, "v3.txa"));
+    const QStringList lineas = r.lineas();
+    ASSERT_FALSE(lineas.isEmpty());
+    EXPECT_EQ(lineas[0].toStdString(), "LClientes: 0 nuevos, 23 sin cambios, 1 cambiado por la aplicación "
+                                       "conservando el diseño del usuario, 1 conflicto, 1 recuperado");
+    EXPECT_TRUE(lineas.contains("  Recuperado: ?LINE1 (HEADER)"));
 }
 
 } // namespace

@@ -54,6 +54,8 @@ TEST(CommandLine, BadArgumentsGiveUsageAndNonZeroExit)
         {"clientes"},
         {"clientes", "--from"},
         {"import"},
+        {"import", "--json"},
+        {"import", "a.txa", "b.txa"},
         {"print", "LClientes"},
         {"print", "--pdf", "x.pdf"},
     };
