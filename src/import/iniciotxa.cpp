@@ -2,6 +2,7 @@
 #include "import/iniciotxa.h"
 
 #include "import/procesotxa.h"
+#include "import/ventanaresumen.h"
 #include "platform/datafolder.h"
 #include "platform/screen/dialogs.h"
 #include "platform/screen/window.h"
@@ -55,7 +56,7 @@ class VENTANAPROCESO : public QObject {
         // Open report lists show what the import stored before the message waits.
         platform::announceStoreChanged();
         if (resumen.exito())
-            screen::message(QStringLiteral("Proceso finalizado con éxito"));
+            TERMINOCONEXITO(resumen);
         else
             screen::message(
                 QStringLiteral("No se pudo procesar el archivo %1.\n\n%2").arg(archivo, resumen.motivo), {},
@@ -64,6 +65,28 @@ class VENTANAPROCESO : public QObject {
     }
 
   private:
+    // The message sums the run up; "Detalle..." opens the summary of every report.
+    static void TERMINOCONEXITO(const RESUMEN &resumen)
+    {
+        QString mas = resumen.texto() + QLatin1Char('.');
+        const int conflictos = resumen.conflictos(), huerfanos = resumen.huerfanos();
+        if (conflictos)
+            mas += QStringLiteral("\n\n%1 en los que se conserva el diseño del usuario aunque la aplicación "
+                                  "cambió el mismo dato.")
+                       .arg(conflictos == 1 ? QStringLiteral("Hay 1 conflicto")
+                                            : QStringLiteral("Hay %1 conflictos").arg(conflictos));
+        if (huerfanos == 1)
+            mas += QStringLiteral("\n\n1 control ya no está en el TXA: su diseño se guarda y no se imprime; "
+                                  "se ve en el diseñador (\"Controles huérfanos\").");
+        else if (huerfanos > 1)
+            mas += QStringLiteral("\n\n%1 controles ya no están en el TXA: su diseño se guarda y no se "
+                                  "imprime; se ven en el diseñador (\"Controles huérfanos\").")
+                       .arg(huerfanos);
+        if (screen::messageWithAction(QStringLiteral("Proceso finalizado con éxito"), mas,
+                                      QStringLiteral("&Detalle...")))
+            ABRORESUMEN(resumen);
+    }
+
     Text<100> PROGRESION;
     std::unique_ptr<screen::Window> m_ventana;
 };

@@ -6,7 +6,10 @@
 #include "store.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -169,3 +172,47 @@ TEST_F(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
 }
 
 } // namespace
+
+TEST_F(VentanaProceso, TheEndMessageSumsUpAndItsDetailListsEveryReport)
+{
+    platform::setDataFolder(s.folder());
+    ASSERT_TRUE(s.importTxa(test::samplePath("clientes.txa")).exito());
+    QFile f(test::samplePath("clientes.txa"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QString v2 = QString::fromUtf8(f.readAll());
+    v2.replace(QStringLiteral("USE(?LINE1)\n"), QStringLiteral("USE(?RAYA)\n"));
+    v2.replace(QStringLiteral("USE(?LINE1)\r\n"), QStringLiteral("USE(?RAYA)\r\n"));
+    const QString txa = s.file("v2.txa", v2.toUtf8());
+
+    QString texto, mas;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !texto.isEmpty())
+            return;
+        texto = box->text();
+        mas = box->informativeText();
+        test::shot(*box, QStringLiteral("import-fin-resumen"));
+        for (QAbstractButton *b : box->buttons())
+            if (b->text() == QStringLiteral("&Detalle..."))
+                b->click();
+    });
+    timer.start();
+    Dialogo dialogo;
+    dialogo.elijo(txa);
+    import::startPROCESOTXA();
+    ASSERT_TRUE(
+        QTest::qWaitFor([] { return ventanaTitulada(QStringLiteral("Resumen de la importación")); }, 60000));
+    EXPECT_EQ(texto, QStringLiteral("Proceso finalizado con éxito"));
+    EXPECT_TRUE(mas.contains(QStringLiteral("2 huérfanos"))) << mas.toStdString();
+    QWidget *detalle = ventanaTitulada(QStringLiteral("Resumen de la importación"));
+    auto *lista = detalle->findChild<QAbstractItemView *>();
+    ASSERT_NE(lista, nullptr);
+    // Per report a row, and one per orphan (the line of each report's header).
+    EXPECT_EQ(lista->model()->rowCount(), 4);
+    EXPECT_EQ(lista->model()->index(1, 3).data().toString().trimmed(), QStringLiteral("Huérfano"));
+    EXPECT_EQ(lista->model()->index(1, 2).data().toString().trimmed(), QStringLiteral("?LINE1"));
+    test::shot(*detalle, QStringLiteral("import-resumen"));
+    detalle->close();
+}

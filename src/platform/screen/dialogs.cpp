@@ -35,6 +35,24 @@ int toPlatform(const QColor &c)
 }
 } // namespace
 
+bool messageWithAction(const QString &text, const QString &more, const QString &action, MessageIcon icon,
+                       Window *over)
+{
+    QMessageBox box(parentFor(over));
+    box.setWindowTitle(QStringLiteral("Dorvel"));
+    box.setText(text);
+    box.setInformativeText(more);
+    box.setIcon(icon == MessageIcon::Warning ? QMessageBox::Warning
+                : icon == MessageIcon::None  ? QMessageBox::NoIcon
+                                             : QMessageBox::Information);
+    QPushButton *detalle = box.addButton(action, QMessageBox::ActionRole);
+    QPushButton *ok = box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return box.clickedButton() == detalle;
+}
+
 int message(const QString &text, const QString &caption, MessageIcon icon, int buttons, Window *over)
 {
     QMessageBox box(parentFor(over));

@@ -16,6 +16,12 @@ enum MessageAnswer : int { AnswerOk = 1, AnswerYes = 2, AnswerNo = 3, AnswerCanc
 int message(const QString &text, const QString &caption = {}, MessageIcon icon = MessageIcon::None,
             int buttons = Ok, Window *over = nullptr);
 
+// A message with a second paragraph in smaller type (`more`) and, besides "Aceptar"
+// (the default), a button `action` (for example "&Detalle..."): returns true when the
+// user chose the action.
+bool messageWithAction(const QString &text, const QString &more, const QString &action,
+                       MessageIcon icon = MessageIcon::Information, Window *over = nullptr);
+
 // Asks for an existing file.  filterName and pattern make the filter ("WMF", "*.WMF");
 // the current directory is kept as it was.  Returns false when the user cancelled
 // (path is then left as it was).
