@@ -32,6 +32,10 @@ int32_t CARGOCOLACONTROLES(store::Dictionary &dic, store::WorkingSet &ws, const 
             break;
         if (!(DVLICO.NOMBRELISTADO == P_NOMBRELISTADO))
             break; // the key finds names in any letter case; the load takes this one only
+        // A row with a negative number stands for no control of the report any more (an
+        // orphan of the last import): it is not drawn, and saving leaves it as it is.
+        if (DVLICO.IDSECCION < 0)
+            continue;
         ws.QCONTROLES.clearBuffer();
         QCONT.IDLISTADOFINAL = DVLICO.IDLISTADOFINAL;
         QCONT.TIPO = "R";

@@ -140,6 +140,9 @@ void ControlesUPD::tomoEvento(const Event &e)
         case CANCELBUTTON:
             cancelar();
             return;
+        case BTNRESTAURAR:
+            restauro();
+            return;
         default:
             // A field shown on two tabs shows on both what was just typed.
             m_window->display();
@@ -153,9 +156,11 @@ void ControlesUPD::tomoEvento(const Event &e)
     }
 }
 
-bool CONTROLESUPD(store::QControles &QCONTROLES, int32_t P_FIELD, Window *P_OWNER)
+bool CONTROLESUPD(store::QControles &QCONTROLES, int32_t P_FIELD, Window *P_OWNER,
+                  ControlesUPD::LEODECLARACION P_DECLARACION)
 {
     ControlesUPD dialogo(QCONTROLES, P_FIELD);
+    dialogo.setDeclaracion(std::move(P_DECLARACION));
     return dialogo.run(P_OWNER);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/errors.h"
 #include "platform/screen/event.h"
 #include "platform/screen/window.h"
+#include "store/records.h"
 #include "store/workingset/workingset.h"
 
 #include <functional>
@@ -61,6 +62,7 @@ enum : int {
     CHKOCULTA,
     OKBUTTON,
     CANCELBUTTON,
+    BTNRESTAURAR,
 };
 } // namespace propiedades
 
@@ -91,6 +93,14 @@ class ControlesUPD {
     void tomoFuente();
     void aceptar();
     void cancelar();
+    // "Restaurar": the values the control's current declaration gives, into the
+    // buffer (written to the entry only by "Aceptar").
+    void restauro();
+
+    // How "Restaurar" reads the control's stored row (its declaration line) by
+    // QCONT.IDLISTADOFINAL; without it the button is off.
+    using LEODECLARACION = std::function<bool(int32_t IDLISTADOFINAL, store::DvlicoRecord &fila)>;
+    void setDeclaracion(LEODECLARACION leo);
 
   private:
     void tomoEvento(const platform::screen::Event &e);
@@ -102,6 +112,7 @@ class ControlesUPD {
     std::unique_ptr<platform::screen::Window> m_window;
     std::unique_ptr<platform::ProcedureScope> m_scope;
     std::function<void()> m_done;
+    LEODECLARACION m_declaracion;
 };
 
 // Opens "Propiedades" on the entry of QCONTROLES whose selection region is
@@ -109,7 +120,7 @@ class ControlesUPD {
 // and true returned; on "Cancelar" (or the close box, Esc) it is left exactly as it
 // was and false returned, as it is when no entry has that region.  The buffer holds
 // the entry as it stands in the queue afterwards.
-bool CONTROLESUPD(store::QControles &QCONTROLES, int32_t P_FIELD,
-                  platform::screen::Window *P_OWNER = nullptr);
+bool CONTROLESUPD(store::QControles &QCONTROLES, int32_t P_FIELD, platform::screen::Window *P_OWNER = nullptr,
+                  ControlesUPD::LEODECLARACION P_DECLARACION = {});
 
 } // namespace dorvel::designer

@@ -119,6 +119,8 @@ WindowDescription ventanaPropiedades(store::QControlesEntry &QCONT)
     s.add(ControlKind::Button, BTNFUENTE, 7, 67, 35, 14, QStringLiteral("Fuente"));
     s.add(ControlKind::CheckBox, CHKOCULTA, 52, 69, 80, 10, QStringLiteral("Ocultar Control"))
         .withUse(onlyWhenChanged(bind(QCONT.OCULTA)));
+    s.add(ControlKind::Button, BTNRESTAURAR, 150, 67, 50, 14, QStringLiteral("Restaurar"))
+        .withTip(QStringLiteral("Vuelve a los valores que declara el listado (se guarda con Aceptar)"));
     s.add(ControlKind::Button, OKBUTTON, 214, 67, 45, 14, QStringLiteral("Aceptar"));
     s.add(ControlKind::Button, CANCELBUTTON, 268, 67, 45, 14, QStringLiteral("Cancelar"));
     return s;

@@ -131,6 +131,7 @@ void LISTADOSUPD::INIT()
     MIPOPUP.addItem(QStringLiteral("Centrar verticalmente"), QStringLiteral("CENTRARV"));
     MIPOPUP.addSeparator();
     MIPOPUP.addItem(QStringLiteral("Traer a la vista"), QStringLiteral("TRAERALAVISTA"));
+    MIPOPUP.addItem(QStringLiteral("Controles huérfanos..."), QStringLiteral("HUERFANOS"));
     iniciaEdicion();
     w.display();
     // Taken as the screen gives the values back, so that closing unchanged asks nothing.
@@ -173,6 +174,8 @@ QString LISTADOSUPD::huella() const
             << e.TEXTO.clip() << e.NOMBRE.clip() << e.IMAGEN.clip() << QString::number(e.OCULTA)
             << e.ALINEADO.clip() << QString::number(e.OFFSET);
     }
+    for (int32_t id : m_huerfanosBorrados)
+        out << QStringLiteral("-%1").arg(id);
     return out.join(QChar(0x1f));
 }
 
@@ -458,6 +461,7 @@ void LISTADOSUPD::ejecutoMenu(const QString &nombre)
         {"MISMAALTURA", &LISTADOSUPD::mismaAltura},
         {"CENTRARH", &LISTADOSUPD::centroH},
         {"CENTRARV", &LISTADOSUPD::centroV},
+        {"HUERFANOS", &LISTADOSUPD::verHuerfanos},
     };
     for (const Comando &c : comandos)
         if (nombre == QLatin1String(c.nombre)) {
@@ -625,6 +629,8 @@ bool LISTADOSUPD::aceptar()
             break;
         }
     }
+    if (fallo.isEmpty())
+        fallo = borroHuerfanos();
     if (fallo.isEmpty() && !leoPagina(true))
         fallo = m_pagina.errorText();
     if (fallo.isEmpty() && !lote.commit())

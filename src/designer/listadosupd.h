@@ -217,6 +217,11 @@ class LISTADOSUPD {
     void mismaAltura();
     void centroH();
     void centroV();
+    // "Controles huérfanos" (huerfanos.cpp): the report's orphans, deleted or put on a
+    // control; the deletions are made by "Aceptar".
+    void verHuerfanos();
+    QString borroHuerfanos();
+    std::vector<int32_t> &huerfanosBorrados() { return m_huerfanosBorrados; }
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
 
   private:
@@ -294,6 +299,7 @@ class LISTADOSUPD {
     Loc LOC;
     Arrastre m_arrastre;
     Text<50> m_nombre;
+    std::vector<int32_t> m_huerfanosBorrados; // orphans to delete on "Aceptar"
     int32_t m_largoCargado = 0;
     std::unique_ptr<platform::screen::Window> m_window;
     platform::screen::PopupMenu MIPOPUP;

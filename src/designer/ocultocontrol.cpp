@@ -16,6 +16,7 @@
 #include "designer/listadosupd.h"
 #include "designer/qcontrolesocultoscons.h"
 #include "platform/screen/fonttext.h"
+#include "store/dictionary.h"
 #include "store/tipodato.h"
 
 namespace dorvel::designer {
@@ -93,7 +94,14 @@ void LISTADOSUPD::LLAMOFORM()
 void LISTADOSUPD::abroPropiedades()
 {
     Window &w = *m_window;
-    CONTROLESUPD(ws.QCONTROLES, LOC.REGION, &w);
+    CONTROLESUPD(ws.QCONTROLES, LOC.REGION, &w, [this](int32_t id, store::DvlicoRecord &fila) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = id;
+        if (dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01) != 0)
+            return false;
+        fila = dic.DVLICO;
+        return true;
+    });
     ws.QCONTROLES.clearBuffer();
     QCONT.REGION = LOC.REGION;
     if (LOC.REGION == 0 || ws.QCONTROLES.get({store::qcont::REGION}) != 0)

@@ -1,0 +1,211 @@
+#include "huerfanos.h"
+
+#include "creocontrol.h"
+#include "listadosupd.h"
+#include "platform/files/errors.h"
+#include "platform/screen/description.h"
+#include "platform/screen/dialogs.h"
+
+#include <algorithm>
+
+namespace dorvel::designer {
+
+using namespace platform::screen;
+using namespace huerfanos;
+
+namespace {
+
+WindowDescription ventanaHuerfanos()
+{
+    WindowDescription s;
+    s.title = QStringLiteral("Controles huérfanos");
+    s.width = 340;
+    s.height = 206;
+    s.font = FontDescription{QStringLiteral("MS Sans Serif"), 8, -1, 400};
+    s.resizable = true;
+    s.add(ControlKind::String, AYUDA, 6, 5, 320, 10,
+          QStringLiteral("Controles que el TXA ya no declara: su diseño se guarda pero no se imprime."));
+    ControlDescription &h = s.add(ControlKind::List, LISTAHUERFANOS, 6, 17, 320, 70);
+    h.columns = {ListColumn{QStringLiteral("Sección"), 50}, ListColumn{QStringLiteral("Control"), 70},
+                 ListColumn{QStringLiteral("Declaración"), 190}};
+    s.add(ControlKind::String, TITULOCONTROLES, 6, 92, 320, 10,
+          QStringLiteral("Controles del listado (para poner el diseño de un huérfano de su misma sección):"));
+    ControlDescription &c = s.add(ControlKind::List, LISTACONTROLES, 6, 104, 320, 70);
+    c.columns = {ListColumn{QStringLiteral("Sección"), 50}, ListColumn{QStringLiteral("Control"), 70},
+                 ListColumn{QStringLiteral("Texto"), 190}};
+    s.add(ControlKind::Button, BORRAR, 6, 181, 50, 14, QStringLiteral("&Borrar"))
+        .withTip(QStringLiteral("Borra el huérfano elegido al aceptar el diseño"));
+    s.add(ControlKind::Button, PONER, 62, 181, 80, 14, QStringLiteral("&Poner su diseño"))
+        .withTip(
+            QStringLiteral("Pone la posición, el tamaño y la fuente del huérfano en el control elegido"));
+    s.add(ControlKind::Button, CERRAR, 276, 181, 50, 14, QStringLiteral("&Cerrar"));
+    return s;
+}
+
+} // namespace
+
+HuerfanosCons::HuerfanosCons(store::Dictionary &dic, const QString &P_NOMBRE, store::QControles &q,
+                             std::vector<int32_t> &borrados)
+    : QCONTROLES(q), m_borrados(borrados)
+{
+    auto &DVLICO = dic.DVLICO;
+    dic.DVLISTCOMPONENTES.clear();
+    DVLICO.NOMBRELISTADO = P_NOMBRE;
+    dic.DVLISTCOMPONENTES.set(DVLICO.KEY04);
+    while (dic.DVLISTCOMPONENTES.next() == platform::files::NoError && DVLICO.NOMBRELISTADO == P_NOMBRE)
+        if (DVLICO.IDSECCION < 0 &&
+            std::find(m_borrados.begin(), m_borrados.end(), DVLICO.IDLISTADOFINAL) == m_borrados.end())
+            m_huerfanos.append(DVLICO);
+    m_window = std::make_unique<Window>(ventanaHuerfanos());
+    Window &w = *m_window;
+    w.follow(AYUDA, Window::GrowX);
+    w.follow(LISTAHUERFANOS, Window::GrowX);
+    w.follow(TITULOCONTROLES, Window::GrowX);
+    w.follow(LISTACONTROLES, Window::GrowX | Window::GrowY);
+    w.follow(BORRAR, Window::MoveY);
+    w.follow(PONER, Window::MoveY);
+    w.follow(CERRAR, Window::MoveX | Window::MoveY);
+    for (int i = 1; i <= QCONTROLES.records(); ++i)
+        m_controles.append(i);
+    muestro();
+    w.onEvent([this](const Event &e) { tomoEvento(e); });
+}
+
+HuerfanosCons::~HuerfanosCons() = default;
+
+void HuerfanosCons::muestro()
+{
+    std::vector<QStringList> filas;
+    for (const store::DvlicoRecord &f : m_huerfanos)
+        filas.push_back({f.NOMBRESECCION.clip(), f.USE.clip(), f.LINE.clip()});
+    m_window->setListRows(LISTAHUERFANOS, filas);
+    std::vector<QStringList> controles;
+    for (int i : m_controles) {
+        const store::QControlesEntry &e = QCONTROLES.at(i);
+        controles.push_back({e.NOMBRESECCION.clip(), e.NOMBRE.clip(), e.TEXTO.clip()});
+    }
+    m_window->setListRows(LISTACONTROLES, controles);
+    m_window->setEnabled(BORRAR, !m_huerfanos.isEmpty());
+    m_window->setEnabled(PONER, !m_huerfanos.isEmpty());
+}
+
+QList<int> HuerfanosCons::run(Window *owner)
+{
+    m_window->select(LISTAHUERFANOS);
+    m_window->run(owner);
+    return m_cambiadas;
+}
+
+void HuerfanosCons::open()
+{
+    m_window->open();
+    m_window->select(LISTAHUERFANOS);
+}
+
+void HuerfanosCons::borro()
+{
+    const int n = m_window->listSelection(LISTAHUERFANOS);
+    if (n < 1 || n > m_huerfanos.size())
+        return;
+    m_borrados.push_back(m_huerfanos[n - 1].IDLISTADOFINAL);
+    m_huerfanos.removeAt(n - 1);
+    muestro();
+}
+
+void HuerfanosCons::pongoDiseno()
+{
+    const int n = m_window->listSelection(LISTAHUERFANOS);
+    const int c = m_window->listSelection(LISTACONTROLES);
+    if (n < 1 || n > m_huerfanos.size())
+        return;
+    const store::DvlicoRecord &h = m_huerfanos[n - 1];
+    if (c < 1 || c > m_controles.size()) {
+        message(QStringLiteral("Elija en la lista de abajo el control que toma el diseño de %1.")
+                    .arg(h.USE.clip()),
+                {}, MessageIcon::Information, Ok, m_window.get());
+        return;
+    }
+    const int posicion = m_controles[c - 1];
+    store::QControlesEntry e = QCONTROLES.at(posicion);
+    if (!(e.NOMBRESECCION == Text<20>(h.NOMBRESECCION.clip()))) {
+        message(QStringLiteral("%1 es de la sección %2: elija un control de esa sección.")
+                    .arg(h.USE.clip(), h.NOMBRESECCION.clip()),
+                {}, MessageIcon::Information, Ok, m_window.get());
+        return;
+    }
+    e.POSICIONX = h.X;
+    e.POSICIONY = h.Y;
+    e.ALTO = h.ALTO;
+    e.LARGO = h.LARGO;
+    e.CUERPO = h.CUERPO;
+    e.COLOR = h.COLOR;
+    e.ESTILO = h.ESTILO;
+    e.LETRA = h.LETRA;
+    e.OCULTA = h.OCULTA;
+    e.ALINEADO = h.ALINEADO;
+    e.OFFSET = h.OFFSET;
+    QCONTROLES.get(posicion);
+    QCONTROLES.buffer = e;
+    QCONTROLES.put();
+    if (!m_cambiadas.contains(posicion))
+        m_cambiadas.append(posicion);
+    // Its layout lives on in the control; the orphan goes when the design is accepted.
+    m_borrados.push_back(h.IDLISTADOFINAL);
+    m_huerfanos.removeAt(n - 1);
+    muestro();
+}
+
+void HuerfanosCons::tomoEvento(const Event &e)
+{
+    switch (e.type) {
+    case EventType::Accepted:
+        if (e.control == BORRAR)
+            borro();
+        else if (e.control == PONER)
+            pongoDiseno();
+        else if (e.control == CERRAR)
+            m_window->close();
+        return;
+    case EventType::CloseWindow:
+        m_window->close();
+        return;
+    default:
+        return;
+    }
+}
+
+void LISTADOSUPD::verHuerfanos()
+{
+    Window &w = *m_window;
+    HuerfanosCons ventana(dic, m_nombre, ws.QCONTROLES, m_huerfanosBorrados);
+    const QList<int> cambiadas = ventana.run(&w);
+    for (int i : cambiadas) {
+        ws.QCONTROLES.get(i);
+        if (QCONT.TAB != 0 && QCONT.OCULTA == 0)
+            CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), QCONT.TIPOCONTROL.clip(), QCONT.TAB, QCONT.BOX,
+                        LOC.DIVISOR);
+    }
+    w.redraw();
+}
+
+// The orphans chosen for deletion, when the design is saved (in its transaction).
+QString LISTADOSUPD::borroHuerfanos()
+{
+    for (int32_t id : m_huerfanosBorrados) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = id;
+        const int rc = dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01);
+        if (rc == platform::files::RecordNotFound)
+            continue;
+        if (rc != 0)
+            return dic.DVLISTCOMPONENTES.errorText();
+        // An import since may have found its declaration again: then it stays.
+        if (dic.DVLICO.IDSECCION >= 0)
+            continue;
+        if (dic.DVLISTCOMPONENTES.core().remove(false) != 0)
+            return dic.DVLISTCOMPONENTES.errorText();
+    }
+    return QString();
+}
+
+} // namespace dorvel::designer
