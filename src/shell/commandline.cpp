@@ -178,7 +178,9 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         for (qsizetype i = 1; i < args.size(); ++i) {
             if (args[i] == QLatin1String("--json"))
                 json = true;
-            else if (archivo.isEmpty() && !args[i].startsWith(QLatin1Char('-')))
+            // "-" is standard input.
+            else if (archivo.isEmpty() &&
+                     (!args[i].startsWith(QLatin1Char('-')) || args[i] == QLatin1String("-")))
                 archivo = args[i];
             else
                 return bad(err, QStringLiteral("argumento inesperado para import: %1").arg(args[i]));
