@@ -2,6 +2,7 @@
 
 #include "platform/files/context.h"
 #include "platform/report/output.h"
+#include "platform/terminalprogress.h"
 #include "reports/datoscsv.h"
 #include "reports/listadoclientes.h"
 #include "reports/vistaprevia.h"
@@ -78,7 +79,22 @@ class SALIDA {
 
 int IMPRIMO(report::ReportJob &job, const QString &nombre, SALIDA &salida, QTextStream &out, QTextStream &err)
 {
-    const report::RunResult result = report::runJob(job, salida.sink());
+    // On a terminal, a line that follows the run.
+    platform::TerminalProgress progress;
+    int pages = 0;
+    auto sink = salida.sink();
+    const report::RunResult result = report::runJob(
+        job,
+        [&](report::Page &&page) {
+            ++pages;
+            sink(std::move(page));
+        },
+        nullptr,
+        [&](int percent) {
+            progress.update(
+                QStringLiteral("Imprimiendo %1: %2% (%3 páginas)").arg(nombre).arg(percent).arg(pages));
+        });
+    progress.clear();
     const bool escrito = salida.termino(result.ok);
     if (!result.ok) {
         err << "dorvel: no se pudo imprimir " << nombre;

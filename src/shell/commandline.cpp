@@ -1,6 +1,7 @@
 #include "shell/commandline.h"
 
 #include "import/iniciotxa.h"
+#include "platform/application.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/files/context.h"
@@ -9,6 +10,8 @@
 #include "shell/clientescsv.h"
 #include "store/dictionary.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -18,7 +21,7 @@ namespace dorvel::shell {
 QString usage()
 {
     return QStringLiteral(
-        "Uso: dorvel [--data CARPETA] [ORDEN]\n"
+        "Uso: dorvel [OPCIONES] [ORDEN]\n"
         "\n"
         "Sin ORDEN abre la ventana principal.\n"
         "\n"
@@ -34,52 +37,86 @@ QString usage()
         "\n"
         "ARCHIVO puede ser - (la entrada estándar), una tubería o un FIFO.\n"
         "\n"
-        "Opciones:\n"
+        "Opciones (antes o después de la orden):\n"
         "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
-        "  -h, --help                    muestra esta ayuda\n");
+        "  -h, --help                    muestra esta ayuda\n"
+        "  --version                     muestra la versión\n"
+        "\n"
+        "En una terminal, import y print muestran su avance en una línea.\n");
 }
 
-Invocation parseArguments(const QStringList &args, QTextStream &err)
+namespace {
+
+Invocation handled(int exitCode)
 {
     Invocation inv;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        if (inv.command.isEmpty() &&
-            (a == QLatin1String("--data") || a.startsWith(QLatin1String("--data=")))) {
-            QString dir;
-            if (a == QLatin1String("--data")) {
-                if (i + 1 >= args.size()) {
-                    err << "dorvel: falta la carpeta después de --data\n\n" << usage();
-                    inv.handled = true;
-                    inv.exitCode = 2;
-                    return inv;
-                }
-                dir = args[++i];
-            } else {
-                dir = a.mid(7);
-            }
-            inv.dataDir = dir;
-        } else if (inv.command.isEmpty() && (a == QLatin1String("-h") || a == QLatin1String("--help"))) {
-            err << usage();
-            inv.handled = true;
-            inv.exitCode = 0;
-            return inv;
-        } else if (inv.command.isEmpty() && a.startsWith(QLatin1Char('-'))) {
-            err << "dorvel: opción desconocida " << a << "\n\n" << usage();
-            inv.handled = true;
-            inv.exitCode = 2;
-            return inv;
-        } else {
-            inv.command << a;
+    inv.handled = true;
+    inv.exitCode = exitCode;
+    return inv;
+}
+
+Invocation mistake(QTextStream &err, const QString &text)
+{
+    err << "dorvel: " << text << "\n\n" << usage();
+    return handled(2);
+}
+
+} // namespace
+
+Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("CARPETA"));
+    const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("SALIDA.pdf"));
+    const QCommandLineOption png(QStringLiteral("png"), QString(), QStringLiteral("CARPETA"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("ARCHIVO.csv"));
+    const QCommandLineOption datos(QStringLiteral("datos"), QString(), QStringLiteral("ARCHIVO.csv"));
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    QCommandLineParser parser;
+    parser.addOptions({data, pdf, png, from, datos, help, version});
+    if (!parser.parse(QStringList{QStringLiteral("dorvel")} + args)) {
+        if (!parser.unknownOptionNames().isEmpty()) {
+            const QString name = parser.unknownOptionNames().constFirst();
+            return mistake(err,
+                           QStringLiteral("opción desconocida %1%2")
+                               .arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name));
         }
+        // The one other failure: an option that takes a value ends the line.
+        return mistake(err, QStringLiteral("falta el valor de %1").arg(args.value(args.size() - 1)));
     }
+    if (parser.isSet(help)) {
+        out << usage();
+        return handled(0);
+    }
+    if (parser.isSet(version)) {
+        out << "dorvel " << platform::programVersion() << "\n";
+        return handled(0);
+    }
+
+    Invocation inv;
+    inv.command = parser.positionalArguments();
+    inv.dataDir = parser.value(data);
+    inv.pdf = parser.value(pdf);
+    inv.png = parser.value(png);
+    inv.from = parser.value(from);
+    inv.datos = parser.value(datos);
+    inv.gui = inv.command.isEmpty();
+    // Each option that belongs to one subcommand goes with that one only.
+    const QString cmd = inv.command.value(0);
+    const struct {
+        const QCommandLineOption &option;
+        const char *command;
+    } own[] = {{pdf, "print"}, {png, "print"}, {datos, "print"}, {from, "clientes"}};
+    for (const auto &o : own)
+        if (parser.isSet(o.option) && cmd != QLatin1String(o.command))
+            return mistake(
+                err, QStringLiteral("--%1 va con %2, no %3")
+                         .arg(o.option.names().constFirst(), QLatin1String(o.command),
+                              cmd.isEmpty() ? QStringLiteral("sin orden") : QStringLiteral("con ") + cmd));
     if (!inv.dataDir.isEmpty() && !QFileInfo(inv.dataDir).isDir()) {
         err << "dorvel: la carpeta de datos " << inv.dataDir << " no existe\n";
-        inv.handled = true;
-        inv.exitCode = 2;
-        return inv;
+        return handled(2);
     }
-    inv.gui = inv.command.isEmpty();
     return inv;
 }
 
@@ -136,17 +173,11 @@ int listReports(QTextStream &out, QTextStream &err)
     return 0;
 }
 
-int clientes(const QStringList &args, QTextStream &out, QTextStream &err)
+int clientes(const Invocation &inv, QTextStream &out, QTextStream &err)
 {
-    QString from;
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--from") && i + 1 < args.size())
-            from = args[++i];
-        else if (args[i].startsWith(QLatin1String("--from=")))
-            from = args[i].mid(7);
-        else
-            return bad(err, QStringLiteral("argumento inesperado para clientes: %1").arg(args[i]));
-    }
+    if (inv.command.size() > 1)
+        return bad(err, QStringLiteral("argumento inesperado para clientes: %1").arg(inv.command[1]));
+    const QString &from = inv.from;
     if (from.isEmpty())
         return bad(err, QStringLiteral("clientes necesita --from ARCHIVO.csv"));
     const CsvResult r = createClientes(from, platform::dataFolder());
@@ -171,7 +202,7 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         return listReports(out, err);
     }
     if (cmd == QLatin1String("clientes"))
-        return clientes(args, out, err);
+        return clientes(inv, out, err);
     if (cmd == QLatin1String("import")) {
         QString archivo;
         bool json = false;
@@ -190,22 +221,13 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         return import::runImportCommand(archivo, out, err, json);
     }
     if (cmd == QLatin1String("print")) {
-        QString name, pdf, png, datos;
-        for (qsizetype i = 1; i < args.size(); ++i) {
-            if (args[i] == QLatin1String("--pdf") && i + 1 < args.size())
-                pdf = args[++i];
-            else if (args[i] == QLatin1String("--datos") && i + 1 < args.size())
-                datos = args[++i];
-            else if (args[i] == QLatin1String("--png") && i + 1 < args.size())
-                png = args[++i];
-            else if (!args[i].startsWith(QLatin1Char('-')) && name.isEmpty())
-                name = args[i];
-            else
-                return bad(err, QStringLiteral("argumento inesperado para print: %1").arg(args[i]));
-        }
+        if (args.size() > 2)
+            return bad(err, QStringLiteral("argumento inesperado para print: %1").arg(args[2]));
+        const QString name = args.value(1);
+        const QString &pdf = inv.pdf, &png = inv.png;
         if (name.isEmpty() || (pdf.isEmpty() == png.isEmpty()))
             return bad(err, QStringLiteral("print necesita NOMBRE y --pdf SALIDA.pdf o --png CARPETA"));
-        return reports::runPrintCommand(name, pdf, png, out, err, datos);
+        return reports::runPrintCommand(name, pdf, png, out, err, inv.datos);
     }
     return bad(err, QStringLiteral("orden desconocida: %1").arg(cmd));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The command line: `dorvel` alone opens the frame; subcommands run without a
-// display (list, clientes, import, print).  --data DIR chooses the data folder.
+// display (list, clientes, import, print).  Options go anywhere on the line, before
+// or after the subcommand: --data DIR chooses the data folder, --help and --version
+// answer and end.
 #include <QStringList>
 
 class QTextStream;
@@ -11,12 +13,16 @@ struct Invocation {
     bool gui = false;    // no subcommand: open the frame
     QString dataDir;     // from --data, empty for the current directory
     QStringList command; // the subcommand and its arguments
-    int exitCode = 0;    // set when the arguments were already handled (help, errors)
+    QString pdf, png;    // print's --pdf SALIDA.pdf or --png CARPETA
+    QString datos;       // print's --datos ARCHIVO.csv
+    QString from;        // clientes' --from ARCHIVO.csv
+    int exitCode = 0;    // set when the arguments were already handled (help, version, errors)
     bool handled = false;
 };
 
-// Reads the arguments (without the program name).
-Invocation parseArguments(const QStringList &args, QTextStream &err);
+// Reads the arguments (without the program name).  --help and --version write to
+// `out`, mistakes to `err`; both leave the invocation handled.
+Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream &err);
 
 // Runs a subcommand; returns the exit code.
 int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err);

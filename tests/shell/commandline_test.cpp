@@ -1,4 +1,5 @@
 // The command line and the customer CSV loader.
+#include "platform/application.h"
 #include "platform/datafolder.h"
 #include "platform/files/context.h"
 #include "platform/files/file.h"
@@ -28,7 +29,7 @@ CliRun run(const QStringList &args)
 {
     CliRun r;
     QTextStream out(&r.out), err(&r.err);
-    shell::Invocation inv = shell::parseArguments(args, err);
+    shell::Invocation inv = shell::parseArguments(args, out, err);
     if (inv.gui && !inv.handled) {
         r.rc = -1;
         return r;
@@ -58,6 +59,11 @@ TEST(CommandLine, BadArgumentsGiveUsageAndNonZeroExit)
         {"import", "a.txa", "b.txa"},
         {"print", "LClientes"},
         {"print", "--pdf", "x.pdf"},
+        {"print", "LClientes", "otro", "--pdf", "x.pdf"},
+        {"list", "--pdf", "x.pdf"}, // an option of another subcommand
+        {"--from", "x.csv"},        // a subcommand's option without it
+        {"import", "x.txa", "--png", "d"},
+        {"list", "--data"}, // the value missing at the end
     };
     for (const QStringList &args : bad) {
         const CliRun r = run(args);
@@ -66,6 +72,43 @@ TEST(CommandLine, BadArgumentsGiveUsageAndNonZeroExit)
     }
     EXPECT_EQ(run({"--help"}).rc, 0);
     EXPECT_EQ(run({"--data", dir.path()}).rc, -1); // opens the frame
+}
+
+TEST(CommandLine, OptionsGoBeforeOrAfterTheSubcommand)
+{
+    QTemporaryDir dir;
+    const QList<QStringList> same = {
+        {"--data", dir.path(), "list"},
+        {"list", "--data", dir.path()},
+        {"list", "--data=" + dir.path()},
+        {"--data=" + dir.path(), "list"},
+    };
+    for (const QStringList &args : same) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.rc, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("0 listados guardados")) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+    const QString csv = test::writeFile(dir, "c.csv", "INTERNO,RAZONSOCIAL\n1,Uno\n");
+    const CliRun clientes = run({"clientes", "--from", csv, "--data", dir.path()});
+    EXPECT_EQ(clientes.rc, 0) << clientes.err.toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath("clientes.sqlite")));
+}
+
+TEST(CommandLine, HelpAndVersionAnswerOnStandardOutputAnywhereOnTheLine)
+{
+    for (const QStringList &args : QList<QStringList>{{"--help"}, {"-h"}, {"list", "--help"}}) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_TRUE(r.out.startsWith("Uso: dorvel")) << r.out.toStdString();
+        EXPECT_TRUE(r.err.isEmpty());
+    }
+    for (const QStringList &args : QList<QStringList>{{"--version"}, {"print", "--version"}}) {
+        const CliRun r = run(args);
+        EXPECT_EQ(r.rc, 0);
+        EXPECT_EQ(r.out, "dorvel " + platform::programVersion() + "\n");
+    }
+    EXPECT_FALSE(platform::programVersion().isEmpty());
 }
 
 TEST(CommandLine, ClientesBuildsTheTableAndABadLineWritesNothing)
