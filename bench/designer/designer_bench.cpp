@@ -25,14 +25,16 @@ void prime(store::Dictionary &dic)
     dic.DVLINO.MEDIDA = "THOUS";
     dic.DVLINO.LARGO = 8250;
     dic.DVLINO.ALTO = 11688;
-    dic.DVLISTNOMBRES.insert();
+    if (dic.DVLISTNOMBRES.insert() != 0)
+        qFatal("dic.DVLISTNOMBRES.insert failed");
     dic.DVLISTSECTORES.clear();
     dic.DVLISE.NOMBRELISTADO = "LGrande";
     dic.DVLISE.NOMBRESECCION = "Report";
     dic.DVLISE.TIPOSECCION = "R";
     dic.DVLISE.LARGO = 7500;
     dic.DVLISE.ALTO = 10000;
-    dic.DVLISTSECTORES.insert();
+    if (dic.DVLISTSECTORES.insert() != 0)
+        qFatal("dic.DVLISTSECTORES.insert failed");
     for (int b = 1; b <= 20; ++b) {
         const QString band = QStringLiteral("DETALLE%1").arg(b, 2, 10, QLatin1Char('0'));
         dic.DVLISTSECTORES.clear();
@@ -40,7 +42,8 @@ void prime(store::Dictionary &dic)
         dic.DVLISE.NOMBRESECCION = band;
         dic.DVLISE.TIPOSECCION = "D";
         dic.DVLISE.ALTO = 2000;
-        dic.DVLISTSECTORES.insert();
+        if (dic.DVLISTSECTORES.insert() != 0)
+            qFatal("dic.DVLISTSECTORES.insert failed");
         for (int c = 0; c < 50; ++c) {
             dic.DVLISTCOMPONENTES.clear();
             auto &r = dic.DVLICO;
@@ -57,10 +60,12 @@ void prime(store::Dictionary &dic)
             r.LETRA = "Arial";
             r.CUERPO = 8;
             r.CONTROL = b * 100 + c;
-            dic.DVLISTCOMPONENTES.insert();
+            if (dic.DVLISTCOMPONENTES.insert() != 0)
+                qFatal("dic.DVLISTCOMPONENTES.insert failed");
         }
     }
-    lote.commit();
+    if (!lote.commit())
+        qFatal("commit failed");
 }
 
 double ms(QElapsedTimer &t)
@@ -106,7 +111,8 @@ int main(int argc, char **argv)
     store::WorkingSet ws;
     dic.DVLISTNOMBRES.clear();
     dic.DVLINO.NOMBRELISTADO = "LGrande";
-    dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
+    if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != 0)
+        qFatal("fetch failed");
     store::GLO.NOMBRELISTADO = "LGrande";
     t.restart();
     auto d = std::make_unique<LISTADOSUPD>(dic, ws);
@@ -133,18 +139,24 @@ int main(int argc, char **argv)
         for (int32_t id : ids) {
             dic.DVLISTCOMPONENTES.clear();
             dic.DVLICO.IDLISTADOFINAL = id;
-            dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01);
-            dic.DVLISTCOMPONENTES.update();
+            if (dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01) != 0)
+                qFatal("fetch failed");
+            if (dic.DVLISTCOMPONENTES.update() != 0)
+                qFatal("dic.DVLISTCOMPONENTES.update failed");
             if (dic.DVLICO.TIPODATO == "D") {
                 dic.DVLISTSECTORES.clear();
                 dic.DVLISE.NOMBRELISTADO = "LGrande";
                 dic.DVLISE.NOMBRESECCION = dic.DVLICO.NOMBRESECCION;
-                dic.DVLISTSECTORES.fetch(dic.DVLISE.KEY02);
-                dic.DVLISTSECTORES.update();
+                if (dic.DVLISTSECTORES.fetch(dic.DVLISE.KEY02) != 0)
+                    qFatal("fetch failed");
+                if (dic.DVLISTSECTORES.update() != 0)
+                    qFatal("dic.DVLISTSECTORES.update failed");
             }
         }
-        dic.DVLISTNOMBRES.update();
-        lote.commit();
+        if (dic.DVLISTNOMBRES.update() != 0)
+            qFatal("dic.DVLISTNOMBRES.update failed");
+        if (!lote.commit())
+            qFatal("commit failed");
     }
     const double floorSave = ms(t);
 

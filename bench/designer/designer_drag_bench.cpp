@@ -33,7 +33,8 @@ void prime(store::Dictionary &dic)
     dic.DVLINO.MEDIDA = "THOUS";
     dic.DVLINO.LARGO = 8250;
     dic.DVLINO.ALTO = 11688;
-    dic.DVLISTNOMBRES.insert();
+    if (dic.DVLISTNOMBRES.insert() != 0)
+        qFatal("dic.DVLISTNOMBRES.insert failed");
     const char *bandas[][2] = {{"Report", "R"}, {"DETALLE", "D"}};
     for (const auto &b : bandas) {
         dic.DVLISTSECTORES.clear();
@@ -42,7 +43,8 @@ void prime(store::Dictionary &dic)
         dic.DVLISE.TIPOSECCION = b[1];
         dic.DVLISE.LARGO = 7500;
         dic.DVLISE.ALTO = 4000;
-        dic.DVLISTSECTORES.insert();
+        if (dic.DVLISTSECTORES.insert() != 0)
+            qFatal("dic.DVLISTSECTORES.insert failed");
     }
     for (int c = 0; c < CONTROLES; ++c) {
         dic.DVLISTCOMPONENTES.clear();
@@ -60,9 +62,11 @@ void prime(store::Dictionary &dic)
         r.LETRA = "Arial";
         r.CUERPO = 8;
         r.CONTROL = c + 1;
-        dic.DVLISTCOMPONENTES.insert();
+        if (dic.DVLISTCOMPONENTES.insert() != 0)
+            qFatal("dic.DVLISTCOMPONENTES.insert failed");
     }
-    lote.commit();
+    if (!lote.commit())
+        qFatal("commit failed");
 }
 
 QPoint at(platform::screen::Window &w, int c, int x, int y)
@@ -106,7 +110,8 @@ int main(int argc, char **argv)
     prime(dic);
     dic.DVLISTNOMBRES.clear();
     dic.DVLINO.NOMBRELISTADO = "LBanda";
-    dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
+    if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != 0)
+        qFatal("fetch failed");
     store::GLO.NOMBRELISTADO = "LBanda";
 
     store::WorkingSet ws;

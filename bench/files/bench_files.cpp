@@ -37,7 +37,8 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        batch.commit();
+        if (!batch.commit())
+            qFatal("commit failed");
     }
     const double insertS = t.nsecsElapsed() / 1e9;
 

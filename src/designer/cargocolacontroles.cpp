@@ -15,13 +15,16 @@ int32_t CARGOCOLACONTROLES(store::Dictionary &dic, store::WorkingSet &ws, const 
 
     ws.QCONTROLES.free();
     ws.QCONTROLES.clearBuffer();
-    dic.DVLISTCOMPONENTES.open();
-    dic.DVLISTSECTORES.open();
+    // A file that cannot be opened has said so through the error manager; its reads
+    // below then find nothing and the queue stays empty.
+    (void)dic.DVLISTCOMPONENTES.open();
+    (void)dic.DVLISTSECTORES.open();
 
     dic.DVLISTSECTORES.clear();
     DVLISE.NOMBRELISTADO = P_NOMBRELISTADO;
     DVLISE.IDSECCION = 1;
-    dic.DVLISTSECTORES.fetch(DVLISE.PORIDSECCION);
+    // Without the report's own band row the cleared buffer gives a width of 0.
+    (void)dic.DVLISTSECTORES.fetch(DVLISE.PORIDSECCION);
     const int32_t LARGOREPORTE = DVLISE.LARGO;
 
     dic.DVLISTCOMPONENTES.clear();

@@ -112,7 +112,8 @@ void APLICODISENO(store::Dictionary &dic, const QString &P_NOMBRE, report::Repor
 {
     dic.DVLISTNOMBRES.clear();
     dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
-    dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01);
+    if (dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01) != platform::files::NoError)
+        return; // the page row went since the report was opened: nothing stored to apply
     APLICOPAPEL(dic.DVLINO, P_REPORTE);
     RECORROFILAS(dic, P_NOMBRE, [&](const store::DvlicoRecord &DVLICO) { APLICOFILA(DVLICO, P_REPORTE); });
 }

@@ -74,7 +74,8 @@ bool DELASFILAS(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA &e)
         // The page row gives the report's measure; its body is the whole page.
         dic.DVLISTNOMBRES.clear();
         dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
-        dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
+        // Without a page row the cleared buffer's blank measure reads as THOUS.
+        (void)dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
         const QString medida = dic.DVLINO.MEDIDA.clip();
         declaraciones.append(
             {0, QStringLiteral("REPORT,%1").arg(medida.isEmpty() ? QStringLiteral("THOUS") : medida)});

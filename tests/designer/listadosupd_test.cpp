@@ -324,7 +324,7 @@ TEST_F(ListadosUpd, AceptarWithoutChangesRewritesIdenticalRowsAndBandsFromMarker
     s.dic.DVLISTSECTORES.clear();
     s.dic.DVLISE.NOMBRELISTADO = "LPrueba";
     s.dic.DVLISE.NOMBRESECCION = "HEADER";
-    s.dic.DVLISTSECTORES.fetch(s.dic.DVLISE.KEY01);
+    ASSERT_EQ(s.dic.DVLISTSECTORES.fetch(s.dic.DVLISE.KEY01), 0);
     EXPECT_EQ(s.dic.DVLISE.ALTO, 1000);
     EXPECT_EQ(s.dic.DVLISE.X, 1000);
     EXPECT_EQ(s.dic.DVLISE.Y, 500);

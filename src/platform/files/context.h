@@ -36,7 +36,7 @@ class Context {
     QString pathOf(const QString &baseName) const;
 
     // Opens the connection (and the layout files) if not open yet; 0 or an error code.
-    int open();
+    [[nodiscard]] int open();
     QString lastError() const;
     // The error code of the last failed begin or commit of a batch (0 after success).
     int lastErrorCode() const;
@@ -44,8 +44,8 @@ class Context {
     // Attaches a file by base name; returns its schema name or an empty string (error set).
     QString attach(const QString &baseName, bool create);
 
-    bool beginBatch();
-    bool commitBatch();
+    [[nodiscard]] bool beginBatch();
+    [[nodiscard]] bool commitBatch();
     void rollbackBatch();
     bool inBatch() const;
 
@@ -67,7 +67,7 @@ class Batch {
             m_ctx.rollbackBatch();
     }
     bool isOpen() const { return m_open; }
-    bool commit()
+    [[nodiscard]] bool commit()
     {
         if (!m_open)
             return false;

@@ -36,11 +36,11 @@ template <class R> class File {
         RecordClearer c;
         rec.visit(c);
     }
-    int open() { return m_core.open(); }
+    [[nodiscard]] int open() { return m_core.open(); }
     void close() { m_core.close(); }
 
     // Fetches the first row whose components of `key` equal the buffer's.
-    int fetch(int key)
+    [[nodiscard]] int fetch(int key)
     {
         Values v = values();
         const int rc = m_core.fetch(key, v);
@@ -52,17 +52,17 @@ template <class R> class File {
     int set(int key) { return m_core.set(key, values()); }
     // Positions at the start (for next) or end (for previous) of `key`.
     int setAll(int key) { return m_core.setAll(key); }
-    int next() { return step(true); }
-    int previous() { return step(false); }
+    [[nodiscard]] int next() { return step(true); }
+    [[nodiscard]] int previous() { return step(false); }
     // Adds the buffer as a new row; shows a failure through the error manager.
-    int insert() { return add(true); }
+    [[nodiscard]] int insert() { return add(true); }
     // Adds the buffer as a new row; a failure is only returned.
-    int tryInsert() { return add(false); }
+    [[nodiscard]] int tryInsert() { return add(false); }
     // Rewrites the row last read with the buffer.
-    int update() { return m_core.update(values(), true); }
-    int tryUpdate() { return m_core.update(values(), false); }
+    [[nodiscard]] int update() { return m_core.update(values(), true); }
+    [[nodiscard]] int tryUpdate() { return m_core.update(values(), false); }
     // Deletes the row last read.
-    int remove() { return m_core.remove(true); }
+    [[nodiscard]] int remove() { return m_core.remove(true); }
     qint64 records() { return m_core.records(); }
 
     int errorCode() const { return m_core.errorCode(); }

@@ -40,18 +40,18 @@ class FileCore {
 
     // Opens (and for layout files creates) the file; lazy, so every operation calls it.
     // A failed open is reported once through the error manager.
-    int open();
+    [[nodiscard]] int open();
     void close();
     bool isOpen() const { return m_open; }
 
-    int fetch(int key, Values &buffer);
+    [[nodiscard]] int fetch(int key, Values &buffer);
     int set(int key, const Values &buffer);
     int setAll(int key);
-    int next(Values &buffer);
-    int previous(Values &buffer);
-    int insert(Values &buffer, bool showError);
-    int update(const Values &buffer, bool showError);
-    int remove(bool showError);
+    [[nodiscard]] int next(Values &buffer);
+    [[nodiscard]] int previous(Values &buffer);
+    [[nodiscard]] int insert(Values &buffer, bool showError);
+    [[nodiscard]] int update(const Values &buffer, bool showError);
+    [[nodiscard]] int remove(bool showError);
     qint64 records();
 
     // Deletes every row whose field equals value (case-insensitive for text keys).

@@ -24,9 +24,9 @@ class LineFile {
 
     // Opens the file at path ("-": standard input); 0 or an error code (errorText()
     // names the file and the reason).
-    int open(const QString &path);
+    [[nodiscard]] int open(const QString &path);
     // Reads the next line; RecordNotAvailable at the end, another code on a read error.
-    int next(QString &line);
+    [[nodiscard]] int next(QString &line);
     void close();
     bool isOpen() const;
     QString name() const { return m_path; }

@@ -25,9 +25,9 @@ class Relation {
     }
 
     // Opens the parent and every child (a child opened through its relation also opens the parent).
-    int open();
+    [[nodiscard]] int open();
     // Deletes the parent row last read (whose field values are `parentBuffer`) with its children.
-    int deleteCascade(const Values &parentBuffer, bool showError = true);
+    [[nodiscard]] int deleteCascade(const Values &parentBuffer, bool showError = true);
 
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
