@@ -14,10 +14,14 @@ JOBS="$(nproc)"
 
 echo "== house rules"
 bash "$ROOT/scripts/check-format.sh"
+bash "$ROOT/scripts/check-layers.sh"
 
 echo "== build and test"
 BUILD_DIR="$ROOT/build" BUILD_TYPE=RelWithDebInfo bash "$ROOT/scripts/build.sh"
 (cd "$ROOT/build" && ctest --output-on-failure -j"$JOBS" --timeout 600)
+
+echo "== Debian package"
+BUILD_DIR="$ROOT/build" bash "$ROOT/scripts/package.sh"
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:halt_on_error=1"
