@@ -70,10 +70,11 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     const QCommandLineOption png(QStringLiteral("png"), QString(), QStringLiteral("CARPETA"));
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("ARCHIVO.csv"));
     const QCommandLineOption datos(QStringLiteral("datos"), QString(), QStringLiteral("ARCHIVO.csv"));
+    const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     QCommandLineParser parser;
-    parser.addOptions({data, pdf, png, from, datos, help, version});
+    parser.addOptions({data, pdf, png, from, datos, json, help, version});
     if (!parser.parse(QStringList{QStringLiteral("dorvel")} + args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().constFirst();
@@ -100,13 +101,14 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     inv.png = parser.value(png);
     inv.from = parser.value(from);
     inv.datos = parser.value(datos);
+    inv.json = parser.isSet(json);
     inv.gui = inv.command.isEmpty();
     // Each option that belongs to one subcommand goes with that one only.
     const QString cmd = inv.command.value(0);
     const struct {
         const QCommandLineOption &option;
         const char *command;
-    } own[] = {{pdf, "print"}, {png, "print"}, {datos, "print"}, {from, "clientes"}};
+    } own[] = {{pdf, "print"}, {png, "print"}, {datos, "print"}, {from, "clientes"}, {json, "import"}};
     for (const auto &o : own)
         if (parser.isSet(o.option) && cmd != QLatin1String(o.command))
             return mistake(
@@ -204,21 +206,13 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
     if (cmd == QLatin1String("clientes"))
         return clientes(inv, out, err);
     if (cmd == QLatin1String("import")) {
-        QString archivo;
-        bool json = false;
-        for (qsizetype i = 1; i < args.size(); ++i) {
-            if (args[i] == QLatin1String("--json"))
-                json = true;
-            // "-" is standard input.
-            else if (archivo.isEmpty() &&
-                     (!args[i].startsWith(QLatin1Char('-')) || args[i] == QLatin1String("-")))
-                archivo = args[i];
-            else
-                return bad(err, QStringLiteral("argumento inesperado para import: %1").arg(args[i]));
-        }
+        if (args.size() > 2)
+            return bad(err, QStringLiteral("argumento inesperado para import: %1").arg(args[2]));
+        // "-" is standard input.
+        const QString archivo = args.value(1);
         if (archivo.isEmpty())
             return bad(err, QStringLiteral("import necesita un único ARCHIVO.TXA"));
-        return import::runImportCommand(archivo, out, err, json);
+        return import::runImportCommand(archivo, out, err, inv.json);
     }
     if (cmd == QLatin1String("print")) {
         if (args.size() > 2)

@@ -16,6 +16,7 @@ struct Invocation {
     QString pdf, png;    // print's --pdf SALIDA.pdf or --png CARPETA
     QString datos;       // print's --datos ARCHIVO.csv
     QString from;        // clientes' --from ARCHIVO.csv
+    bool json = false;   // import's --json: the summary as JSON
     int exitCode = 0;    // set when the arguments were already handled (help, version, errors)
     bool handled = false;
 };
