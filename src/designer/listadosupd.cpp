@@ -45,9 +45,9 @@ void LISTADOSUPD::INIT()
     dic.openLayout();
     leoPagina(false);
     m_ed = std::make_unique<Edicion>();
-    WindowDescription spec = ventanaReporte(LOC, DVLINO);
-    agregoControlesDeEdicion(spec);
-    m_window = std::make_unique<Window>(spec);
+    WindowDescription descripcion = ventanaReporte(LOC, DVLINO);
+    agregoControlesDeEdicion(descripcion);
+    m_window = std::make_unique<Window>(descripcion);
     Window &w = *m_window;
     w.onEvent([this](const Event &e) { paso(e); });
     w.onClosed([this] {
