@@ -582,26 +582,7 @@ bool LISTADOSUPD::aceptar()
             fallo = dic.DVLISTCOMPONENTES.errorText();
             break;
         }
-        // Positions beyond what the table holds are kept at its limits.
-        DVLICO.X = toShort(QCONT.POSICIONX);
-        DVLICO.Y = toShort(QCONT.POSICIONY);
-        DVLICO.ALTO = QCONT.ALTO;
-        // A detail band stored without width was loaded with the report's; unless
-        // the user changed it, it keeps spanning the report width.
-        const bool anchoDelReporte =
-            QCONT.TIPOCONTROL == tipodato::detail && DVLICO.LARGO == 0 && QCONT.LARGO == m_largoCargado;
-        DVLICO.LARGO = anchoDelReporte ? 0 : QCONT.LARGO;
-        DVLICO.CUERPO = QCONT.CUERPO;
-        DVLICO.COLOR = QCONT.COLOR;
-        DVLICO.ESTILO = QCONT.ESTILO;
-        DVLICO.LETRA = QCONT.LETRA;
-        DVLICO.PICTURE = QCONT.TEXTO;
-        DVLICO.USE = QCONT.NOMBRE;
-        DVLICO.IMAGEN = QCONT.IMAGEN;
-        DVLICO.TIPOSECCION = QCONT.TIPOSECCION;
-        DVLICO.OCULTA = QCONT.OCULTA;
-        DVLICO.ALINEADO = QCONT.ALINEADO;
-        DVLICO.OFFSET = QCONT.OFFSET;
+        copioEntrada(DVLICO, QCONT, m_largoCargado);
         if (dic.DVLISTCOMPONENTES.tryUpdate() != 0) {
             fallo = dic.DVLISTCOMPONENTES.errorText();
             break;

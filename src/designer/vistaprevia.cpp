@@ -4,10 +4,32 @@
 #include "platform/files/context.h"
 #include "platform/report/reportprocess.h"
 #include "reports/vistaprevia.h"
+#include "store/tipodato.h"
 
 #include <QHash>
 
 namespace dorvel::designer {
+
+void copioEntrada(store::DvlicoRecord &DVLICO, const store::QControlesEntry &QCONT, int32_t P_LARGOREPORTE)
+{
+    DVLICO.X = toShort(QCONT.POSICIONX);
+    DVLICO.Y = toShort(QCONT.POSICIONY);
+    DVLICO.ALTO = QCONT.ALTO;
+    const bool anchoDelReporte =
+        QCONT.TIPOCONTROL == store::tipodato::detail && DVLICO.LARGO == 0 && QCONT.LARGO == P_LARGOREPORTE;
+    DVLICO.LARGO = anchoDelReporte ? 0 : QCONT.LARGO;
+    DVLICO.CUERPO = QCONT.CUERPO;
+    DVLICO.COLOR = QCONT.COLOR;
+    DVLICO.ESTILO = QCONT.ESTILO;
+    DVLICO.LETRA = QCONT.LETRA;
+    DVLICO.PICTURE = QCONT.TEXTO;
+    DVLICO.USE = QCONT.NOMBRE;
+    DVLICO.IMAGEN = QCONT.IMAGEN;
+    DVLICO.TIPOSECCION = QCONT.TIPOSECCION;
+    DVLICO.OCULTA = QCONT.OCULTA;
+    DVLICO.ALINEADO = QCONT.ALINEADO;
+    DVLICO.OFFSET = QCONT.OFFSET;
+}
 
 reports::DISENO DISENOENEDICION(const QString &P_DATOS, const store::WorkingSet &ws, const QString &P_NOMBRE,
                                 const store::DvlinoRecord &P_DVLINO, int32_t P_LARGOREPORTE)
@@ -26,25 +48,7 @@ reports::DISENO DISENOENEDICION(const QString &P_DATOS, const store::WorkingSet 
         const auto i = entrada.constFind(DVLICO.IDLISTADOFINAL);
         if (i == entrada.cend())
             continue;
-        // The fields "Aceptar" copies from the entry, as it copies them.
-        const store::QControlesEntry &QCONT = ws.QCONTROLES.at(*i);
-        DVLICO.X = toShort(QCONT.POSICIONX);
-        DVLICO.Y = toShort(QCONT.POSICIONY);
-        DVLICO.ALTO = QCONT.ALTO;
-        const bool anchoDelReporte =
-            QCONT.TIPOCONTROL == "D" && DVLICO.LARGO == 0 && QCONT.LARGO == P_LARGOREPORTE;
-        DVLICO.LARGO = anchoDelReporte ? 0 : QCONT.LARGO;
-        DVLICO.CUERPO = QCONT.CUERPO;
-        DVLICO.COLOR = QCONT.COLOR;
-        DVLICO.ESTILO = QCONT.ESTILO;
-        DVLICO.LETRA = QCONT.LETRA;
-        DVLICO.PICTURE = QCONT.TEXTO;
-        DVLICO.USE = QCONT.NOMBRE;
-        DVLICO.IMAGEN = QCONT.IMAGEN;
-        DVLICO.TIPOSECCION = QCONT.TIPOSECCION;
-        DVLICO.OCULTA = QCONT.OCULTA;
-        DVLICO.ALINEADO = QCONT.ALINEADO;
-        DVLICO.OFFSET = QCONT.OFFSET;
+        copioEntrada(DVLICO, ws.QCONTROLES.at(*i), P_LARGOREPORTE);
     }
     return diseno;
 }

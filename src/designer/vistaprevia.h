@@ -21,6 +21,12 @@ class LISTADOSUPD;
 reports::DISENO DISENOENEDICION(const QString &P_DATOS, const store::WorkingSet &ws, const QString &P_NOMBRE,
                                 const store::DvlinoRecord &P_DVLINO, int32_t P_LARGOREPORTE);
 
+// Copies the fields "Aceptar" writes from a working-set entry onto its stored row.  A
+// detail band stored without width, loaded with the report's (P_LARGOREPORTE) and
+// left so, keeps spanning the report width.  Positions beyond what the row holds are
+// kept at its limits.
+void copioEntrada(store::DvlicoRecord &DVLICO, const store::QControlesEntry &QCONT, int32_t P_LARGOREPORTE);
+
 // Opens the preview of the report P_NOMBRE on its own worker; returns at once.
 // With P_DISENO, that layout is applied in place of the stored one.
 void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE,
