@@ -1,15 +1,15 @@
 #include "platform/files/context_p.h"
 
 #include "platform/datafolder.h"
+#include "platform/files/dialect.h"
 #include "platform/files/errors.h"
 #include "platform/files/filecore.h"
+#include "platform/storelocation.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QThread>
 #include <QUuid>
 #include <sqlite3.h>
 
@@ -39,16 +39,6 @@ QString errorDescription(int code)
     default:
         return QStringLiteral("Error del sistema de archivos");
     }
-}
-
-int codeOf(const QSqlError &e)
-{
-    const QString native = e.nativeErrorCode();
-    bool ok = false;
-    const int rc = native.toInt(&ok);
-    if (!ok)
-        return FileSystemError;
-    return codeOfResult(rc);
 }
 
 int codeOfResult(int rc)
@@ -87,8 +77,11 @@ QSqlQuery *Context::Impl::statement(const QString &sql)
     auto it = statements.find(sql);
     if (it == statements.end()) {
         QSqlQuery q(db);
-        q.setForwardOnly(true);
+        // The server driver reads a forward-only result row by row, and one such
+        // read at a time per connection; whole results (a chunk at most) are safer.
+        q.setForwardOnly(!address.isServer());
         if (!q.prepare(sql)) {
+            codeOf(q.lastError());
             error = textOf(q.lastError());
             return nullptr;
         }
@@ -139,6 +132,7 @@ bool Context::Impl::exec(const QString &sql)
 {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
+        codeOf(q.lastError());
         error = textOf(q.lastError());
         errorCode = codeOf(q.lastError());
         return false;
@@ -146,51 +140,17 @@ bool Context::Impl::exec(const QString &sql)
     return true;
 }
 
-QString busyStoreText(const QString &dataDir)
+QString busyStoreText(const QString &where)
 {
     return QStringLiteral("El almacén está ocupado por otro proceso: no se pudo grabar nada en %1 durante %2 "
                           "segundos. Vuelva a intentarlo cuando ese proceso termine.")
-        .arg(dataDir)
+        .arg(where)
         .arg(LockTimeoutMs / 1000);
 }
 
 bool Context::Impl::beginImmediate()
 {
-    if (!turn)
-        turn = std::make_unique<WriteTurn>(QDir(dataDir).filePath(QStringLiteral(".dorvel-turnos")));
-    QElapsedTimer clock;
-    clock.start();
-    // Behind the writers that are waiting already.
-    while (turn->othersWaiting() && clock.elapsed() < LockTimeoutMs)
-        QThread::usleep(500);
-    // The wait is ours, in short steps, so that a lock let go is taken at once.
-    exec(QStringLiteral("PRAGMA busy_timeout=0"));
-    bool begun = false;
-    for (;;) {
-        QSqlQuery q(db);
-        if (q.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            begun = true;
-            break;
-        }
-        const int code = codeOf(q.lastError());
-        if (code != FileIsLocked) {
-            error = textOf(q.lastError());
-            errorCode = code;
-            break;
-        }
-        if (clock.elapsed() >= LockTimeoutMs) {
-            error = busyStoreText(dataDir);
-            errorCode = FileIsLocked;
-            break;
-        }
-        turn->startWaiting();
-        QThread::usleep(500);
-    }
-    turn->stopWaiting();
-    exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(LockTimeoutMs));
-    if (begun)
-        errorCode = NoError;
-    return begun;
+    return dialect->beginWrite(*this);
 }
 
 bool Context::Impl::commit()
@@ -201,7 +161,7 @@ bool Context::Impl::commit()
     error = textOf(q.lastError());
     errorCode = codeOf(q.lastError());
     if (errorCode == FileIsLocked)
-        error = busyStoreText(dataDir);
+        error = busyStoreText(address.isServer() ? address.display() : dataDir);
     q = QSqlQuery();
     rollback();
     return false;
@@ -215,9 +175,38 @@ void Context::Impl::rollback()
         error = textOf(q.lastError());
 }
 
-Context::Context(const QString &dataDir) : d(std::make_unique<Impl>())
+Context::Impl::Impl() = default;
+Context::Impl::~Impl() = default;
+
+int Context::Impl::codeOf(const QSqlError &e)
 {
-    d->dataDir = QDir(dataDir.isEmpty() ? defaultDataDir() : dataDir).absolutePath();
+    const int code = dialect->codeOf(e);
+    if (opened && dialect->connectionLost(*this, e))
+        broken = true;
+    return code;
+}
+
+void Context::Impl::closeConnection()
+{
+    clearStatements();
+    db.close();
+    opened = false;
+    broken = false;
+    batchDepth = 0;
+    attached.clear();
+    for (FileCore *f : files)
+        f->close();
+}
+
+Context::Context(const QString &location) : d(std::make_unique<Impl>())
+{
+    const QString where = location.isEmpty() ? defaultLocation() : location;
+    if (!StoreAddress::parse(where, &d->address, &d->addressError)) {
+        d->address = StoreAddress();
+        d->address.kind = StoreAddress::Server;
+    }
+    d->dialect = d->address.isServer() ? makeServerDialect() : makeSqliteDialect();
+    d->dataDir = d->address.isServer() ? QDir(defaultDataDir()).absolutePath() : d->address.folder;
     d->connectionName = QStringLiteral("dorvel-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
@@ -236,9 +225,39 @@ Context::~Context()
         QSqlDatabase::removeDatabase(d->connectionName);
 }
 
+QString Context::defaultLocation()
+{
+    return platform::storeLocation();
+}
+
 QString Context::defaultDataDir()
 {
     return platform::dataFolder();
+}
+
+const StoreAddress &Context::address() const
+{
+    return d->address;
+}
+
+bool Context::isServer() const
+{
+    return d->address.isServer();
+}
+
+QString Context::describe() const
+{
+    return d->address.display();
+}
+
+bool Context::hasFile(const QString &baseName, const QString &table)
+{
+    return d->dialect->hasFile(*d, baseName, table);
+}
+
+void Context::setCreateSchema(bool create)
+{
+    d->createSchema = create;
 }
 
 QString Context::dataDir() const
@@ -263,97 +282,26 @@ int Context::lastErrorCode() const
 
 int Context::open()
 {
+    if (d->opened && d->broken && d->batchDepth == 0)
+        d->closeConnection(); // a lost server connection is made again
     if (d->opened)
         return NoError;
     d->errorCode = NoError;
-    const QFileInfo dir(d->dataDir);
-    if (!dir.exists() || !dir.isDir()) {
-        d->error = QStringLiteral("La carpeta de datos %1 no existe").arg(d->dataDir);
+    if (!d->addressError.isEmpty()) {
+        d->error = d->addressError;
         return PathNotFound;
     }
-    d->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->connectionName);
-    d->db.setDatabaseName(pathOf(QStringLiteral("DVListNombres")));
-    d->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockTimeoutMs));
-    if (!d->db.open()) {
-        d->error = QStringLiteral("No se puede abrir %1: %2")
-                       .arg(pathOf(QStringLiteral("DVListNombres")), d->db.lastError().text());
-        return codeOf(d->db.lastError()) == FileSystemError ? AccessDenied : codeOf(d->db.lastError());
-    }
-    // A file that is not a database only shows itself on first read.
-    QSqlQuery probe(d->db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"))) {
-        d->error =
-            QStringLiteral("%1: %2").arg(pathOf(QStringLiteral("DVListNombres")), probe.lastError().text());
-        const int code = codeOf(probe.lastError());
-        probe = QSqlQuery();
-        d->db.close();
-        return code;
-    }
-    probe = QSqlQuery();
-    d->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-    d->exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    d->opened = true;
-    d->attached << QStringLiteral("main");
-    for (const QString &base : {QStringLiteral("DVListSectores"), QStringLiteral("DVListComponentes")}) {
-        if (attach(base, true).isEmpty()) {
-            const QString err = d->error;
-            const int code = d->errorCode == FileIsLocked ? FileIsLocked : InvalidFile;
-            d->clearStatements();
-            d->db.close();
-            d->opened = false;
-            d->attached.clear();
-            d->error = err;
-            return code;
-        }
-    }
-    return NoError;
+    const int rc = d->dialect->connect(*d);
+    if (rc == NoError)
+        d->opened = true;
+    return rc;
 }
 
 QString Context::attach(const QString &baseName, bool create)
 {
-    if (baseName.compare(QStringLiteral("DVListNombres"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("main");
-    if (d->attached.contains(baseName))
-        return baseName;
     if (!d->opened && open() != NoError)
         return {};
-    if (d->attached.contains(baseName))
-        return baseName;
-    const QString path = pathOf(baseName);
-    if (!create && !QFileInfo::exists(path)) {
-        d->error = QStringLiteral("El archivo %1 no existe").arg(path);
-        return {};
-    }
-    if (d->batchDepth > 0) {
-        d->error = QStringLiteral("No se puede abrir %1 dentro de una transacción").arg(path);
-        return {};
-    }
-    d->errorCode = NoError;
-    QSqlQuery q(d->db);
-    q.prepare(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(baseName));
-    q.addBindValue(path);
-    if (!q.exec()) {
-        d->error = QStringLiteral("No se puede abrir %1: %2").arg(path, q.lastError().text());
-        return {};
-    }
-    QSqlQuery probe(d->db);
-    if (!probe.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(baseName))) {
-        d->errorCode = codeOf(probe.lastError());
-        d->error = d->errorCode == FileIsLocked
-                       ? busyStoreText(d->dataDir)
-                       : QStringLiteral("%1: %2").arg(path, probe.lastError().text());
-        probe = QSqlQuery();
-        QSqlQuery detach(d->db);
-        detach.exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(baseName));
-        return {};
-    }
-    probe.finish();
-    // A file left in WAL mode by another tool would commit apart from the others.
-    QSqlQuery journal(d->db);
-    journal.exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(baseName));
-    journal.finish();
-    d->attached << baseName;
-    return baseName;
+    return d->dialect->attach(*d, baseName, create);
 }
 
 bool Context::beginBatch()

@@ -1,23 +1,31 @@
 #pragma once
 // A data context: the connection through which one tool (one thread) reaches the
-// keyed files of the data folder.
+// keyed files of the store: a data folder of SQLite files, or a database on a
+// PostgreSQL server (storeaddress.h says how each is named; dialect.h what differs).
 //
-// The context opens lazily.  Its connection's main database is DVListNombres.sqlite
-// and the other layout files are attached to it when it opens, so that a save or a
-// cascading delete spanning files is one transaction (the rollback journal makes a
-// commit across attached files atomic; WAL would not).  Files that must already
-// exist (the customer table) are attached on first use, never created.  A context
-// belongs to the thread that created it; other threads make their own.
+// The context opens lazily.  In a folder, its connection's main database is
+// DVListNombres.sqlite and the other layout files are attached to it when it opens,
+// so that a save or a cascading delete spanning files is one transaction (the
+// rollback journal makes a commit across attached files atomic; WAL would not).  On
+// a server all files are tables of one database, whose schema `dorvel store create`
+// makes (a context never creates it).  Files that must already exist (the customer
+// table) are attached on first use, never created.  A context belongs to the thread
+// that created it; other threads make their own.
 //
-// Batches: beginBatch() starts one write transaction (BEGIN IMMEDIATE, so the write
-// lock is taken up front and no reader-to-writer upgrade can dead-lock); writes
-// made until commitBatch() land together or, after rollbackBatch(), not at all.
-// Batches nest; only the outermost one commits.
+// Batches: beginBatch() starts one write transaction that takes the store's write
+// lock up front (BEGIN IMMEDIATE in a folder, an advisory transaction lock on a
+// server), so no reader-to-writer upgrade can dead-lock and numbers taken as the
+// highest + 1 stay free until the commit; writes made until commitBatch() land
+// together or, after rollbackBatch(), not at all.  Batches nest; only the outermost
+// one commits.
 //
-// Writers take turns at the store (writeturn.h): a writer that has to wait is let in
-// at the next commit of the one holding the lock, and waits at most the lock
-// timeout (10 seconds) while nothing lets go; then beginBatch() fails with
-// FileIsLocked and a message that says the store is busy.
+// Writers take turns at the store: in a folder through a queue file (writeturn.h),
+// a writer that has to wait being let in at the next commit of the one holding the
+// lock; on a server through its lock queue.  Either waits at most the lock timeout
+// (10 seconds) while nothing lets go; then beginBatch() fails with FileIsLocked and
+// a message that says the store is busy.
+#include "platform/files/storeaddress.h"
+
 #include <QString>
 #include <memory>
 
@@ -25,15 +33,29 @@ namespace dorvel::platform::files {
 
 class Context {
   public:
-    explicit Context(const QString &dataDir = defaultDataDir());
+    // location: a data folder, or a server URL (postgresql://...).
+    explicit Context(const QString &location = defaultLocation());
     ~Context();
     Context(const Context &) = delete;
     Context &operator=(const Context &) = delete;
 
+    // The store chosen for the program (--store, [Almacen] Servidor, else the data folder).
+    static QString defaultLocation();
     static QString defaultDataDir();
+    // The data folder: the store's folder, or for a server the program's data folder
+    // (where Dorvel.INI and the images of image controls are).
     QString dataDir() const;
     // Full path of a file of the data folder by its base name (".sqlite" added).
     QString pathOf(const QString &baseName) const;
+
+    const StoreAddress &address() const;
+    bool isServer() const;
+    // Which store this is, for people: "carpeta /datos", "servidor postgresql://...".
+    QString describe() const;
+    // Whether a file exists in the store (without creating it).
+    bool hasFile(const QString &baseName, const QString &table);
+    // Lets opening a file create its missing table on a server too (dorvel store create).
+    void setCreateSchema(bool create);
 
     // Opens the connection (and the layout files) if not open yet; 0 or an error code.
     [[nodiscard]] int open();

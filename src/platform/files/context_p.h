@@ -14,7 +14,16 @@ struct sqlite3_stmt;
 
 namespace dorvel::platform::files {
 
+class Dialect;
+
 struct Context::Impl {
+    Impl();
+    ~Impl();
+    StoreAddress address;
+    QString addressError; // set when the location could not be read
+    std::unique_ptr<Dialect> dialect;
+    bool createSchema = false;
+    bool broken = false; // the server connection was lost; reopened on the next open()
     QString dataDir;
     QString connectionName;
     QSqlDatabase db;
@@ -40,15 +49,18 @@ struct Context::Impl {
     void clearStatements();
     QHash<QString, sqlite3_stmt *> rawStatements;
     bool exec(const QString &sql);
-    // Starts a write transaction (BEGIN IMMEDIATE), taking turns with the other
-    // writers of the store (writeturn.h) and waiting at most the lock timeout;
-    // false with error and errorCode set (FileIsLocked after the timeout).
+    // Starts a write transaction holding the store's write lock (the dialect's
+    // beginWrite()), waiting at most the lock timeout; false with error and
+    // errorCode set (FileIsLocked after the timeout).
     bool beginImmediate();
     // Commits; on failure rolls back what SQLite has not rolled back itself and
     // keeps the commit's own error.
     bool commit();
     // Rolls back, if a transaction is still open, keeping any error already set.
     void rollback();
+    // Maps a Qt SQL error to a file-layer code (and notes a lost connection).
+    int codeOf(const QSqlError &e);
+    void closeConnection();
 };
 
 // How long a writer waits for another to let go of the store, in milliseconds.
@@ -57,8 +69,6 @@ constexpr int LockTimeoutMs = 10000;
 // The message for a store that stayed busy past the lock timeout.
 QString busyStoreText(const QString &dataDir);
 
-// Maps a Qt SQL error to a file-layer code.
-int codeOf(const class QSqlError &e);
 // Maps an SQLite result code to a file-layer code.
 int codeOfResult(int rc);
 // The text of a Qt SQL error for a message: the driver's own, but a full disk is

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/files/context_p.h"
+#include "platform/files/dialect.h"
 #include "platform/files/errors.h"
 
 #include <QSqlError>
@@ -39,13 +40,13 @@ QVariant bindable(const FieldDef &f, const QVariant &v)
 
 struct FileCore::Cursor {
     int key = -1;
-    bool fromStart = false; // setAll: from the first (or last) entry of the key
-    bool started = false;   // a row has been read since set()
-    Values start;           // key values given to set()
-    Values last;            // key values of the last row read
-    qint64 lastRowid = 0;
-    bool forward = true; // direction of the rows in `rows`
-    QList<std::pair<qint64, Values>> rows;
+    bool fromStart = false;                  // setAll: from the first (or last) entry of the key
+    bool started = false;                    // a row has been read since set()
+    Values start;                            // key values given to set()
+    Values last;                             // key values of the last row read
+    Values lastTie;                          // tie values (tieValues()) of the last row read
+    bool forward = true;                     // direction of the rows in `rows`
+    QList<std::pair<QVariant, Values>> rows; // address, fields
     int pos = 0;
     bool exhausted = false; // the table has no more rows in `forward` direction
     void invalidate()
@@ -59,11 +60,85 @@ struct FileCore::Cursor {
 FileCore::FileCore(Context &ctx, FileDef def)
     : m_ctx(ctx), m_def(std::move(def)), m_cursor(std::make_unique<Cursor>())
 {
-    QStringList cols{QStringLiteral("rowid")};
+    QStringList cols{m_ctx.impl().dialect->addressColumn()};
     for (const FieldDef &f : m_def.fields)
         cols << quoted(f.name);
     m_selectList = cols.join(QLatin1Char(','));
+    for (const KeyDef &k : m_def.keys)
+        for (const QString &c : k.fields) {
+            const int idx = m_def.fieldIndex(c);
+            if (idx >= 0 && isTextKind(m_def.fields[idx].kind))
+                m_caseless.insert(c);
+        }
+    for (const KeyDef &k : m_def.keys) {
+        if (!k.primary)
+            continue;
+        for (const QString &f : k.fields)
+            m_primary << m_def.fieldIndex(f);
+        break;
+    }
     m_ctx.impl().files.append(this);
+}
+
+QString FileCore::column(const QString &field) const
+{
+    return m_ctx.impl().dialect->keyColumn(quoted(field), m_caseless.contains(field));
+}
+
+QString FileCore::param(const QString &field) const
+{
+    return m_ctx.impl().dialect->keyParam(m_caseless.contains(field));
+}
+
+QStringList FileCore::tieColumns(bool descending) const
+{
+    const Dialect &dl = *m_ctx.impl().dialect;
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList out;
+    if (dl.tiesByPrimaryKey())
+        for (int idx : m_primary)
+            out << column(m_def.fields[idx].name) + dir;
+    out << dl.addressName() + dir;
+    return out;
+}
+
+QStringList FileCore::tieParams() const
+{
+    const Dialect &dl = *m_ctx.impl().dialect;
+    QStringList out;
+    if (dl.tiesByPrimaryKey())
+        for (int idx : m_primary)
+            out << param(m_def.fields[idx].name);
+    out << dl.addressParam();
+    return out;
+}
+
+Values FileCore::tieValues(const Values &row, const QVariant &address) const
+{
+    Values out;
+    if (m_ctx.impl().dialect->tiesByPrimaryKey())
+        for (int idx : m_primary)
+            out << bindable(m_def.fields[idx], row.value(idx));
+    out << address;
+    return out;
+}
+
+int FileCore::codeOf(const QSqlError &e)
+{
+    return m_ctx.impl().codeOf(e);
+}
+
+bool FileCore::execGuarded(QSqlQuery *q)
+{
+    auto &d = m_ctx.impl();
+    const bool guard = m_ctx.inBatch() && d.dialect->failureAbortsTransaction();
+    if (guard && !d.exec(QStringLiteral("SAVEPOINT dorvel_fila")))
+        return q->exec(); // fails the same way, and says why
+    const bool done = q->exec();
+    if (guard)
+        d.exec(done ? QStringLiteral("RELEASE SAVEPOINT dorvel_fila")
+                    : QStringLiteral("ROLLBACK TO SAVEPOINT dorvel_fila"));
+    return done;
 }
 
 FileCore::~FileCore()
@@ -73,7 +148,7 @@ FileCore::~FileCore()
 
 QString FileCore::qualifiedTable() const
 {
-    return quoted(m_schema) + QLatin1Char('.') + quoted(m_def.table);
+    return m_ctx.impl().dialect->qualifiedTable(m_schema, m_def.table);
 }
 
 int FileCore::ok()
@@ -139,52 +214,23 @@ void FileCore::close()
 bool FileCore::createSchema()
 {
     auto &d = m_ctx.impl();
-    d.errorCode = NoError;
-    QSqlQuery q(d.db);
-    q.prepare(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type='table' AND name=?")
-                  .arg(quoted(m_schema)));
-    q.addBindValue(m_def.table);
-    if (!q.exec() || !q.next()) {
-        d.errorCode = codeOf(q.lastError());
-        d.error = d.errorCode == FileIsLocked ? busyStoreText(d.dataDir) : textOf(q.lastError());
+    const int exists = d.dialect->tableExists(d, m_schema, m_def.table);
+    if (exists < 0)
         return false;
-    }
-    const bool exists = q.value(0).toInt() > 0;
-    q.finish(); // an open read would keep another context from creating the file
-    if (exists)
+    if (exists > 0)
         return true;
-    if (!m_def.createWhenMissing) {
-        d.error = QStringLiteral("el archivo no contiene la tabla %1").arg(m_def.table);
+    if (!m_def.createWhenMissing || !d.dialect->createsOnOpen(d)) {
+        d.error = m_ctx.isServer() && m_def.createWhenMissing
+                      ? QStringLiteral("la base de datos no tiene la tabla %1 (el esquema se crea con: "
+                                       "dorvel store create %2)")
+                            .arg(m_def.table, d.address.url())
+                      : QStringLiteral("el archivo no contiene la tabla %1").arg(m_def.table);
         return false;
     }
-    QSet<QString> keyText;
-    for (const KeyDef &k : m_def.keys)
-        for (const QString &c : k.fields)
-            keyText.insert(c);
-    QStringList cols;
-    for (const FieldDef &f : m_def.fields) {
-        QString col = quoted(f.name);
-        if (isTextKind(f.kind) || f.kind == FieldKind::Decimal)
-            col += QStringLiteral(" TEXT NOT NULL DEFAULT ''");
-        else
-            col += QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-        if (isTextKind(f.kind) && keyText.contains(f.name))
-            col += QStringLiteral(" COLLATE NOCASE");
-        cols << col;
-    }
-    QStringList ddl;
-    ddl << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
-               .arg(qualifiedTable(), cols.join(QStringLiteral(", ")));
-    for (int k = 0; k < m_def.keys.size(); ++k) {
-        const KeyDef &key = m_def.keys[k];
-        QStringList parts;
-        for (const QString &c : key.fields)
-            parts << quoted(c);
-        ddl << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2.%3 ON %4 (%5) WHERE %6")
-                   .arg(key.unique ? QStringLiteral("UNIQUE ") : QString(), quoted(m_schema),
-                        quoted(m_def.table + QLatin1Char('_') + key.label), quoted(m_def.table),
-                        parts.join(QLatin1Char(',')), keyCondition(k));
-    }
+    QStringList conditions;
+    for (int k = 0; k < m_def.keys.size(); ++k)
+        conditions << keyCondition(k);
+    const QStringList ddl = d.dialect->createSql(m_schema, m_def, m_caseless, conditions);
     const bool own = !m_ctx.inBatch();
     if (own && !d.beginImmediate())
         return false;
@@ -202,8 +248,8 @@ QString FileCore::keyColumns(int key, bool descending) const
 {
     QStringList parts;
     for (const QString &c : m_def.keys[key].fields)
-        parts << quoted(c) + (descending ? QStringLiteral(" DESC") : QString());
-    parts << (descending ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+        parts << column(c) + (descending ? QStringLiteral(" DESC") : QString());
+    parts << tieColumns(descending);
     return parts.join(QLatin1Char(','));
 }
 
@@ -219,9 +265,9 @@ QString FileCore::keyCondition(int key) const
 }
 
 namespace {
-void readRow(QSqlQuery *q, int fieldCount, qint64 &rowid, Values &out)
+void readRow(QSqlQuery *q, int fieldCount, QVariant &address, Values &out)
 {
-    rowid = q->value(0).toLongLong();
+    address = q->value(0);
     out.clear();
     out.reserve(fieldCount);
     for (int i = 0; i < fieldCount; ++i)
@@ -236,7 +282,7 @@ int FileCore::fetch(int key, Values &buffer)
     const KeyDef &k = m_def.keys[key];
     QStringList conds;
     for (const QString &c : k.fields)
-        conds << quoted(c) + QStringLiteral(" = ?");
+        conds << equals(c);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
                             .arg(m_selectList, qualifiedTable(), conds.join(QStringLiteral(" AND ")),
                                  keyCondition(key), keyColumns(key, false));
@@ -251,7 +297,7 @@ int FileCore::fetch(int key, Values &buffer)
         q->finish();
         return fail(RecordNotFound, errorDescription(RecordNotFound), false);
     }
-    readRow(q, int(m_def.fields.size()), m_rowid, buffer);
+    readRow(q, int(m_def.fields.size()), m_address, buffer);
     q->finish();
     rememberIdentity(buffer);
     return ok();
@@ -284,25 +330,24 @@ int FileCore::readChunk(bool forward)
 {
     Cursor &c = *m_cursor;
     const KeyDef &k = m_def.keys[c.key];
-    QStringList cols;
-    for (const QString &f : k.fields)
-        cols << quoted(f);
+    QStringList cols, marks;
+    for (const QString &f : k.fields) {
+        cols << column(f);
+        marks << param(f);
+    }
     QString where = keyCondition(c.key);
     Values binds;
     if (c.started) {
-        const QString marks =
-            QStringList(QList<QString>(cols.size() + 1, QStringLiteral("?"))).join(QLatin1Char(','));
-        where +=
-            QStringLiteral(" AND (%1,rowid) %2 (%3)")
-                .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">") : QStringLiteral("<"), marks);
+        where += QStringLiteral(" AND (%1,%2) %3 (%4,%5)")
+                     .arg(cols.join(QLatin1Char(',')), tieColumns(false).join(QLatin1Char(',')),
+                          forward ? QStringLiteral(">") : QStringLiteral("<"), marks.join(QLatin1Char(',')),
+                          tieParams().join(QLatin1Char(',')));
         binds = c.last;
-        binds.append(c.lastRowid);
+        binds.append(c.lastTie);
     } else if (!c.fromStart) {
-        const QString marks =
-            QStringList(QList<QString>(cols.size(), QStringLiteral("?"))).join(QLatin1Char(','));
         where += QStringLiteral(" AND (%1) %2 (%3)")
                      .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">=") : QStringLiteral("<="),
-                          marks);
+                          marks.join(QLatin1Char(',')));
         binds = c.start;
     }
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
@@ -319,10 +364,10 @@ int FileCore::readChunk(bool forward)
     c.pos = 0;
     c.forward = forward;
     while (q->next()) {
-        qint64 rowid = 0;
+        QVariant address;
         Values row;
-        readRow(q, int(m_def.fields.size()), rowid, row);
-        c.rows.append({rowid, std::move(row)});
+        readRow(q, int(m_def.fields.size()), address, row);
+        c.rows.append({address, std::move(row)});
     }
     // A step that failed part-way (a damaged file) is an error, not the end of the file.
     if (q->lastError().isValid()) {
@@ -354,15 +399,15 @@ int FileCore::step(bool forward, Values &buffer)
     }
     if (c.pos >= c.rows.size())
         return fail(RecordNotAvailable, errorDescription(RecordNotAvailable), false);
-    auto &[rowid, row] = c.rows[c.pos++];
-    m_rowid = rowid;
+    auto &[address, row] = c.rows[c.pos++];
+    m_address = address;
     buffer = row;
     rememberIdentity(row);
     c.started = true;
-    c.lastRowid = rowid;
+    c.lastTie = tieValues(row, address);
     c.last.clear();
     for (const QString &f : m_def.keys[c.key].fields)
-        c.last.append(row[m_def.fieldIndex(f)]);
+        c.last.append(bindable(m_def.fields[m_def.fieldIndex(f)], row[m_def.fieldIndex(f)]));
     return ok();
 }
 
@@ -379,6 +424,8 @@ int FileCore::previous(Values &buffer)
 bool FileCore::beginWrite(bool &own)
 {
     own = !m_ctx.inBatch();
+    if (own && m_ctx.open() != NoError)
+        return false;
     return !own || m_ctx.impl().beginImmediate();
 }
 
@@ -408,7 +455,7 @@ int FileCore::assignAutoNumbers(Values &buffer)
         for (const QString &c : k.fields) {
             if (c == k.autoNumber)
                 break;
-            conds << quoted(c) + QStringLiteral(" = ?");
+            conds << equals(c);
             binds << bindable(m_def.fields[m_def.fieldIndex(c)], buffer[m_def.fieldIndex(c)]);
         }
         // The key's own condition lets SQLite answer from the (partial) index.
@@ -441,7 +488,7 @@ bool FileCore::autoNumberTaken(const KeyDef &k, const Values &buffer)
 {
     QStringList conds;
     for (const QString &c : k.fields)
-        conds << quoted(c) + QStringLiteral(" = ?");
+        conds << equals(c);
     conds << keyCondition(int(&k - m_def.keys.data())); // answered from the key's partial index
     QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
                                               .arg(qualifiedTable(), conds.join(QStringLiteral(" AND "))));
@@ -462,7 +509,8 @@ QString FileCore::describeDuplicate(const Values &buffer)
     return QString();
 }
 
-bool FileCore::execInsert(const QString &sql, const Values &row, qint64 &rowid, int &code, QString &errText)
+bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &address, int &code,
+                          QString &errText)
 {
     auto &d = m_ctx.impl();
     if (sqlite3 *h = d.rawHandle()) {
@@ -486,7 +534,7 @@ bool FileCore::execInsert(const QString &sql, const Values &row, qint64 &rowid, 
         }
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) {
-            rowid = sqlite3_last_insert_rowid(h);
+            address = qlonglong(sqlite3_last_insert_rowid(h));
             code = NoError;
         } else {
             // Coded and worded as the generic path codes and words it.
@@ -505,8 +553,13 @@ bool FileCore::execInsert(const QString &sql, const Values &row, qint64 &rowid, 
     for (int i = 0; i < m_def.fields.size(); ++i)
         q->addBindValue(bindable(m_def.fields[i], row[i]));
     if (q->exec()) {
-        rowid = q->lastInsertId().toLongLong();
         code = NoError;
+        if (!d.dialect->addressMoves())
+            address = q->lastInsertId();
+        else if (q->next()) // the address comes back; no row means a unique key refused it
+            address = q->value(0);
+        else
+            code = DuplicateKey;
     } else {
         code = codeOf(q->lastError());
         errText = textOf(q->lastError());
@@ -519,14 +572,16 @@ int FileCore::insert(Values &buffer, bool showError)
 {
     if (const int rc = open())
         return rc;
+    const Dialect &dl = *m_ctx.impl().dialect;
     if (m_insertSql.isEmpty()) {
         QStringList cols, marks;
         for (const FieldDef &f : m_def.fields) {
             cols << quoted(f.name);
             marks << QStringLiteral("?");
         }
-        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(qualifiedTable(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                          .arg(qualifiedTable(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')),
+                               dl.insertTail());
     }
     const QString &sql = m_insertSql;
     QList<int> autoFields;
@@ -553,8 +608,8 @@ int FileCore::insert(Values &buffer, bool showError)
         }
         int code = NoError;
         QString errText;
-        qint64 rowid = 0;
-        if (!execInsert(sql, row, rowid, code, errText)) {
+        QVariant address;
+        if (!execInsert(sql, row, address, code, errText)) {
             endWrite(own, false);
             return fail(FileSystemError, m_ctx.lastError(), showError);
         }
@@ -564,7 +619,7 @@ int FileCore::insert(Values &buffer, bool showError)
                     FileSystemError,
                     QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
                     showError);
-            m_rowid = rowid;
+            m_address = address;
             buffer = row;
             rememberIdentity(row);
             return ok();
@@ -601,45 +656,63 @@ int FileCore::update(const Values &buffer, bool showError)
 {
     if (const int rc = open())
         return rc;
-    if (m_rowid == 0)
+    if (!m_address.isValid())
         return fail(RecordNotAvailable,
                     QStringLiteral("No hay registro actual para modificar en %1").arg(m_def.messageName),
                     showError);
+    const Dialect &dl = *m_ctx.impl().dialect;
     QStringList sets;
     for (const FieldDef &f : m_def.fields)
         sets << quoted(f.name) + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?%3")
-                            .arg(qualifiedTable(), sets.join(QLatin1Char(',')), identityCondition());
     bool own = false;
     if (!beginWrite(own))
         return fail(FileIsLocked,
                     QStringLiteral("Error (%1) al modificar %2")
                         .arg(errorDescription(FileIsLocked), m_def.messageName),
                     showError);
-    QSqlQuery *q = m_ctx.impl().statement(sql);
-    if (!q) {
-        endWrite(own, false);
-        return fail(FileSystemError, m_ctx.lastError(), showError);
-    }
-    for (int i = 0; i < m_def.fields.size(); ++i)
-        q->addBindValue(bindable(m_def.fields[i], buffer[i]));
-    q->addBindValue(m_rowid);
-    bindIdentity(q);
-    if (!q->exec()) {
-        const QSqlError err = q->lastError();
+    // By address and primary key; where an address moves on update (a server), a row
+    // that another desktop rewrote since is found again by its primary key alone.
+    const int tries = dl.addressMoves() && identityIsUnique() ? 2 : 1;
+    bool changed = false;
+    QVariant address = m_address;
+    for (int t = 0; t < tries && !changed; ++t) {
+        const QString where =
+            t == 0 ? dl.addressName() + QStringLiteral(" = ") + dl.addressParam() + identityCondition()
+                   : identityCondition().mid(5); // without the leading " AND "
+        QSqlQuery *q = m_ctx.impl().statement(
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+                .arg(qualifiedTable(), sets.join(QLatin1Char(',')), where, dl.updateTail()));
+        if (!q) {
+            endWrite(own, false);
+            return fail(FileSystemError, m_ctx.lastError(), showError);
+        }
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            q->addBindValue(bindable(m_def.fields[i], buffer[i]));
+        if (t == 0)
+            q->addBindValue(m_address);
+        bindIdentity(q);
+        if (!execGuarded(q)) {
+            const QSqlError err = q->lastError();
+            q->finish();
+            const int code = codeOf(err);
+            endWrite(own, false); // first: on a server a failed statement ends its transaction's use
+            const QString dupKey = code == DuplicateKey ? describeDuplicate(buffer) : QString();
+            return fail(code,
+                        code == DuplicateKey
+                            ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
+                            : QStringLiteral("Error (%1) al modificar %2: %3")
+                                  .arg(errorDescription(code), m_def.messageName, textOf(err)),
+                        showError);
+        }
+        if (dl.addressMoves()) {
+            changed = q->next();
+            if (changed)
+                address = q->value(0);
+        } else {
+            changed = q->numRowsAffected() > 0;
+        }
         q->finish();
-        const int code = codeOf(err);
-        const QString dupKey = code == DuplicateKey ? describeDuplicate(buffer) : QString();
-        endWrite(own, false);
-        return fail(code,
-                    code == DuplicateKey
-                        ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
-                        : QStringLiteral("Error (%1) al modificar %2: %3")
-                              .arg(errorDescription(code), m_def.messageName, textOf(err)),
-                    showError);
     }
-    const bool changed = q->numRowsAffected() > 0;
-    q->finish();
     if (!endWrite(own, true))
         return fail(FileSystemError,
                     QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
@@ -647,6 +720,7 @@ int FileCore::update(const Values &buffer, bool showError)
     if (!changed)
         return fail(RecordNotAvailable,
                     QStringLiteral("El registro de %1 ya no existe").arg(m_def.messageName), showError);
+    m_address = address;
     rememberIdentity(buffer);
     return ok();
 }
@@ -655,33 +729,48 @@ int FileCore::remove(bool showError)
 {
     if (const int rc = open())
         return rc;
-    if (m_rowid == 0)
+    if (!m_address.isValid())
         return fail(RecordNotAvailable,
                     QStringLiteral("No hay registro actual para borrar en %1").arg(m_def.messageName),
                     showError);
+    const Dialect &dl = *m_ctx.impl().dialect;
     bool own = false;
     if (!beginWrite(own))
         return fail(FileIsLocked,
                     QStringLiteral("Error (%1) al borrar en %2")
                         .arg(errorDescription(FileIsLocked), m_def.messageName),
                     showError);
-    QSqlQuery *q = m_ctx.impl().statement(
-        QStringLiteral("DELETE FROM %1 WHERE rowid = ?%2").arg(qualifiedTable(), identityCondition()));
-    if (!q) {
-        endWrite(own, false);
-        return fail(FileSystemError, m_ctx.lastError(), showError);
+    const int tries = dl.addressMoves() && identityIsUnique() ? 2 : 1;
+    bool removed = false;
+    for (int t = 0; t < tries && !removed; ++t) {
+        const QString where =
+            t == 0 ? dl.addressName() + QStringLiteral(" = ") + dl.addressParam() + identityCondition()
+                   : identityCondition().mid(5);
+        QSqlQuery *q =
+            m_ctx.impl().statement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable(), where));
+        if (!q) {
+            endWrite(own, false);
+            return fail(FileSystemError, m_ctx.lastError(), showError);
+        }
+        if (t == 0)
+            q->addBindValue(m_address);
+        bindIdentity(q);
+        const bool done = q->exec();
+        const QSqlError err = q->lastError();
+        removed = done && q->numRowsAffected() > 0;
+        q->finish();
+        if (!done) {
+            endWrite(own, false);
+            return fail(codeOf(err),
+                        QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)),
+                        showError);
+        }
     }
-    q->addBindValue(m_rowid);
-    bindIdentity(q);
-    const bool done = q->exec();
-    const QSqlError err = q->lastError();
-    const bool removed = done && q->numRowsAffected() > 0;
-    q->finish();
-    if (!endWrite(own, done) || !done)
-        return fail(codeOf(err),
-                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)),
+    if (!endWrite(own, true))
+        return fail(FileSystemError,
+                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
                     showError);
-    m_rowid = 0;
+    m_address = QVariant();
     m_identity.clear();
     if (!removed)
         return fail(RecordNotAvailable,
@@ -692,22 +781,29 @@ int FileCore::remove(bool showError)
 void FileCore::rememberIdentity(const Values &row)
 {
     m_identity.clear();
-    for (const KeyDef &k : m_def.keys) {
-        if (!k.primary)
-            continue;
-        for (const QString &f : k.fields) {
-            const int idx = m_def.fieldIndex(f);
-            m_identity.append({idx, bindable(m_def.fields[idx], row.value(idx))});
-        }
-        break;
+    for (int idx : m_primary)
+        m_identity.append({idx, bindable(m_def.fields[idx], row.value(idx))});
+}
+
+bool FileCore::identityIsUnique() const
+{
+    if (m_identity.isEmpty())
+        return false;
+    // A primary key leaves out rows whose components are all blank or zero.
+    for (const auto &[idx, value] : m_identity) {
+        const FieldDef &f = m_def.fields[idx];
+        if (isTextKind(f.kind) || f.kind == FieldKind::Decimal ? !value.toString().isEmpty()
+                                                               : value.toLongLong() != 0)
+            return true;
     }
+    return false;
 }
 
 QString FileCore::identityCondition() const
 {
     QString out;
     for (const auto &[idx, value] : m_identity)
-        out += QStringLiteral(" AND ") + quoted(m_def.fields[idx].name) + QStringLiteral(" = ?");
+        out += QStringLiteral(" AND ") + equals(m_def.fields[idx].name);
     return out;
 }
 
@@ -722,7 +818,7 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
     if (const int rc = open())
         return rc;
     QSqlQuery *q = m_ctx.impl().statement(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(qualifiedTable(), quoted(field)));
+        QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable(), equals(field)));
     if (!q)
         return fail(FileSystemError, m_ctx.lastError(), false);
     q->addBindValue(bindable(m_def.fields[m_def.fieldIndex(field)], value));

@@ -1,28 +1,32 @@
 #pragma once
 // The file manager of one keyed file in one context.
 //
-// A keyed file is an SQLite table: one column per field (named after the field),
-// text stored without trailing blanks, one index per key (unique keys as unique
-// indexes, text components COLLATE NOCASE, and a partial-index condition leaving
-// out rows whose key components are all blank or zero).  Rows are addressed by the
-// table's rowid; "the row last read" is the rowid that fetch/next/previous/insert
-// left behind, and update()/remove() act on it.
+// A keyed file is a table: one column per field (named after the field), text
+// stored without trailing blanks, one index per key (unique keys as unique indexes,
+// text components compared without regard to case, and a partial-index condition
+// leaving out rows whose key components are all blank or zero).  dialect.h says how
+// each store spells these.  Rows are addressed by the store's row address (rowid, or
+// ctid on a server); "the row last read" is the address that fetch/next/previous/
+// insert left behind, and update()/remove() act on it, checking its primary key too.
 //
 // Sequential reading: set()/setAll() choose a key and a start; next()/previous()
-// read rows in key order (ties in table order, by rowid).  Rows come from the table
-// in chunks; the cursor remembers the key values and rowid of the last row read, so
-// a write through this file, or a change of direction, simply re-reads from there.
+// read rows in key order (ties by the store's tie order: rowid, or primary key and
+// ctid).  Rows come from the table in chunks; the cursor remembers the key and tie
+// values of the last row read, so a write through this file, or a change of
+// direction, simply re-reads from there.
 //
-// Every write outside a batch is its own BEGIN IMMEDIATE transaction, so the
-// highest-plus-one of an auto-numbered component is taken under the write lock; if
+// Every write outside a batch is its own transaction holding the store's write lock,
+// so the highest-plus-one of an auto-numbered component is taken under that lock; if
 // the number is found taken anyway (another writer), it is numbered again.
 #include "platform/files/filedef.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <memory>
 
 class QSqlQuery;
+class QSqlError;
 
 namespace dorvel::platform::files {
 
@@ -59,7 +63,6 @@ class FileCore {
 
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
-    qint64 currentRowId() const { return m_rowid; }
     QString qualifiedTable() const;
 
   private:
@@ -70,13 +73,27 @@ class FileCore {
     int step(bool forward, Values &buffer);
     QString keyColumns(int key, bool descending) const;
     QString keyCondition(int key) const;
+    // A field as a key component, and the parameter compared with it (dialect.h).
+    QString column(const QString &field) const;
+    QString param(const QString &field) const;
+    QString equals(const QString &field) const
+    {
+        return column(field) + QStringLiteral(" = ") + param(field);
+    }
+    // The tie terms that follow a key's components (their values from a row and its address).
+    QStringList tieColumns(bool descending) const;
+    QStringList tieParams() const;
+    Values tieValues(const Values &row, const QVariant &address) const;
+    int codeOf(const QSqlError &e);
+    // Runs q; inside a batch of a store where a failure spoils the transaction, under a savepoint.
+    bool execGuarded(QSqlQuery *q);
     bool createSchema();
     bool beginWrite(bool &own);
     bool endWrite(bool own, bool success);
     int assignAutoNumbers(Values &buffer);
     // Runs the insert of row (through the SQLite handle when there is one); false when
     // the statement could not be prepared, else code and errText tell how it went.
-    bool execInsert(const QString &sql, const Values &row, qint64 &rowid, int &code, QString &errText);
+    bool execInsert(const QString &sql, const Values &row, QVariant &address, int &code, QString &errText);
     bool autoNumberTaken(const KeyDef &key, const Values &buffer);
     QString describeDuplicate(const Values &buffer);
 
@@ -87,14 +104,18 @@ class FileCore {
     bool m_openFailed = false;
     int m_errorCode = 0;
     QString m_errorText;
-    qint64 m_rowid = 0;
+    QVariant m_address; // of the row last read or written; invalid when there is none
     // The primary key of the row last read or written, as it was: an update or a
-    // delete by row number also checks it, so a row another context has deleted,
-    // and whose number SQLite gave to a new row since, is not taken for it.
+    // delete by row address also checks it, so a row another context has deleted,
+    // and whose address a new row got since, is not taken for it.
     QList<QPair<int, QVariant>> m_identity;
     void rememberIdentity(const Values &row);
     QString identityCondition() const;
     void bindIdentity(QSqlQuery *q) const;
+    // Whether the identity names one row by itself (a primary key with a value).
+    bool identityIsUnique() const;
+    QSet<QString> m_caseless; // text fields that are components of a key
+    QList<int> m_primary;     // field indexes of the primary key
     QString m_selectList;
     QString m_insertSql;
     std::unique_ptr<Cursor> m_cursor;

@@ -1,0 +1,77 @@
+#pragma once
+// What differs between the stores the keyed file layer can stand on: how a
+// connection opens, how a file becomes reachable through it, how text keys compare
+// without regard to case, how a row is addressed, how a write transaction takes the
+// store, and what an error code means.  The file managers (filecore.cpp) build every
+// statement from these pieces and are otherwise the same for every store.
+//
+// The SQLite store (sqlitedialect.cpp) is a folder of files attached to one
+// connection; text key columns are COLLATE NOCASE and rows are addressed by rowid.
+// The server store (serverdialect.cpp) is one PostgreSQL database; a text key
+// component is compared as lower(column COLLATE "C") (ASCII letters folded, bytes
+// compared, as NOCASE does), unique keys are unique expression indexes with the same
+// partial condition, and rows are addressed by ctid, which an update moves.
+#include "platform/files/context.h"
+#include "platform/files/filedef.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QSqlError;
+
+namespace dorvel::platform::files {
+
+class Dialect {
+  public:
+    virtual ~Dialect() = default;
+
+    // Opens d.db (and makes the layout files reachable); 0 or an error code, d.error set.
+    virtual int connect(Context::Impl &d) = 0;
+    // Makes a file reachable; returns the schema name its table lives in, or empty (d.error set).
+    virtual QString attach(Context::Impl &d, const QString &baseName, bool create) = 0;
+    // Whether a file exists without opening it (a file of the folder, a table of the server).
+    virtual bool hasFile(Context::Impl &d, const QString &baseName, const QString &table) = 0;
+    // 1 when the table exists, 0 when not, -1 on error (d.error set).
+    virtual int tableExists(Context::Impl &d, const QString &schema, const QString &table) = 0;
+    // Whether a missing table of a file created when missing is made on open.
+    virtual bool createsOnOpen(const Context::Impl &d) const = 0;
+    virtual QString qualifiedTable(const QString &schema, const QString &table) const = 0;
+    // The table and its keys' indexes, each statement idempotent.
+    virtual QStringList createSql(const QString &schema, const FileDef &def, const QSet<QString> &caseless,
+                                  const QStringList &keyConditions) const = 0;
+
+    // Starts a write transaction that holds the store's write lock (one writer at a
+    // time), waiting at most LockTimeoutMs; false with d.error and d.errorCode set.
+    virtual bool beginWrite(Context::Impl &d) = 0;
+    virtual int codeOf(const QSqlError &e) const = 0;
+
+    // A key component in a condition or an ORDER BY, and the parameter compared with it.
+    virtual QString keyColumn(const QString &quotedName, bool caseless) const = 0;
+    virtual QString keyParam(bool caseless) const = 0;
+
+    // The row address: first in every select list, compared with addressParam().
+    virtual QString addressColumn() const = 0;
+    virtual QString addressName() const = 0;
+    virtual QString addressParam() const = 0;
+    // Whether an update gives the row a new address (reported through RETURNING).
+    virtual bool addressMoves() const = 0;
+    // Rows equal on a key follow one another by their primary key first (server), or
+    // by address alone (SQLite, where the address follows the order of insertion).
+    virtual bool tiesByPrimaryKey() const = 0;
+    // Ends an INSERT: the server reports a unique key's refusal as no row returned
+    // (so a refused row does not abort the transaction) and returns the address.
+    virtual QString insertTail() const = 0;
+    // Ends an UPDATE: returns the row's new address where it moves.
+    virtual QString updateTail() const = 0;
+    // Whether a failed statement spoils the rest of its transaction (so a statement
+    // that may fail inside a batch runs under a savepoint).
+    virtual bool failureAbortsTransaction() const = 0;
+    // After a failed statement: whether the connection itself is gone.
+    virtual bool connectionLost(Context::Impl &d, const QSqlError &e) = 0;
+};
+
+std::unique_ptr<Dialect> makeSqliteDialect();
+std::unique_ptr<Dialect> makeServerDialect();
+
+} // namespace dorvel::platform::files

@@ -1,0 +1,254 @@
+// The server store: one PostgreSQL database through Qt SQL's QPSQL driver.
+//
+// Tables and columns are named as in the folder store, always quoted (OFFSET is a
+// reserved word).  A text key component is compared as lower(column COLLATE "C"):
+// under the "C" collation lower() folds ASCII letters only and comparisons are by
+// byte, which is what SQLite's NOCASE does, so both stores agree on which names are
+// equal and in which order keys run.  A key is an expression index over those
+// terms with the same partial condition as the folder's (rows whose components are
+// all blank or zero are left out); a unique key is a unique such index.
+//
+// Writers take one advisory transaction lock per store (per database schema) when
+// their transaction starts, the server's counterpart of BEGIN IMMEDIATE: one writer
+// at a time, so the highest + 1 of an auto-numbered key is free until the commit,
+// and no two writers can dead-lock on each other's rows.  A writer waits for it at
+// most lock_timeout (LockTimeoutMs, as the folder's writers).
+//
+// An INSERT ends in ON CONFLICT DO NOTHING: a row refused by a unique key comes back
+// as no row instead of an error, which on this server would spoil the transaction.
+// Rows are addressed by ctid, which an update moves; the new one comes back through
+// RETURNING.
+#include "platform/files/context_p.h"
+#include "platform/files/dialect.h"
+#include "platform/files/errors.h"
+#include "platform/settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace dorvel::platform::files {
+
+namespace {
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// A value inside a libpq connection string.
+QString connValue(const QString &v)
+{
+    QString out = v;
+    out.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    out.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+// The password of the settings file, when the file is one that only its owner can read.
+QString settingsPassword()
+{
+    Settings &s = Settings::instance();
+    const QString pw = s.value(QStringLiteral("Almacen"), QStringLiteral("Clave")).toString();
+    if (pw.isEmpty())
+        return {};
+    const QFileDevice::Permissions p = QFileInfo(s.fileName()).permissions();
+    if (p &
+        (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        return {}; // like libpq with a password file others can read
+    return pw;
+}
+
+class ServerDialect final : public Dialect {
+  public:
+    int connect(Context::Impl &d) override;
+    QString attach(Context::Impl &, const QString &, bool) override { return QStringLiteral("public"); }
+    bool hasFile(Context::Impl &d, const QString &, const QString &table) override
+    {
+        if (!d.opened && connect(d) != NoError)
+            return false;
+        d.opened = true;
+        return tableExists(d, {}, table) == 1;
+    }
+    int tableExists(Context::Impl &d, const QString &, const QString &table) override;
+    bool createsOnOpen(const Context::Impl &d) const override { return d.createSchema; }
+    QString qualifiedTable(const QString &, const QString &table) const override { return quoted(table); }
+    QStringList createSql(const QString &schema, const FileDef &def, const QSet<QString> &caseless,
+                          const QStringList &keyConditions) const override;
+    bool beginWrite(Context::Impl &d) override
+    {
+        // lock_timeout bounds the wait; a BEGIN that went through without its lock is undone.
+        if (d.exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1, %2)")
+                       .arg(kLockClass)
+                       .arg(m_storeKey))) {
+            d.errorCode = NoError;
+            return true;
+        }
+        const QString error = d.errorCode == FileIsLocked ? busyStoreText(d.address.display()) : d.error;
+        const int code = d.errorCode;
+        QSqlQuery(d.db).exec(QStringLiteral("ROLLBACK"));
+        d.error = error;
+        d.errorCode = code;
+        return false;
+    }
+    int codeOf(const QSqlError &e) const override;
+    QString keyColumn(const QString &quotedName, bool caseless) const override
+    {
+        return caseless ? QStringLiteral("lower(%1 COLLATE \"C\")").arg(quotedName) : quotedName;
+    }
+    QString keyParam(bool caseless) const override
+    {
+        return caseless ? QStringLiteral("lower(CAST(? AS text) COLLATE \"C\")") : QStringLiteral("?");
+    }
+    QString addressColumn() const override { return QStringLiteral("CAST(ctid AS text)"); }
+    QString addressName() const override { return QStringLiteral("ctid"); }
+    QString addressParam() const override { return QStringLiteral("CAST(? AS tid)"); }
+    bool addressMoves() const override { return true; }
+    bool tiesByPrimaryKey() const override { return true; }
+    QString insertTail() const override
+    {
+        return QStringLiteral(" ON CONFLICT DO NOTHING RETURNING CAST(ctid AS text)");
+    }
+    QString updateTail() const override { return QStringLiteral(" RETURNING CAST(ctid AS text)"); }
+    bool failureAbortsTransaction() const override { return true; }
+    bool connectionLost(Context::Impl &d, const QSqlError &e) override;
+
+    static constexpr int kLockClass = 0x44565253; // the store's write lock
+    int m_storeKey = 0;                           // hashtext(current_schema())
+};
+
+int ServerDialect::connect(Context::Impl &d)
+{
+    const StoreAddress &a = d.address;
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        d.error = QStringLiteral("falta el controlador de PostgreSQL de Qt (paquete libqt6sql6-psql)");
+        return FileNotFound;
+    }
+    d.db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d.connectionName);
+    d.db.setHostName(a.host);
+    if (a.port >= 0)
+        d.db.setPort(a.port);
+    d.db.setDatabaseName(a.database);
+    d.db.setUserName(a.user);
+    d.db.setPassword(settingsPassword());
+    QStringList opts;
+    bool timeout = false;
+    for (const auto &[k, v] : a.options) {
+        opts << k + QLatin1Char('=') + connValue(v);
+        timeout = timeout || k == QLatin1String("connect_timeout");
+    }
+    if (!timeout)
+        opts << QStringLiteral("connect_timeout=10");
+    d.db.setConnectOptions(opts.join(QLatin1Char(';')));
+    if (!d.db.open()) {
+        const QSqlError e = d.db.lastError();
+        // libpq's text names the server and the cause, never the password.
+        QString cause = e.driverText().isEmpty() ? e.text() : e.databaseText();
+        if (cause.trimmed().isEmpty())
+            cause = e.text();
+        d.error = QStringLiteral("No se puede conectar con el %1: %2").arg(a.display(), cause.trimmed());
+        d.db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(d.connectionName);
+        const QString state = e.nativeErrorCode();
+        if (state.startsWith(QLatin1String("28")) || cause.contains(QLatin1String("password")))
+            return AccessDenied;
+        if (state == QLatin1String("3D000"))
+            return FileNotFound;
+        return PathNotFound;
+    }
+    QSqlQuery q(d.db);
+    if (!q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(LockTimeoutMs)) ||
+        !q.exec(QStringLiteral("SELECT hashtext(current_schema())")) || !q.next()) {
+        d.error = QStringLiteral("El %1 no responde: %2").arg(a.display(), q.lastError().text());
+        q = QSqlQuery();
+        d.db.close();
+        return FileSystemError;
+    }
+    m_storeKey = q.value(0).toInt();
+    return NoError;
+}
+
+int ServerDialect::tableExists(Context::Impl &d, const QString &, const QString &table)
+{
+    QSqlQuery q(d.db);
+    q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
+    q.addBindValue(quoted(table));
+    if (!q.exec() || !q.next()) {
+        d.error = q.lastError().text();
+        return -1;
+    }
+    return q.value(0).toBool() ? 1 : 0;
+}
+
+QStringList ServerDialect::createSql(const QString &, const FileDef &def, const QSet<QString> &caseless,
+                                     const QStringList &keyConditions) const
+{
+    QStringList cols;
+    for (const FieldDef &f : def.fields) {
+        QString type;
+        switch (f.kind) {
+        case FieldKind::Long:
+            type = QStringLiteral("integer NOT NULL DEFAULT 0");
+            break;
+        case FieldKind::Short:
+        case FieldKind::Byte:
+            type = QStringLiteral("smallint NOT NULL DEFAULT 0");
+            break;
+        default: // text, memo, date (ISO), decimal (as written): text as in the folder
+            type = QStringLiteral("text NOT NULL DEFAULT ''");
+            break;
+        }
+        cols << quoted(f.name) + QLatin1Char(' ') + type;
+    }
+    QStringList ddl;
+    ddl << QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (%2)")
+               .arg(quoted(def.table), cols.join(QStringLiteral(", ")));
+    for (int k = 0; k < def.keys.size(); ++k) {
+        const KeyDef &key = def.keys[k];
+        QStringList parts;
+        for (const QString &c : key.fields)
+            parts << keyColumn(quoted(c), caseless.contains(c));
+        ddl << QStringLiteral("CREATE %1INDEX IF NOT EXISTS %2 ON %3 (%4) WHERE %5")
+                   .arg(key.unique ? QStringLiteral("UNIQUE ") : QString(),
+                        quoted(def.table + QLatin1Char('_') + key.label), quoted(def.table),
+                        parts.join(QLatin1Char(',')), keyConditions[k]);
+    }
+    return ddl;
+}
+
+int ServerDialect::codeOf(const QSqlError &e) const
+{
+    const QString s = e.nativeErrorCode();
+    if (s == QLatin1String("23505"))
+        return DuplicateKey;
+    if (s == QLatin1String("55P03") || s == QLatin1String("40001") || s == QLatin1String("40P01") ||
+        s == QLatin1String("57014"))
+        return FileIsLocked;
+    if (s == QLatin1String("42P01") || s == QLatin1String("42703"))
+        return InvalidFile;
+    if (s == QLatin1String("42501") || s.startsWith(QLatin1String("28")))
+        return AccessDenied;
+    if (s == QLatin1String("3D000"))
+        return FileNotFound;
+    return FileSystemError;
+}
+
+bool ServerDialect::connectionLost(Context::Impl &d, const QSqlError &e)
+{
+    const QString s = e.nativeErrorCode();
+    if (!s.isEmpty() && !s.startsWith(QLatin1String("08")) && !s.startsWith(QLatin1String("57P")))
+        return false;
+    QSqlQuery probe(d.db);
+    return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
+} // namespace
+
+std::unique_ptr<Dialect> makeServerDialect()
+{
+    return std::make_unique<ServerDialect>();
+}
+
+} // namespace dorvel::platform::files
