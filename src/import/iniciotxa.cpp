@@ -7,6 +7,7 @@
 #include "platform/screen/dialogs.h"
 #include "platform/screen/window.h"
 #include "platform/storechanges.h"
+#include "platform/storelocation.h"
 #include "store/dictionary.h"
 
 #include <QCoreApplication>
@@ -130,13 +131,13 @@ void startPROCESOTXA()
 
     auto *ventana = new VENTANAPROCESO;
     ventana->ABRO();
-    const QString carpeta = platform::dataFolder();
+    const QString almacen = platform::storeLocation();
     // The window is deleted only by TERMINO, which the worker posts as its last act.
-    QThread *hilo = QThread::create([ventana, archivo, carpeta] {
+    QThread *hilo = QThread::create([ventana, archivo, almacen] {
         AVISADOR avisador(ventana);
         RESUMEN resumen;
         {
-            platform::files::Context ctx(carpeta);
+            platform::files::Context ctx(almacen);
             store::Dictionary dic(ctx);
             PROCESOTXA proceso(dic, avisador);
             resumen = proceso.EJECUTO(archivo);

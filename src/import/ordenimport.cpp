@@ -1,7 +1,7 @@
 // The import from the command line.
 #include "import/iniciotxa.h"
 #include "import/procesotxa.h"
-#include "platform/datafolder.h"
+#include "platform/storelocation.h"
 #include "platform/terminalprogress.h"
 #include "store/dictionary.h"
 
@@ -62,7 +62,7 @@ class TERMINAL : public OBSERVADOR {
 int runImportCommand(const QString &path, QTextStream &out, QTextStream &err, bool json)
 {
     TERMINAL terminal(out, err, path, json);
-    platform::files::Context ctx(platform::dataFolder());
+    platform::files::Context ctx(platform::storeLocation());
     store::Dictionary dic(ctx);
     PROCESOTXA proceso(dic, terminal);
     const RESUMEN resumen = proceso.EJECUTO(path);

@@ -47,8 +47,8 @@ bool PROCESOTXA::OPENFILES(const QString &P_ARCHIVO)
     }
     if (m_dic.openLayout() != files::NoError) {
         m_resumen.fin = RESUMEN::ALMACENINUTIL;
-        m_resumen.motivo = QStringLiteral("No se puede abrir el almacén de listados en %1: %2")
-                               .arg(m_dic.context().dataDir(), m_dic.context().lastError());
+        m_resumen.motivo = QStringLiteral("No se puede abrir el almacén de listados (%1): %2")
+                               .arg(m_dic.context().describe(), m_dic.context().lastError());
         return false;
     }
     LOC.ARCHIVOSABIERTOS = true;
@@ -164,8 +164,8 @@ bool PROCESOTXA::RECHAZADO(int codigo, const QString &texto)
         // A busy store is said in a sentence of its own.
         m_resumen.motivo = codigo == files::FileIsLocked
                                ? texto
-                               : QStringLiteral("No se puede escribir en el almacén de listados en %1: %2")
-                                     .arg(m_dic.context().dataDir(), texto);
+                               : QStringLiteral("No se puede escribir en el almacén de listados (%1): %2")
+                                     .arg(m_dic.context().describe(), texto);
     }
     return false;
 }

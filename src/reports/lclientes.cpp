@@ -10,7 +10,7 @@ namespace {
 
 void arranco(const VarianteClientes &v, const QString &tituloVista)
 {
-    const QString datos = platform::files::Context::defaultDataDir();
+    const QString datos = platform::files::Context::defaultLocation();
     platform::report::ProcessLook look;
     look.windowTitle = QStringLiteral("Report clientes");
     look.cancelText = QStringLiteral("Cancelar");

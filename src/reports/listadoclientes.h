@@ -40,7 +40,7 @@ class ListadoClientes : public platform::report::ReportJob {
         int32_t MAXIMO = 0;
     };
 
-    // dataDir: where the layout store and the customer table are.
+    // dataDir: where the layout store and the customer table are (a data folder or a server URL).
     ListadoClientes(VarianteClientes variante, const QString &dataDir);
     ~ListadoClientes() override;
 

@@ -116,10 +116,13 @@ int CLIENTES(const VarianteClientes &variante, const QString &datos, const QStri
              const QString &pngFolder, QTextStream &out, QTextStream &err)
 {
     platform::files::Context probe(datos);
-    const QString clientes = probe.pathOf(QStringLiteral("clientes"));
-    if (!QFileInfo::exists(clientes)) {
-        err << "dorvel: no existe la tabla de clientes " << QDir::toNativeSeparators(clientes)
-            << " (créela con dorvel clientes --from ARCHIVO.csv)\n";
+    if (!probe.hasFile(QStringLiteral("clientes"), QStringLiteral("CLIENTES"))) {
+        if (probe.isServer())
+            err << "dorvel: el almacén (" << probe.describe() << ") no tiene la tabla de clientes";
+        else
+            err << "dorvel: no existe la tabla de clientes "
+                << QDir::toNativeSeparators(probe.pathOf(QStringLiteral("clientes")));
+        err << " (créela con dorvel clientes --from ARCHIVO.csv)\n";
         return 1;
     }
     SALIDA salida(pdfPath, pngFolder);
@@ -132,7 +135,7 @@ int CLIENTES(const VarianteClientes &variante, const QString &datos, const QStri
 int runPrintCommand(const QString &name, const QString &pdfPath, const QString &pngFolder, QTextStream &out,
                     QTextStream &err, const QString &datosPath)
 {
-    const QString datos = platform::files::Context::defaultDataDir();
+    const QString datos = platform::files::Context::defaultLocation();
     VarianteClientes variante;
     const bool propio = varianteDe(name, &variante);
     if (propio && datosPath.isEmpty())

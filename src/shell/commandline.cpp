@@ -6,14 +6,18 @@
 #include "platform/errors.h"
 #include "platform/files/context.h"
 #include "platform/files/errors.h"
+#include "platform/files/storecopy.h"
+#include "platform/storelocation.h"
 #include "reports/printcommand.h"
 #include "shell/clientescsv.h"
+#include "shell/storecommand.h"
 #include "store/dictionary.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace dorvel::shell {
@@ -34,11 +38,17 @@ QString usage()
         "    [--datos ARCHIVO.csv]       con una fila de detalle por fila del archivo (sin él,\n"
         "                                los listados importados salen con datos de muestra)\n"
         "  clientes --from ARCHIVO.csv   crea la tabla de clientes desde un CSV\n"
+        "  store create LUGAR            crea las tablas de un almacén (carpeta o servidor)\n"
+        "  store copy --from LUGAR --to LUGAR [--replace]\n"
+        "                                copia un almacén entero, todo o nada\n"
         "\n"
         "ARCHIVO puede ser - (la entrada estándar), una tubería o un FIFO.\n"
         "\n"
         "Opciones (antes o después de la orden):\n"
         "  --data CARPETA                carpeta de los datos (por omisión, la actual)\n"
+        "  --store LUGAR                 almacén de listados: una carpeta o un servidor\n"
+        "                                postgresql://USUARIO@SERVIDOR/BASE (por omisión,\n"
+        "                                [Almacen] Servidor= de Dorvel.INI, o la carpeta)\n"
         "  -h, --help                    muestra esta ayuda\n"
         "  --version                     muestra la versión\n"
         "\n"
@@ -68,13 +78,16 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     const QCommandLineOption data(QStringLiteral("data"), QString(), QStringLiteral("CARPETA"));
     const QCommandLineOption pdf(QStringLiteral("pdf"), QString(), QStringLiteral("SALIDA.pdf"));
     const QCommandLineOption png(QStringLiteral("png"), QString(), QStringLiteral("CARPETA"));
+    const QCommandLineOption store(QStringLiteral("store"), QString(), QStringLiteral("LUGAR"));
     const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("ARCHIVO.csv"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("LUGAR"));
+    const QCommandLineOption replace(QStringLiteral("replace"));
     const QCommandLineOption datos(QStringLiteral("datos"), QString(), QStringLiteral("ARCHIVO.csv"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     QCommandLineParser parser;
-    parser.addOptions({data, pdf, png, from, datos, json, help, version});
+    parser.addOptions({data, store, pdf, png, from, to, replace, datos, json, help, version});
     if (!parser.parse(QStringList{QStringLiteral("dorvel")} + args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().constFirst();
@@ -99,21 +112,33 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     inv.dataDir = parser.value(data);
     inv.pdf = parser.value(pdf);
     inv.png = parser.value(png);
+    inv.store = parser.value(store);
     inv.from = parser.value(from);
+    inv.to = parser.value(to);
+    inv.replace = parser.isSet(replace);
     inv.datos = parser.value(datos);
     inv.json = parser.isSet(json);
     inv.gui = inv.command.isEmpty();
-    // Each option that belongs to one subcommand goes with that one only.
-    const QString cmd = inv.command.value(0);
+    // Each option that belongs to some subcommands goes with those only; store's own
+    // subcommand (create, copy) counts as part of its name.
+    QString cmd = inv.command.value(0);
+    if (cmd == QLatin1String("store") && inv.command.size() > 1)
+        cmd += QLatin1Char(' ') + inv.command[1];
     const struct {
         const QCommandLineOption &option;
-        const char *command;
-    } own[] = {{pdf, "print"}, {png, "print"}, {datos, "print"}, {from, "clientes"}, {json, "import"}};
+        QStringList commands;
+    } own[] = {{pdf, {QStringLiteral("print")}},
+               {png, {QStringLiteral("print")}},
+               {datos, {QStringLiteral("print")}},
+               {from, {QStringLiteral("clientes"), QStringLiteral("store copy")}},
+               {to, {QStringLiteral("store copy")}},
+               {replace, {QStringLiteral("store copy")}},
+               {json, {QStringLiteral("import")}}};
     for (const auto &o : own)
-        if (parser.isSet(o.option) && cmd != QLatin1String(o.command))
+        if (parser.isSet(o.option) && !o.commands.contains(cmd))
             return mistake(
                 err, QStringLiteral("--%1 va con %2, no %3")
-                         .arg(o.option.names().constFirst(), QLatin1String(o.command),
+                         .arg(o.option.names().constFirst(), o.commands.join(QStringLiteral(" o ")),
                               cmd.isEmpty() ? QStringLiteral("sin orden") : QStringLiteral("con ") + cmd));
     if (!inv.dataDir.isEmpty() && !QFileInfo(inv.dataDir).isDir()) {
         err << "dorvel: la carpeta de datos " << inv.dataDir << " no existe\n";
@@ -131,12 +156,14 @@ int bad(QTextStream &err, const QString &text)
 
 int listReports(QTextStream &out, QTextStream &err)
 {
-    platform::files::Context ctx;
+    platform::files::Context ctx(platform::storeLocation());
     store::Dictionary dic(ctx);
     if (dic.openLayout() != platform::files::NoError) {
-        err << "dorvel: no se puede abrir el almacén de listados en " << ctx.dataDir() << "\n";
+        err << "dorvel: no se puede abrir el almacén de listados (" << ctx.describe()
+            << "): " << dic.DVLISTNOMBRES.errorText() << "\n";
         return 1;
     }
+    out << "Almacén: " << ctx.describe() << "\n";
     dic.DVLISTNOMBRES.clear();
     dic.DVLISTNOMBRES.setAll(dic.DVLINO.KEY01);
     int n = 0;
@@ -182,6 +209,26 @@ int clientes(const Invocation &inv, QTextStream &out, QTextStream &err)
     const QString &from = inv.from;
     if (from.isEmpty())
         return bad(err, QStringLiteral("clientes necesita --from ARCHIVO.csv"));
+    platform::files::Context almacen(platform::storeLocation());
+    if (almacen.isServer()) {
+        // Built in a folder of its own, then copied to the server in one transaction.
+        QTemporaryDir work;
+        const CsvResult r = createClientes(from, work.path());
+        if (!r.ok) {
+            err << "dorvel: " << r.error << "\n";
+            return 1;
+        }
+        platform::files::Context built(work.path());
+        const platform::files::CopyResult c =
+            platform::files::copyStore(built, almacen, {platform::files::describe<store::CliRecord>()}, true);
+        if (!c.ok) {
+            err << "dorvel: " << c.error << "\n";
+            return 1;
+        }
+        out << "Tabla CLIENTES creada con " << r.rows << " clientes en el almacén (" << almacen.describe()
+            << ")\n";
+        return 0;
+    }
     const CsvResult r = createClientes(from, platform::dataFolder());
     if (!r.ok) {
         err << "dorvel: " << r.error << "\n";
@@ -205,6 +252,8 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
     }
     if (cmd == QLatin1String("clientes"))
         return clientes(inv, out, err);
+    if (cmd == QLatin1String("store"))
+        return runStoreCommand(args, inv.from, inv.to, inv.replace, out, err);
     if (cmd == QLatin1String("import")) {
         if (args.size() > 2)
             return bad(err, QStringLiteral("argumento inesperado para import: %1").arg(args[2]));

@@ -1,7 +1,8 @@
 #pragma once
 // The command line: `dorvel` alone opens the frame; subcommands run without a
-// display (list, clientes, import, print).  Options go anywhere on the line, before
-// or after the subcommand: --data DIR chooses the data folder, --help and --version
+// display (list, clientes, import, print, store).  Options go anywhere on the line, before
+// or after the subcommand: --data DIR chooses the data folder, --store the layout
+// store (a folder or a server), --help and --version
 // answer and end.
 #include <QStringList>
 
@@ -10,14 +11,17 @@ class QTextStream;
 namespace dorvel::shell {
 
 struct Invocation {
-    bool gui = false;    // no subcommand: open the frame
-    QString dataDir;     // from --data, empty for the current directory
-    QStringList command; // the subcommand and its arguments
-    QString pdf, png;    // print's --pdf SALIDA.pdf or --png CARPETA
-    QString datos;       // print's --datos ARCHIVO.csv
-    QString from;        // clientes' --from ARCHIVO.csv
-    bool json = false;   // import's --json: the summary as JSON
-    int exitCode = 0;    // set when the arguments were already handled (help, version, errors)
+    bool gui = false;     // no subcommand: open the frame
+    QString dataDir;      // from --data, empty for the current directory
+    QString store;        // from --store, empty for the settings' server or the data folder
+    QStringList command;  // the subcommand and its arguments
+    QString pdf, png;     // print's --pdf SALIDA.pdf or --png CARPETA
+    QString datos;        // print's --datos ARCHIVO.csv
+    QString from;         // clientes' --from ARCHIVO.csv, store copy's --from LUGAR
+    QString to;           // store copy's --to LUGAR
+    bool replace = false; // store copy's --replace: a target with rows is emptied first
+    bool json = false;    // import's --json: the summary as JSON
+    int exitCode = 0;     // set when the arguments were already handled (help, version, errors)
     bool handled = false;
 };
 

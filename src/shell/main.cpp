@@ -3,6 +3,7 @@
 #include "platform/arguments.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
+#include "platform/storelocation.h"
 #include "shell/commandline.h"
 #include "shell/mainframe.h"
 #include "shell/startup.h"
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
 
     dorvel::platform::Application app(argc, argv, inv.gui);
     dorvel::platform::setDataFolder(inv.dataDir);
+    dorvel::platform::setStoreLocation(inv.store);
     if (!inv.gui) {
         dorvel::platform::ErrorManager::instance().useStandardError();
         const int rc = dorvel::shell::runCommand(inv, out, err);

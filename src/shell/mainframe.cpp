@@ -1,7 +1,9 @@
 #include "shell/mainframe.h"
 
 #include "platform/errors.h"
+#include "platform/files/storeaddress.h"
 #include "platform/frame/frame.h"
+#include "platform/storelocation.h"
 #include "store/workingset/workingset.h"
 
 #include <QCoreApplication>
@@ -31,6 +33,18 @@ std::function<void()> entry(std::function<void()> start)
 }
 } // namespace
 
+namespace {
+// Which store the program works on, as people read it (never with a password).
+QString storeShown()
+{
+    platform::files::StoreAddress a;
+    QString error;
+    if (!platform::files::StoreAddress::parse(platform::storeLocation(), &a, &error))
+        return QStringLiteral("dirección no válida (%1)").arg(error);
+    return a.display();
+}
+} // namespace
+
 std::unique_ptr<Frame> makeMainFrame(const Tools &tools)
 {
     initShellResources();
@@ -43,6 +57,7 @@ std::unique_ptr<Frame> makeMainFrame(const Tools &tools)
     d.fontFamily = QStringLiteral("MS Sans Serif");
     d.fontPoints = 8;
     d.iconPath = QStringLiteral(":/icons/graph9.svg");
+    d.permanentStatus = QStringLiteral("Almacén: ") + storeShown();
 
     MenuItem archivo{QStringLiteral("Archivo"), {}, {}, StandardAction::None, {}};
     archivo.children = {

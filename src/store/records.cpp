@@ -83,3 +83,14 @@ FileDef CliRecord::definition()
 }
 
 } // namespace dorvel::store
+
+#include "platform/files/file.h"
+
+namespace dorvel::store {
+QList<FileDef> storeFiles()
+{
+    using platform::files::describe;
+    return {describe<DvlinoRecord>(), describe<DvliseRecord>(), describe<DvlicoRecord>(),
+            describe<CliRecord>()};
+}
+} // namespace dorvel::store

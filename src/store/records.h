@@ -210,3 +210,8 @@ struct CliRecord {
 };
 
 } // namespace dorvel::store
+
+namespace dorvel::store {
+// The keyed files of the store, the layout files first (for copying a whole store).
+QList<FileDef> storeFiles();
+} // namespace dorvel::store

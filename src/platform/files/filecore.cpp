@@ -568,7 +568,7 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
     return true;
 }
 
-int FileCore::insert(Values &buffer, bool showError)
+int FileCore::insert(Values &buffer, bool showError, bool number)
 {
     if (const int rc = open())
         return rc;
@@ -586,7 +586,7 @@ int FileCore::insert(Values &buffer, bool showError)
     const QString &sql = m_insertSql;
     QList<int> autoFields;
     for (const KeyDef &k : m_def.keys)
-        if (!k.autoNumber.isEmpty() && buffer[m_def.fieldIndex(k.autoNumber)].toLongLong() == 0)
+        if (number && !k.autoNumber.isEmpty() && buffer[m_def.fieldIndex(k.autoNumber)].toLongLong() == 0)
             autoFields << m_def.fieldIndex(k.autoNumber);
 
     for (int attempt = 0; attempt < 5; ++attempt) {
@@ -599,7 +599,7 @@ int FileCore::insert(Values &buffer, bool showError)
         Values row = buffer;
         for (int idx : autoFields)
             row[idx] = 0;
-        if (const int rc = assignAutoNumbers(row)) {
+        if (const int rc = number ? assignAutoNumbers(row) : NoError) {
             endWrite(own, false);
             return fail(rc,
                         QStringLiteral("Error (%1) al numerar un registro en %2")
@@ -830,6 +830,67 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
         return fail(codeOf(err),
                     QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)), false);
     return ok();
+}
+
+int FileCore::removeAll()
+{
+    if (const int rc = open())
+        return rc;
+    QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("DELETE FROM %1").arg(qualifiedTable()));
+    if (!q)
+        return fail(FileSystemError, m_ctx.lastError(), false);
+    const bool done = q->exec();
+    const QSqlError err = q->lastError();
+    q->finish();
+    m_cursor->invalidate();
+    m_address = QVariant();
+    if (!done)
+        return fail(codeOf(err),
+                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()), false);
+    return ok();
+}
+
+int FileCore::scan(const std::function<bool(const Values &)> &row)
+{
+    if (const int rc = open())
+        return rc;
+    const QString order = tieColumns(false).join(QLatin1Char(','));
+    const QString first = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT %4")
+                              .arg(m_selectList, qualifiedTable(), order)
+                              .arg(kChunk * 8);
+    const QString after = QStringLiteral("SELECT %1 FROM %2 WHERE (%3) > (%4) ORDER BY %3 LIMIT %5")
+                              .arg(m_selectList, qualifiedTable(), order, tieParams().join(QLatin1Char(',')))
+                              .arg(kChunk * 8);
+    Values last;
+    for (;;) {
+        QSqlQuery *q = m_ctx.impl().statement(last.isEmpty() ? first : after);
+        if (!q)
+            return fail(FileSystemError, m_ctx.lastError(), false);
+        for (const QVariant &v : last)
+            q->addBindValue(v);
+        if (!q->exec())
+            return fail(codeOf(q->lastError()),
+                        QStringLiteral("Error al leer %1: %2").arg(m_def.messageName, q->lastError().text()),
+                        false);
+        QList<std::pair<QVariant, Values>> rows;
+        while (q->next()) {
+            QVariant address;
+            Values v;
+            readRow(q, int(m_def.fields.size()), address, v);
+            rows.append({address, std::move(v)});
+        }
+        const QSqlError err = q->lastError();
+        q->finish();
+        if (err.isValid())
+            return fail(codeOf(err),
+                        QStringLiteral("Error al leer %1: %2").arg(m_def.messageName, err.text()), false);
+        for (const auto &[address, v] : rows)
+            if (!row(v))
+                return ok();
+        if (rows.size() < kChunk * 8)
+            return ok();
+        last = tieValues(rows.last().second, rows.last().first);
+    }
 }
 
 qint64 FileCore::records()

@@ -23,6 +23,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -53,13 +54,19 @@ class FileCore {
     int setAll(int key);
     [[nodiscard]] int next(Values &buffer);
     [[nodiscard]] int previous(Values &buffer);
-    [[nodiscard]] int insert(Values &buffer, bool showError);
+    // number: give an auto-numbered component that is 0 its number (a copy keeps rows as they are).
+    [[nodiscard]] int insert(Values &buffer, bool showError, bool number = true);
     [[nodiscard]] int update(const Values &buffer, bool showError);
     [[nodiscard]] int remove(bool showError);
     qint64 records();
 
     // Deletes every row whose field equals value (case-insensitive for text keys).
     int removeWhere(const QString &field, const QVariant &value);
+    // Deletes every row (inside a batch, for a copy that replaces a store).
+    int removeAll();
+    // Reads every row, keys or not, in the store's tie order; each goes to `row`,
+    // which returns false to stop.  Stopping is not an error.
+    int scan(const std::function<bool(const Values &)> &row);
 
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }

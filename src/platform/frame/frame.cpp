@@ -200,6 +200,12 @@ Frame::Frame(FrameDescription description) : d(std::make_unique<Impl>())
         w->addToolBar(Qt::TopToolBarArea, bar);
     }
     w->statusBar()->showMessage(QString());
+    if (!d->desc.permanentStatus.isEmpty()) {
+        auto *label = new QLabel(d->desc.permanentStatus, w->statusBar());
+        label->setObjectName(QStringLiteral("permanentStatus"));
+        label->setContentsMargins(d->duX(2), 0, d->duX(2), 0);
+        w->statusBar()->addPermanentWidget(label);
+    }
     w->resize(d->duX(d->desc.size.width()), d->duY(d->desc.size.height()));
     w->onClose = [this] {
         d->open = false;

@@ -39,6 +39,7 @@ struct FrameDescription {
     QString iconPath; // a resource path
     QList<MenuItem> menu;
     QList<ToolButton> toolbar;
+    QString permanentStatus; // shown at the right of the status bar all the time
 };
 
 // A notification sent to the frame: code, sending thread, parameter.
