@@ -2,7 +2,9 @@
 # Installs what is needed, builds, and runs every test offscreen: once in a normal
 # build and once with AddressSanitizer and UndefinedBehaviorSanitizer (any sanitizer
 # report fails the run); then runs each fuzz harness for FUZZ_SECONDS (default 30) in
-# a clang build (scripts/fuzz.sh runs them for longer).
+# a clang build (scripts/fuzz.sh runs them for longer).  A private PostgreSQL server
+# runs for the whole run (its folder and socket in a temporary folder, stopped at the
+# end whatever happens), so the store's and the import's tests run on a server store too.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$ROOT/scripts/install-deps.sh"
@@ -11,6 +13,18 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 JOBS="$(nproc)"
+
+echo "== private PostgreSQL server"
+PGTEST="$(mktemp -d /tmp/dorvel-pg.XXXXXX)"
+stop_server() {
+  bash "$ROOT/scripts/pgserver.sh" stop "$PGTEST" || true
+  rm -rf "$PGTEST"
+}
+trap stop_server EXIT
+DORVEL_TEST_PGURL="$(bash "$ROOT/scripts/pgserver.sh" start "$PGTEST")"
+# The server half of a test fails, not skips, when the server is missing.
+export DORVEL_TEST_PGURL DORVEL_TEST_PG_REQUIRED=1
+echo "servidor de prueba: $DORVEL_TEST_PGURL"
 
 echo "== house rules"
 bash "$ROOT/scripts/check-format.sh"

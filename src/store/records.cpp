@@ -85,6 +85,7 @@ FileDef CliRecord::definition()
 } // namespace dorvel::store
 
 #include "platform/files/file.h"
+#include "store/fuentes.h"
 
 namespace dorvel::store {
 QList<FileDef> storeFiles()

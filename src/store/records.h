@@ -212,6 +212,7 @@ struct CliRecord {
 } // namespace dorvel::store
 
 namespace dorvel::store {
-// The keyed files of the store, the layout files first (for copying a whole store).
+// The keyed files of the store: the layout files, the files kept beside them, then the
+// customer table (for making and copying a whole store).
 QList<FileDef> storeFiles();
 } // namespace dorvel::store

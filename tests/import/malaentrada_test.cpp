@@ -155,6 +155,8 @@ TEST_F(ConPrevio, ExportInWindowsCodePageArrivesIntact)
 
 TEST_F(AlmacenInutil, StoreFileThatIsNotADatabaseIsAFailureAndStaysUntouched)
 {
+    if (Store::onServer())
+        GTEST_SKIP() << "los archivos del almacén son de una carpeta";
     const QByteArray basura("esto no es una base de datos\n");
     const QString dv = s.file("DVListNombres.sqlite", basura);
     const auto r = s.importTxa(s.txa(PREVIO));
@@ -169,6 +171,8 @@ TEST_F(AlmacenInutil, ReadOnlyStoreFolderIsAFailure)
 {
     if (geteuid() == 0)
         GTEST_SKIP() << "root writes into read-only folders";
+    if (Store::onServer())
+        GTEST_SKIP() << "los archivos del almacén son de una carpeta";
     Store s;
     ASSERT_TRUE(s.importTxa(s.txa(PREVIO)).exito());
     const QStringList antes = s.dump();
@@ -185,7 +189,7 @@ TEST_F(AlmacenInutil, ReadOnlyStoreFolderIsAFailure)
 TEST_F(OrdenImport, SumsUpOnTheLastLineAndGivesTheExitCode)
 {
     const QString anterior = platform::dataFolder();
-    platform::setDataFolder(s.folder());
+    s.useAsDefault();
     QString out, err;
     QTextStream o(&out), e(&err);
     EXPECT_EQ(import::runImportCommand(test::samplePath("clientes.txa"), o, e), 0);

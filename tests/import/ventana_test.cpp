@@ -2,6 +2,7 @@
 // end message, with the import running on its worker thread.
 #include "import/iniciotxa.h"
 #include "platform/datafolder.h"
+#include "platform/storelocation.h"
 #include "platform/storechanges.h"
 #include "store.h"
 #include "testsupport.h"
@@ -94,7 +95,7 @@ QStringList muchosListados(int n)
 
 TEST_F(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
 {
-    platform::setDataFolder(s.folder());
+    s.useAsDefault();
     const QString txa = s.txa(muchosListados(300), "muchos.txa");
 
     Mensajes mensajes(QStringLiteral("import-fin"));
@@ -132,7 +133,7 @@ TEST_F(VentanaProceso, ChoosesTheFileShowsProgressAndEndsWithTheMessage)
 
 TEST_F(VentanaProceso, ClosingTheProgressWindowDoesNotStopTheImport)
 {
-    platform::setDataFolder(s.folder());
+    s.useAsDefault();
     const QString txa = s.txa(muchosListados(200), "cierro.txa");
     Mensajes mensajes;
     Dialogo dialogo;
@@ -148,7 +149,7 @@ TEST_F(VentanaProceso, ClosingTheProgressWindowDoesNotStopTheImport)
 
 TEST_F(VentanaProceso, CancellingTheChoiceEndsSilently)
 {
-    platform::setDataFolder(s.folder());
+    s.useAsDefault();
     Mensajes mensajes;
     Dialogo dialogo;
     dialogo.elijo(QString());
@@ -160,7 +161,13 @@ TEST_F(VentanaProceso, CancellingTheChoiceEndsSilently)
 
 TEST_F(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
 {
-    platform::setDataFolder(s.folder() + QStringLiteral("/no-existe"));
+    s.useAsDefault();
+    // A store that cannot be opened: a missing folder, a server nobody answers at.
+    if (Store::onServer())
+        platform::setStoreLocation(QStringLiteral("postgresql://dorvel@/dorvel?host=") + s.folder() +
+                                   QStringLiteral("/no-existe"));
+    else
+        platform::setDataFolder(s.folder() + QStringLiteral("/no-existe"));
     Mensajes mensajes(QStringLiteral("import-fallo"));
     Dialogo dialogo;
     dialogo.elijo(s.txa({"[REPORT]"}, "uno.txa"));

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/frame/frame.h"
 #include "platform/screen/window.h"
+#include "platform/storelocation.h"
 #include "shell/mainframe.h"
 #include "store/workingset/workingset.h"
 #include "testsupport.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -271,4 +273,27 @@ TEST(MainFrame, AWindowWhoseFrameClosedWithTheProgramOutlivesItsWidgetsSafely)
     QApplication::processEvents();
     EXPECT_FALSE(frame->isOpen());
     EXPECT_FALSE(w.isOpen());
+}
+
+TEST(MainFrame, TheStatusBarSaysWhichStoreIsOpen)
+{
+    struct Case {
+        QString location;
+        QString shown;
+    };
+    const QList<Case> cases = {
+        {QString(), QStringLiteral("Almacén: carpeta ")},
+        {QStringLiteral("postgresql://ana@servidor/listados"),
+         QStringLiteral("Almacén: servidor postgresql://ana@servidor/listados")},
+    };
+    for (const Case &c : cases) {
+        platform::setStoreLocation(c.location);
+        auto frame = shell::makeMainFrame({});
+        frame->open();
+        auto *label = frame->window()->statusBar()->findChild<QLabel *>(QStringLiteral("permanentStatus"));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(label->text().startsWith(c.shown)) << label->text().toStdString();
+        frame->close();
+    }
+    platform::setStoreLocation(QString());
 }

@@ -2,7 +2,9 @@
 #include "platform/errors.h"
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
+#include "storetest.h"
 
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -14,18 +16,20 @@ using namespace dorvel;
 using namespace dorvel::platform::files;
 
 namespace {
-class LayoutStore : public ::testing::Test {
+class LayoutStore : public ::testing::TestWithParam<test::Tienda> {
   protected:
-    QTemporaryDir dir;
+    std::unique_ptr<test::TiendaDePrueba> tienda;
     std::unique_ptr<Context> ctx;
     std::unique_ptr<store::Dictionary> dic;
     QStringList messages;
 
     void SetUp() override
     {
+        DORVEL_NECESITO_TIENDA(GetParam());
+        tienda = std::make_unique<test::TiendaDePrueba>(GetParam());
         platform::ErrorManager::instance().setSink(
             [this](const QString &, const QString &t) { messages << t; });
-        ctx = std::make_unique<Context>(dir.path());
+        ctx = std::make_unique<Context>(tienda->ubicacion());
         dic = std::make_unique<store::Dictionary>(*ctx);
     }
     void TearDown() override
@@ -58,7 +62,7 @@ class LayoutStore : public ::testing::Test {
 };
 } // namespace
 
-TEST_F(LayoutStore, SecondBandWithTheSameNameInAnyCaseIsRefusedWithoutAMessage)
+TEST_P(LayoutStore, SecondBandWithTheSameNameInAnyCaseIsRefusedWithoutAMessage)
 {
     ASSERT_EQ(addBand("LClientes", "HEADER"), NoError);
     EXPECT_EQ(addBand("lclientes", "Header"), DuplicateKey);
@@ -73,7 +77,7 @@ TEST_F(LayoutStore, SecondBandWithTheSameNameInAnyCaseIsRefusedWithoutAMessage)
     EXPECT_TRUE(messages[0].contains("DVLISE:Key01"));
 }
 
-TEST_F(LayoutStore, BandNumbersRestartAtOneForEveryReportAlsoAfterDeleteAndReimport)
+TEST_P(LayoutStore, BandNumbersRestartAtOneForEveryReportAlsoAfterDeleteAndReimport)
 {
     for (const char *band : {"Report", "HEADER", "Detail"})
         ASSERT_EQ(addBand("A", band), NoError);
@@ -88,7 +92,7 @@ TEST_F(LayoutStore, BandNumbersRestartAtOneForEveryReportAlsoAfterDeleteAndReimp
     EXPECT_EQ(dic->DVLISE.IDSECCION, 1);
 }
 
-TEST_F(LayoutStore, ControlRowsAreNumberedHighestPlusOneAndControlIsUniquePerReport)
+TEST_P(LayoutStore, ControlRowsAreNumberedHighestPlusOneAndControlIsUniquePerReport)
 {
     ASSERT_EQ(addControl("A", "HEADER", 101), NoError);
     ASSERT_EQ(addControl("B", "HEADER", 101), NoError);
@@ -103,7 +107,7 @@ TEST_F(LayoutStore, ControlRowsAreNumberedHighestPlusOneAndControlIsUniquePerRep
     EXPECT_EQ(dic->DVLICO.IDLISTADOFINAL, 51);
 }
 
-TEST_F(LayoutStore, KeyedReadsFollowKeyOrderIgnoringCaseAndStopWhereAsked)
+TEST_P(LayoutStore, KeyedReadsFollowKeyOrderIgnoringCaseAndStopWhereAsked)
 {
     ASSERT_EQ(addControl("LClientes", "HEADER", 1), NoError);
     ASSERT_EQ(addControl("LClientes", "detail", 2), NoError);
@@ -141,7 +145,7 @@ TEST_F(LayoutStore, KeyedReadsFollowKeyOrderIgnoringCaseAndStopWhereAsked)
     EXPECT_EQ(dic->DVLISTCOMPONENTES.fetch(dic->DVLICO.KEY01), RecordNotFound);
 }
 
-TEST_F(LayoutStore, FieldsAreCutToTheirWidthAndClampedNeverWrapped)
+TEST_P(LayoutStore, FieldsAreCutToTheirWidthAndClampedNeverWrapped)
 {
     dic->DVLISTCOMPONENTES.clear();
     dic->DVLICO.NOMBRELISTADO = QString(80, 'n');
@@ -160,7 +164,7 @@ TEST_F(LayoutStore, FieldsAreCutToTheirWidthAndClampedNeverWrapped)
     EXPECT_EQ(corto.clip(), QStringLiteral("ab"));
 }
 
-TEST_F(LayoutStore, AControlNumberPastTheLargestLongIsRefused)
+TEST_P(LayoutStore, AControlNumberPastTheLargestLongIsRefused)
 {
     dic->DVLISTCOMPONENTES.clear();
     dic->DVLICO.NOMBRELISTADO = "L";
@@ -170,7 +174,7 @@ TEST_F(LayoutStore, AControlNumberPastTheLargestLongIsRefused)
     EXPECT_EQ(dic->DVLISTCOMPONENTES.records(), 1);
 }
 
-TEST_F(LayoutStore, ARowAnotherContextDeletedIsNotTakenForTheRowThatGotItsPlace)
+TEST_P(LayoutStore, ARowAnotherContextDeletedIsNotTakenForTheRowThatGotItsPlace)
 {
     ASSERT_EQ(addReport("VIEJO"), NoError);
     addBand("VIEJO", "HEADER");
@@ -179,8 +183,8 @@ TEST_F(LayoutStore, ARowAnotherContextDeletedIsNotTakenForTheRowThatGotItsPlace)
     ASSERT_EQ(dic->DVLISTNOMBRES.fetch(dic->DVLINO.KEY01), NoError);
     {
         // Another tool deletes the report and stores a new one, which SQLite
-        // gives the freed row number.
-        Context other(dir.path());
+        // gives the freed row number (and a server may give the freed row address).
+        Context other(tienda->ubicacion());
         store::Dictionary otra(other);
         otra.DVLISTNOMBRES.clear();
         otra.DVLINO.NOMBRELISTADO = "VIEJO";
@@ -205,7 +209,7 @@ TEST_F(LayoutStore, ARowAnotherContextDeletedIsNotTakenForTheRowThatGotItsPlace)
     EXPECT_EQ(dic->DVLISTSECTORES.records(), 1) << "the new report keeps its band";
 }
 
-TEST_F(LayoutStore, DeletingAReportRemovesItsBandsAndControlsFoundIgnoringCase)
+TEST_P(LayoutStore, DeletingAReportRemovesItsBandsAndControlsFoundIgnoringCase)
 {
     ASSERT_EQ(addReport("LClientes"), NoError);
     ASSERT_EQ(addReport("Otro"), NoError);
@@ -224,22 +228,30 @@ TEST_F(LayoutStore, DeletingAReportRemovesItsBandsAndControlsFoundIgnoringCase)
     EXPECT_EQ(dic->DVLISTCOMPONENTES.records(), 1);
 }
 
-TEST_F(LayoutStore, AFailedCascadingDeleteLeavesEverythingAsItWas)
+TEST_P(LayoutStore, AFailedCascadingDeleteLeavesEverythingAsItWas)
 {
     ASSERT_EQ(addReport("LClientes"), NoError);
     addBand("LClientes", "HEADER");
     addControl("LClientes", "HEADER", 1);
     addControl("LClientes", "HEADER", 2);
-    {
-        // Another program guards the control rows with a trigger that refuses deletes.
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "guard");
-        db.setDatabaseName(dir.filePath("DVListComponentes.sqlite"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("CREATE TRIGGER guard BEFORE DELETE ON DVLISTCOMPONENTES WHEN old.CONTROL = 2 "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    // Another program guards the control rows with a trigger that refuses deletes.
+    if (tienda->esServidor()) {
+        ASSERT_TRUE(tienda->sql("CREATE FUNCTION guard() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                "IF OLD.\"CONTROL\" = 2 THEN RAISE EXCEPTION 'refused'; END IF; RETURN OLD; "
+                                "END $$"));
+        ASSERT_TRUE(tienda->sql("CREATE TRIGGER guard BEFORE DELETE ON \"DVLISTCOMPONENTES\" FOR EACH ROW "
+                                "EXECUTE FUNCTION guard()"));
+    } else {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "guard");
+            db.setDatabaseName(QDir(tienda->carpeta()).filePath("DVListComponentes.sqlite"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("CREATE TRIGGER guard BEFORE DELETE ON DVLISTCOMPONENTES WHEN old.CONTROL = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        }
+        QSqlDatabase::removeDatabase("guard");
     }
-    QSqlDatabase::removeDatabase("guard");
 
     dic->DVLISTNOMBRES.clear();
     dic->DVLINO.NOMBRELISTADO = "LClientes";
@@ -250,3 +262,7 @@ TEST_F(LayoutStore, AFailedCascadingDeleteLeavesEverythingAsItWas)
     EXPECT_EQ(dic->DVLISTSECTORES.records(), 1);
     EXPECT_EQ(dic->DVLISTCOMPONENTES.records(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Almacenes, LayoutStore,
+                         ::testing::Values(test::Tienda::Carpeta, test::Tienda::Servidor),
+                         test::nombreTienda);

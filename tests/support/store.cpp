@@ -1,5 +1,8 @@
 #include "store.h"
 
+#include "platform/datafolder.h"
+#include "platform/storelocation.h"
+
 #include "import/procesotxa.h"
 #include "platform/files/errors.h"
 #include "platform/files/file.h"
@@ -38,6 +41,27 @@ template <class R> void dumpFile(files::File<R> &file, int key, const char *tag,
 Store::Store()
 {
     EXPECT_TRUE(dir.isValid());
+}
+
+Store::Store(Tienda t) : tienda(t, dir.path())
+{
+    EXPECT_TRUE(dir.isValid());
+}
+
+Store::~Store()
+{
+    platform::setStoreLocation(QString());
+}
+
+bool Store::onServer()
+{
+    return qEnvironmentVariable("DORVEL_TEST_STORE") == QLatin1String("servidor");
+}
+
+void Store::useAsDefault()
+{
+    platform::setDataFolder(folder());
+    platform::setStoreLocation(onServer() ? location() : QString());
 }
 
 void Store::report(const QString &name, const QString &medida, int32_t largo, int32_t alto, uint8_t apaizado)
@@ -124,7 +148,7 @@ void Store::put(const std::vector<store::DvlinoRecord> &reports,
 
 void Store::rewrite(const store::DvlicoRecord &row)
 {
-    files::Context own(folder());
+    files::Context own(location());
     store::Dictionary d(own);
     d.DVLISTCOMPONENTES.clear();
     d.DVLICO.IDLISTADOFINAL = row.IDLISTADOFINAL;
@@ -135,7 +159,8 @@ void Store::rewrite(const store::DvlicoRecord &row)
 
 void Store::customers(int n)
 {
-    files::Context own(folder());
+    files::Context own(location());
+    own.setCreateSchema(true);
     files::FileDef def = files::describe<store::CliRecord>();
     def.createWhenMissing = true;
     files::FileCore table(own, def);
@@ -166,7 +191,7 @@ QString Store::file(const QString &name, const QByteArray &bytes) const
 }
 
 import::RESUMEN Store::importTxa(const QString &path, Recorder *recorder) const {Recorder own;
-files::Context ctx(folder());
+files::Context ctx(location());
 store::Dictionary d(ctx);
 import::PROCESOTXA proceso(d, recorder ? *recorder : own);
 return proceso.EJECUTO(path);
@@ -174,7 +199,7 @@ return proceso.EJECUTO(path);
 
 QList<store::DvlicoRecord> Store::controls(const QString &name) const
 {
-    files::Context own(folder());
+    files::Context own(location());
     store::Dictionary d(own);
     QList<store::DvlicoRecord> rows;
     eachRow(d.DVLISTCOMPONENTES, d.DVLICO.KEY01, [&](const store::DvlicoRecord &r) {
@@ -186,7 +211,7 @@ QList<store::DvlicoRecord> Store::controls(const QString &name) const
 
 QList<store::DvliseRecord> Store::bands(const QString &name) const
 {
-    files::Context own(folder());
+    files::Context own(location());
     store::Dictionary d(own);
     QList<store::DvliseRecord> rows;
     eachRow(d.DVLISTSECTORES, d.DVLISE.PORIDSECCION, [&](const store::DvliseRecord &r) {
@@ -198,7 +223,7 @@ QList<store::DvliseRecord> Store::bands(const QString &name) const
 
 std::optional<store::DvlinoRecord> Store::page(const QString &name) const
 {
-    files::Context own(folder());
+    files::Context own(location());
     store::Dictionary d(own);
     d.DVLISTNOMBRES.clear();
     d.DVLINO.NOMBRELISTADO = name;
@@ -209,14 +234,14 @@ std::optional<store::DvlinoRecord> Store::page(const QString &name) const
 
 int Store::pageCount() const
 {
-    files::Context own(folder());
+    files::Context own(location());
     store::Dictionary d(own);
     return int(d.DVLISTNOMBRES.records());
 }
 
 QStringList Store::dump() const
 {
-    files::Context own(folder());
+    files::Context own(location());
     store::Dictionary d(own);
     QStringList out;
     dumpFile(d.DVLISTNOMBRES, d.DVLINO.KEY01, "NO", out);

@@ -1,7 +1,9 @@
 #pragma once
 // A layout store in a temporary folder, for every test that reads or writes stored
 // rows: rows primed by hand or whole, an import into it, the sample customer table,
-// and its rows read back.
+// and its rows read back.  In the server variant of a test binary (BOTH_STORES,
+// run with --servidor) the store is a schema of its own on the test server instead
+// (storetest.h); files (TXA and the like) still go to the folder.
 //
 // `ctx` and `dic` are the test's own context (opened on first use, as every context
 // is), the one a designer or list under test is given.  The readers below (dump(),
@@ -14,6 +16,7 @@
 #include "store/dictionary.h"
 #include "store/records.h"
 #include "store/workingset/workingset.h"
+#include "storetest.h"
 
 #include <QList>
 #include <QStringList>
@@ -34,12 +37,23 @@ struct Recorder : import::OBSERVADOR {
 
 struct Store {
     QTemporaryDir dir;
-    platform::files::Context ctx{dir.path()};
+    TiendaDePrueba tienda{kind(), dir.path()};
+    platform::files::Context ctx{tienda.ubicacion()};
     store::Dictionary dic{ctx};
     store::WorkingSet ws;
 
     Store();
+    // A store of the kind given, whatever this run's kind.
+    explicit Store(Tienda t);
+    ~Store();
     QString folder() const { return dir.path(); }
+    // What a context takes to reach this store: the folder, or the server schema's URL.
+    QString location() const { return tienda.ubicacion(); }
+    // Whether this run's stores are on the test server.
+    static bool onServer();
+    static Tienda kind() { return onServer() ? Tienda::Servidor : Tienda::Carpeta; }
+    // Makes this the program's data folder and store (the store until the Store ends).
+    void useAsDefault();
 
     // Rows primed by hand through `dic`.
     // The page row of a report (A4 portrait in thousandths unless told).

@@ -1,6 +1,24 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+namespace {
+// The server variant of a test binary (DORVEL_TEST_STORE=servidor) needs the test
+// server: without one its tests are skipped, or fail where the test command asked
+// for a server (DORVEL_TEST_PG_REQUIRED).
+class ServidorDePrueba : public ::testing::Environment {
+  public:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("DORVEL_TEST_STORE") != QLatin1String("servidor") ||
+            !qEnvironmentVariableIsEmpty("DORVEL_TEST_PGURL"))
+            return;
+        if (qEnvironmentVariableIsSet("DORVEL_TEST_PG_REQUIRED"))
+            FAIL() << "DORVEL_TEST_PGURL no está definido y la prueba pide un servidor";
+        GTEST_SKIP() << "sin servidor de prueba (DORVEL_TEST_PGURL)";
+    }
+};
+} // namespace
+
 // Every test binary gets a QApplication so widget tests can run offscreen.
 int main(int argc, char **argv)
 {
@@ -8,5 +26,10 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // --servidor: this run's stores are on the test server (the binary's server variant).
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--servidor") == 0)
+            qputenv("DORVEL_TEST_STORE", "servidor");
+    ::testing::AddGlobalTestEnvironment(new ServidorDePrueba);
     return RUN_ALL_TESTS();
 }

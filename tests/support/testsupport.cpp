@@ -21,7 +21,12 @@ QString samplePath(const QString &name)
 
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &contents)
 {
-    const QString path = dir.filePath(name);
+    return writeFile(dir.path(), name, contents);
+}
+
+QString writeFile(const QString &dir, const QString &name, const QByteArray &contents)
+{
+    const QString path = QDir(dir).filePath(name);
     QFile f(path);
     if (f.open(QIODevice::WriteOnly))
         f.write(contents);

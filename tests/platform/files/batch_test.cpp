@@ -1,8 +1,9 @@
 // The file layer against real SQLite files: schema, batches, corrupt files, two
-// contexts at once.
+// contexts at once; batches and concurrent numbering on both kinds of store.
 #include "platform/errors.h"
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
+#include "storetest.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -157,10 +158,19 @@ TEST(FileLayer, AFileLeftInWalModeIsPutBackToTheCommonJournal)
     EXPECT_EQ(sqliteList(sectores, "PRAGMA journal_mode"), QStringList{"delete"});
 }
 
-TEST(FileLayer, BatchIsOneTransactionAcrossFiles)
+class BothStores : public ::testing::TestWithParam<test::Tienda> {
+  protected:
+    void SetUp() override
+    {
+        DORVEL_NECESITO_TIENDA(GetParam());
+        tienda = std::make_unique<test::TiendaDePrueba>(GetParam());
+    }
+    std::unique_ptr<test::TiendaDePrueba> tienda;
+};
+
+TEST_P(BothStores, BatchIsOneTransactionAcrossFiles)
 {
-    QTemporaryDir dir;
-    Context ctx(dir.path());
+    Context ctx(tienda->ubicacion());
     store::Dictionary dic(ctx);
     {
         Batch batch(ctx);
@@ -228,12 +238,13 @@ class Inserter : public QThread {
 };
 } // namespace
 
-TEST(FileLayer, TwoContextsInsertingAtOnceNeverShareANumber)
+TEST_P(BothStores, TwoContextsInsertingAtOnceNeverShareANumber)
 {
+    // The folder one starts empty: they also race to create the store.
     QTemporaryDir dir;
+    const QString where = tienda->esServidor() ? tienda->ubicacion() : dir.path();
     CapturedErrors errors;
-    // Both start on an empty folder: they also race to create the store.
-    Inserter a(dir.path(), "A", 150), b(dir.path(), "B", 150);
+    Inserter a(where, "A", 150), b(where, "B", 150);
     a.start();
     b.start();
     a.wait();
@@ -248,3 +259,7 @@ TEST(FileLayer, TwoContextsInsertingAtOnceNeverShareANumber)
     EXPECT_EQ(*finals.rbegin(), 300);
     EXPECT_EQ(*sections.rbegin(), 300);
 }
+
+INSTANTIATE_TEST_SUITE_P(Almacenes, BothStores,
+                         ::testing::Values(test::Tienda::Carpeta, test::Tienda::Servidor),
+                         test::nombreTienda);
