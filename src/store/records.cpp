@@ -92,6 +92,6 @@ QList<FileDef> storeFiles()
 {
     using platform::files::describe;
     return {describe<DvlinoRecord>(), describe<DvliseRecord>(), describe<DvlicoRecord>(),
-            describe<CliRecord>()};
+            describe<DvlifuRecord>(), describe<CliRecord>()};
 }
 } // namespace dorvel::store

@@ -18,7 +18,7 @@ namespace files = platform::files;
 
 std::optional<store::DvlifuRecord> fuente(const Store &a, const QString &nombre)
 {
-    files::Context ctx(a.folder());
+    files::Context ctx(a.location());
     store::Dictionary dic(ctx);
     dic.DVLISTFUENTES.clear();
     dic.DVLIFU.NOMBRELISTADO = nombre;
@@ -78,7 +78,8 @@ TEST(Fuentes, EveryReportKeepsItsSectionJoinedWithTheLineEachDeclarationBeganOn)
     ASSERT_TRUE(personal);
     EXPECT_EQ(personal->SECCION.split(u'\n').size(), 5);
     EXPECT_EQ(personal->LINEAS, QStringLiteral("18,19,20,21,22"));
-    EXPECT_TRUE(QFileInfo::exists(a.folder() + QStringLiteral("/DVListFuentes.sqlite")));
+    if (!Store::onServer())
+        EXPECT_TRUE(QFileInfo::exists(a.folder() + QStringLiteral("/DVListFuentes.sqlite")));
 }
 
 TEST(Fuentes, AReimportReplacesTheTextAndTheDeleteOfTheReportTakesIt)
@@ -95,7 +96,7 @@ TEST(Fuentes, AReimportReplacesTheTextAndTheDeleteOfTheReportTakesIt)
     EXPECT_TRUE(personal->ARCHIVO.clip().endsWith(QStringLiteral("nueva.txa")));
 
     {
-        files::Context ctx(a.folder());
+        files::Context ctx(a.location());
         store::Dictionary dic(ctx);
         dic.DVLISTNOMBRES.clear();
         dic.DVLINO.NOMBRELISTADO = "Personal";

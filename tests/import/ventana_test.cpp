@@ -2,8 +2,8 @@
 // end message, with the import running on its worker thread.
 #include "import/iniciotxa.h"
 #include "platform/datafolder.h"
-#include "platform/storelocation.h"
 #include "platform/storechanges.h"
+#include "platform/storelocation.h"
 #include "store.h"
 #include "testsupport.h"
 
@@ -163,7 +163,7 @@ TEST_F(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
 {
     s.useAsDefault();
     // A store that cannot be opened: a missing folder, a server nobody answers at.
-    if (Store::onServer())
+    if (test::Store::onServer())
         platform::setStoreLocation(QStringLiteral("postgresql://dorvel@/dorvel?host=") + s.folder() +
                                    QStringLiteral("/no-existe"));
     else

@@ -18,6 +18,14 @@ using namespace dorvel::platform::files;
 
 namespace {
 
+// The files of the store that are made when missing (all but the customer table).
+QList<FileDef> layoutFiles()
+{
+    QList<FileDef> out = store::storeFiles();
+    out.removeIf([](const FileDef &d) { return !d.createWhenMissing; });
+    return out;
+}
+
 struct Quiet {
     QStringList messages;
     Quiet()
@@ -103,7 +111,7 @@ TEST_F(OnTheServer, ADatabaseWithoutTheSchemaSaysHowToMakeIt)
     for (int i = 0; i < 2; ++i) {
         Context maker(tienda->ubicacion());
         QString error;
-        EXPECT_EQ(createStore(maker, store::storeFiles().mid(0, 3), &error), NoError) << error.toStdString();
+        EXPECT_EQ(createStore(maker, layoutFiles(), &error), NoError) << error.toStdString();
     }
     Context again(tienda->ubicacion());
     store::Dictionary otra(again);
@@ -176,12 +184,12 @@ void fill(const QString &where)
     }
 }
 
-// Every row of the three layout files as text, sorted (the stores list ties apart).
+// Every row of the layout files as text, sorted (the stores list ties apart).
 QString dump(const QString &where)
 {
     Context ctx(where);
     QStringList out;
-    for (const FileDef &def : store::storeFiles().mid(0, 3)) {
+    for (const FileDef &def : layoutFiles()) {
         FileCore f(ctx, def);
         f.scan([&](const Values &row) {
             QStringList parts;
@@ -206,7 +214,7 @@ TEST_F(OnTheServer, AStoreCopiedToTheServerAndBackIsTheSameRowForRow)
         Context a(from.path()), b(tienda->ubicacion());
         const CopyResult r = copyStore(a, b, store::storeFiles(), false);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
-        EXPECT_EQ(r.rows.size(), 3) << "no customer table in the source: none copied";
+        EXPECT_EQ(r.rows.size(), layoutFiles().size()) << "no customer table in the source: none copied";
     }
     EXPECT_EQ(dump(tienda->ubicacion()).toStdString(), original.toStdString());
     {
