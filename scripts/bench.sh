@@ -8,7 +8,12 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 B="$ROOT/build-release/bench"
-for bench in files/bench_files import/bench_import report/report_bench report/vistaprevia_bench designer/designer_bench designer/designer_drag_bench; do
+# A private PostgreSQL server for the store comparison, stopped whatever happens.
+PGBENCH="$(mktemp -d /tmp/dorvel-pgbench.XXXXXX)"
+trap 'bash "$ROOT/scripts/pgserver.sh" stop "$PGBENCH" || true; rm -rf "$PGBENCH"' EXIT
+DORVEL_BENCH_PGURL="$(bash "$ROOT/scripts/pgserver.sh" start "$PGBENCH")"
+export DORVEL_BENCH_PGURL
+for bench in files/bench_files import/bench_import import/bench_stores report/report_bench report/vistaprevia_bench designer/designer_bench designer/designer_drag_bench; do
   echo "== $bench"
   "$B/$bench"
 done
