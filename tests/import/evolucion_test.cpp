@@ -349,7 +349,7 @@ TEST_F(Evolucion, TheCommandPrintsEachReportAndTheJsonSummary)
         quito(cambio(v1, "AT(102,20,30,4),USE(?HEADERTITLE:3)", "AT(100,20,30,4),USE(?HEADERTITLE:3)"),
               "USE(?LINE1)");
     const QString anterior = platform::dataFolder();
-    platform::setDataFolder(a.folder());
+    a.useAsDefault();
     QString out, err;
     QTextStream o(&out), e(&err);
     ASSERT_EQ(import::runImportCommand(escribo(a, v2, "v2.txa"), o, e, true), 0) << err.toStdString();

@@ -182,7 +182,7 @@ TEST_F(VentanaProceso, AFailureEndsWithTheReasonNotWithSuccess)
 
 TEST_F(VentanaProceso, TheEndMessageSumsUpAndItsDetailListsEveryReport)
 {
-    platform::setDataFolder(s.folder());
+    s.useAsDefault();
     ASSERT_TRUE(s.importTxa(test::samplePath("clientes.txa")).exito());
     QFile f(test::samplePath("clientes.txa"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
