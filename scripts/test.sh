@@ -21,6 +21,9 @@ stop_server() {
   rm -rf "$PGTEST"
 }
 trap stop_server EXIT
+# An interrupted or killed run still goes through the EXIT trap.
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
 DORVEL_TEST_PGURL="$(bash "$ROOT/scripts/pgserver.sh" start "$PGTEST")"
 # The server half of a test fails, not skips, when the server is missing.
 export DORVEL_TEST_PGURL DORVEL_TEST_PG_REQUIRED=1

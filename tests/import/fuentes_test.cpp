@@ -78,8 +78,9 @@ TEST(Fuentes, EveryReportKeepsItsSectionJoinedWithTheLineEachDeclarationBeganOn)
     ASSERT_TRUE(personal);
     EXPECT_EQ(personal->SECCION.split(u'\n').size(), 5);
     EXPECT_EQ(personal->LINEAS, QStringLiteral("18,19,20,21,22"));
-    if (!Store::onServer())
+    if (!Store::onServer()) {
         EXPECT_TRUE(QFileInfo::exists(a.folder() + QStringLiteral("/DVListFuentes.sqlite")));
+    }
 }
 
 TEST(Fuentes, AReimportReplacesTheTextAndTheDeleteOfTheReportTakesIt)

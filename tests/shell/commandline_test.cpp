@@ -4,6 +4,7 @@
 #include "platform/files/context.h"
 #include "platform/files/file.h"
 #include "platform/files/peek.h"
+#include "platform/storelocation.h"
 #include "shell/clientescsv.h"
 #include "shell/commandline.h"
 #include "store/records.h"
@@ -35,8 +36,10 @@ CliRun run(const QStringList &args)
         return r;
     }
     platform::setDataFolder(inv.dataDir);
+    platform::setStoreLocation(inv.store);
     r.rc = shell::runCommand(inv, out, err);
     platform::setDataFolder(QString());
+    platform::setStoreLocation(QString());
     out.flush();
     err.flush();
     return r;
@@ -64,6 +67,19 @@ TEST(CommandLine, BadArgumentsGiveUsageAndNonZeroExit)
         {"--from", "x.csv"},        // a subcommand's option without it
         {"import", "x.txa", "--png", "d"},
         {"list", "--data"}, // the value missing at the end
+        {"list", "--store"},
+        {"store"},
+        {"store", "bogus"},
+        {"store", "create"},
+        {"store", "create", "a", "b"},
+        {"store", "create", dir.path(), "--to", dir.path()}, // copy's options with create
+        {"store", "create", dir.path(), "--replace"},
+        {"list", "--to", dir.path()},
+        {"--replace", "list"},
+        {"import", "x.txa", "--from", dir.path()},
+        {"store", "copy", "--from", dir.path()}, // no --to
+        {"store", "copy", "--to", dir.path()},   // no --from
+        {"store", "copy", "extra", "--from", dir.path(), "--to", dir.filePath("b")},
     };
     for (const QStringList &args : bad) {
         const CliRun r = run(args);
@@ -290,4 +306,39 @@ TEST(CommandLine, ListShowsTheStoredReports)
     const CliRun r = run({"--data", dir.path(), "list"});
     EXPECT_EQ(r.rc, 0);
     EXPECT_TRUE(r.out.contains("0 listados guardados"));
+}
+
+TEST(CommandLine, StoreOptionsGoBeforeOrAfterTheirSubcommand)
+{
+    QTemporaryDir from;
+    const QString csv = test::writeFile(from, "c.csv", "INTERNO,RAZONSOCIAL\n1,Uno\n");
+    ASSERT_EQ(run({"--data", from.path(), "clientes", "--from", csv}).rc, 0);
+    ASSERT_EQ(run({"store", "create", from.path()}).rc, 0);
+    const QList<QStringList (*)(const QString &, const QString &)> orders = {
+        [](const QString &a, const QString &b) -> QStringList {
+            return {"store", "copy", "--from", a, "--to", b};
+        },
+        [](const QString &a, const QString &b) -> QStringList {
+            return {"--to", b, "store", "copy", "--from=" + a};
+        },
+        [](const QString &a, const QString &b) -> QStringList {
+            return {"--from", a, "--to", b, "--replace", "store", "copy"};
+        },
+    };
+    for (const auto &order : orders) {
+        QTemporaryDir to;
+        const QStringList args = order(from.path(), to.path());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.rc, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("Copiado")) << r.out.toStdString();
+        EXPECT_EQ(customers(to), 1) << args.join(' ').toStdString();
+        // The copy's target is the store the list opens with --store, before or after.
+        for (const QStringList &list :
+             QList<QStringList>{{"--store", to.path(), "list"}, {"list", "--store=" + to.path()}}) {
+            const CliRun l = run(list);
+            EXPECT_EQ(l.rc, 0) << l.err.toStdString();
+            EXPECT_TRUE(l.out.contains("Almacén: ")) << l.out.toStdString();
+            EXPECT_TRUE(l.out.contains(to.path())) << l.out.toStdString();
+        }
+    }
 }
