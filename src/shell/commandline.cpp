@@ -1,6 +1,7 @@
 #include "shell/commandline.h"
 
 #include "import/iniciotxa.h"
+#include "import/llevodiseno.h"
 #include "platform/application.h"
 #include "platform/datafolder.h"
 #include "platform/errors.h"
@@ -41,6 +42,11 @@ QString usage()
         "  store create LUGAR            crea las tablas de un almacén (carpeta o servidor)\n"
         "  store copy --from LUGAR --to LUGAR [--replace]\n"
         "                                copia un almacén entero, todo o nada\n"
+        "  export NOMBRE -o ARCHIVO      escribe el diseño de un listado en un archivo\n"
+        "                                (JSON, docs/formato-diseno.md)\n"
+        "  import-layout [--json] ARCHIVO\n"
+        "                                lleva el diseño de un archivo al listado del mismo\n"
+        "                                nombre y resume lo llevado (--json: en JSON)\n"
         "\n"
         "ARCHIVO puede ser - (la entrada estándar), una tubería o un FIFO.\n"
         "\n"
@@ -84,10 +90,12 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     const QCommandLineOption replace(QStringLiteral("replace"));
     const QCommandLineOption datos(QStringLiteral("datos"), QString(), QStringLiteral("ARCHIVO.csv"));
     const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption salida(QStringList{QStringLiteral("o"), QStringLiteral("salida")}, QString(),
+                                    QStringLiteral("ARCHIVO"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     QCommandLineParser parser;
-    parser.addOptions({data, store, pdf, png, from, to, replace, datos, json, help, version});
+    parser.addOptions({data, store, pdf, png, from, to, replace, datos, json, salida, help, version});
     if (!parser.parse(QStringList{QStringLiteral("dorvel")} + args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().constFirst();
@@ -118,6 +126,7 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     inv.replace = parser.isSet(replace);
     inv.datos = parser.value(datos);
     inv.json = parser.isSet(json);
+    inv.salida = parser.value(salida);
     inv.gui = inv.command.isEmpty();
     // Each option that belongs to some subcommands goes with those only; store's own
     // subcommand (create, copy) counts as part of its name.
@@ -133,12 +142,15 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
                {from, {QStringLiteral("clientes"), QStringLiteral("store copy")}},
                {to, {QStringLiteral("store copy")}},
                {replace, {QStringLiteral("store copy")}},
-               {json, {QStringLiteral("import")}}};
+               {json, {QStringLiteral("import"), QStringLiteral("import-layout")}},
+               {salida, {QStringLiteral("export")}}};
     for (const auto &o : own)
         if (parser.isSet(o.option) && !o.commands.contains(cmd))
             return mistake(
-                err, QStringLiteral("--%1 va con %2, no %3")
-                         .arg(o.option.names().constFirst(), o.commands.join(QStringLiteral(" o ")),
+                err, QStringLiteral("%1%2 va con %3, no %4")
+                         .arg(o.option.names().constFirst().size() == 1 ? QStringLiteral("-")
+                                                                        : QStringLiteral("--"),
+                              o.option.names().constFirst(), o.commands.join(QStringLiteral(" o ")),
                               cmd.isEmpty() ? QStringLiteral("sin orden") : QStringLiteral("con ") + cmd));
     if (!inv.dataDir.isEmpty() && !QFileInfo(inv.dataDir).isDir()) {
         err << "dorvel: la carpeta de datos " << inv.dataDir << " no existe\n";
@@ -271,6 +283,16 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         if (name.isEmpty() || (pdf.isEmpty() == png.isEmpty()))
             return bad(err, QStringLiteral("print necesita NOMBRE y --pdf SALIDA.pdf o --png CARPETA"));
         return reports::runPrintCommand(name, pdf, png, out, err, inv.datos);
+    }
+    if (cmd == QLatin1String("export")) {
+        if (args.size() != 2 || inv.salida.isEmpty())
+            return bad(err, QStringLiteral("export necesita NOMBRE y -o ARCHIVO"));
+        return import::runExportCommand(args[1], inv.salida, out, err);
+    }
+    if (cmd == QLatin1String("import-layout")) {
+        if (args.size() != 2)
+            return bad(err, QStringLiteral("import-layout necesita un único ARCHIVO"));
+        return import::runImportLayoutCommand(args[1], out, err, inv.json);
     }
     return bad(err, QStringLiteral("orden desconocida: %1").arg(cmd));
 }

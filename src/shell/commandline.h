@@ -1,8 +1,8 @@
 #pragma once
 // The command line: `dorvel` alone opens the frame; subcommands run without a
-// display (list, clientes, import, print, store).  Options go anywhere on the line, before
-// or after the subcommand: --data DIR chooses the data folder, --store the layout
-// store (a folder or a server), --help and --version
+// display (list, clientes, import, print, store, export, import-layout).  Options go
+// anywhere on the line, before or after the subcommand: --data DIR chooses the data
+// folder, --store the layout store (a folder or a server), --help and --version
 // answer and end.
 #include <QStringList>
 
@@ -20,7 +20,8 @@ struct Invocation {
     QString from;         // clientes' --from ARCHIVO.csv, store copy's --from LUGAR
     QString to;           // store copy's --to LUGAR
     bool replace = false; // store copy's --replace: a target with rows is emptied first
-    bool json = false;    // import's --json: the summary as JSON
+    bool json = false;    // import's and import-layout's --json: the summary as JSON
+    QString salida;       // export's -o ARCHIVO
     int exitCode = 0;     // set when the arguments were already handled (help, version, errors)
     bool handled = false;
 };
