@@ -211,8 +211,9 @@ QString RESUMENDISENO::texto() const
         partes << contados(int(sinDiseno.size()), "del almacén sin diseño en el archivo, como estaba",
                            "del almacén sin diseño en el archivo, como estaban");
     partes << (paginaCambiada ? QStringLiteral("página cambiada") : QStringLiteral("página igual"));
-    QString secciones =
-        QStringLiteral("secciones: %1 cambiadas, %2 iguales").arg(seccionesCambiadas).arg(seccionesIguales);
+    QString secciones = QStringLiteral("secciones: %1, %2")
+                            .arg(contados(seccionesCambiadas, "cambiada", "cambiadas"),
+                                 contados(seccionesIguales, "igual", "iguales"));
     if (!seccionesSinBanda.isEmpty())
         secciones += QStringLiteral(", %1 sin sección en el almacén").arg(seccionesSinBanda.size());
     partes << secciones;
