@@ -2,9 +2,9 @@
 
 #include "import/datos_p.h"
 #include "import/declaracion.h"
-#include "platform/datafolder.h"
 #include "platform/files/context.h"
 #include "platform/files/errors.h"
+#include "platform/storelocation.h"
 #include "store/dictionary.h"
 
 #include <QFile>
@@ -258,8 +258,8 @@ namespace {
 
 QString noAbre(store::Dictionary &dic)
 {
-    return QStringLiteral("No se puede abrir el almacén de listados en %1: %2")
-        .arg(dic.context().dataDir(), dic.context().lastError());
+    return QStringLiteral("No se puede abrir el almacén de listados (%1): %2")
+        .arg(dic.context().describe(), dic.context().lastError());
 }
 
 // The report's rows, read inside the caller's transaction.  The page row is left in
@@ -270,8 +270,8 @@ bool leoFilas(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &d, Q
     dic.DVLINO.NOMBRELISTADO = nombre;
     const int rc = dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
     if (rc == files::RecordNotFound) {
-        motivo = QStringLiteral("El almacén de listados en %1 no tiene el listado %2")
-                     .arg(dic.context().dataDir(), nombre);
+        motivo = QStringLiteral("El almacén de listados (%1) no tiene el listado %2")
+                     .arg(dic.context().describe(), nombre);
         return false;
     }
     if (rc != files::NoError) {
@@ -496,7 +496,7 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
 
 int runExportCommand(const QString &nombre, const QString &archivo, QTextStream &out, QTextStream &err)
 {
-    files::Context ctx(platform::dataFolder());
+    files::Context ctx(platform::storeLocation());
     store::Dictionary dic(ctx);
     QString motivo;
     if (archivo == QLatin1String("-")) {
@@ -524,7 +524,7 @@ int runImportLayoutCommand(const QString &archivo, QTextStream &out, QTextStream
         err << "dorvel: " << motivo << Qt::endl;
         return 1;
     }
-    files::Context ctx(platform::dataFolder());
+    files::Context ctx(platform::storeLocation());
     store::Dictionary dic(ctx);
     RESUMENDISENO resumen;
     const QString nombre =

@@ -98,7 +98,7 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
                    RESUMENDISENO &resumen, QString &motivo);
 
 // `dorvel export NOMBRE -o ARCHIVO` and `dorvel import-layout [--json] ARCHIVO`, on the
-// data folder (platform::dataFolder()).  Return 0 on success, 1 when nothing was done
+// program's store (platform::storeLocation()).  Return 0 on success, 1 when nothing was done
 // (the message on `err`).
 int runExportCommand(const QString &nombre, const QString &archivo, QTextStream &out, QTextStream &err);
 int runImportLayoutCommand(const QString &archivo, QTextStream &out, QTextStream &err, bool json);

@@ -348,28 +348,29 @@ TEST(CommandLine, StoreOptionsGoBeforeOrAfterTheirSubcommand)
             EXPECT_TRUE(l.out.contains(to.path())) << l.out.toStdString();
         }
     }
+}
 
-    TEST(CommandLine, ExportAndImportLayoutCarryAReportBetweenDataFolders)
-    {
-        QTemporaryDir de, a;
-        const QString txa = test::samplePath("clientes.txa");
-        ASSERT_EQ(run({"--data", de.path(), "import", txa}).rc, 0);
-        ASSERT_EQ(run({"--data", a.path(), "import", txa}).rc, 0);
-        const QString archivo = de.filePath("l.json");
-        const CliRun e = run({"export", "-o", archivo, "LClientes", "--data", de.path()});
-        ASSERT_EQ(e.rc, 0) << e.err.toStdString();
-        EXPECT_TRUE(e.out.contains(archivo));
-        // "-o -" is standard output: the same document.
-        const CliRun salida = run({"--data", de.path(), "export", "LClientes", "-o", "-"});
-        ASSERT_EQ(salida.rc, 0);
-        QFile f(archivo);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(salida.out.toUtf8(), f.readAll());
+TEST(CommandLine, ExportAndImportLayoutCarryAReportBetweenDataFolders)
+{
+    QTemporaryDir de, a;
+    const QString txa = test::samplePath("clientes.txa");
+    ASSERT_EQ(run({"--data", de.path(), "import", txa}).rc, 0);
+    ASSERT_EQ(run({"--data", a.path(), "import", txa}).rc, 0);
+    const QString archivo = de.filePath("l.json");
+    const CliRun e = run({"export", "-o", archivo, "LClientes", "--data", de.path()});
+    ASSERT_EQ(e.rc, 0) << e.err.toStdString();
+    EXPECT_TRUE(e.out.contains(archivo));
+    // "-o -" is standard output: the same document.
+    const CliRun salida = run({"--data", de.path(), "export", "LClientes", "-o", "-"});
+    ASSERT_EQ(salida.rc, 0);
+    QFile f(archivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(salida.out.toUtf8(), f.readAll());
 
-        const CliRun i = run({"import-layout", archivo, "--json", "--data", a.path()});
-        ASSERT_EQ(i.rc, 0) << i.err.toStdString();
-        EXPECT_TRUE(i.out.contains("\"porTexto\": 25")) << i.out.toStdString();
-        const CliRun falta = run({"--data", a.path(), "import-layout", a.filePath("no.json")});
-        EXPECT_EQ(falta.rc, 1);
-        EXPECT_TRUE(falta.err.startsWith("dorvel: El archivo")) << falta.err.toStdString();
-    }
+    const CliRun i = run({"import-layout", archivo, "--json", "--data", a.path()});
+    ASSERT_EQ(i.rc, 0) << i.err.toStdString();
+    EXPECT_TRUE(i.out.contains("\"porTexto\": 25")) << i.out.toStdString();
+    const CliRun falta = run({"--data", a.path(), "import-layout", a.filePath("no.json")});
+    EXPECT_EQ(falta.rc, 1);
+    EXPECT_TRUE(falta.err.startsWith("dorvel: El archivo")) << falta.err.toStdString();
+}
