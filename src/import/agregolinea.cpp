@@ -111,13 +111,25 @@ bool PROCESOTXA::AGREGOCOMPONENTE()
     auto &archivo = m_dic.DVLISTCOMPONENTES;
     auto &DVLICO = m_dic.DVLICO;
     // A control number held by a row of an earlier run is replaced by one clear of this
-    // run's (the region number plus 1000); when that is held too, the row is not stored.
-    // The numbers are looked up first: an insert refused by the unique key on report
-    // name and control number is the same answer at a far higher price.
-    for (int intento = 0; intento < 2; ++intento) {
+    // run's (the region number plus 1000).  That one is held as well when an earlier
+    // re-import gave it to a control new then at the same place, so the third number
+    // is one above the report's highest, which no row holds.  The row is refused only
+    // when that cannot be had.  The numbers are looked up first: an insert refused by
+    // the unique key on report name and control number is the same answer at a far
+    // higher price.
+    for (int intento = 0; intento < 3; ++intento) {
         if (intento == 1)
             DVLICO.CONTROL = toLong(int64_t(DVLICO.REGION) + 1000);
-        int rc = LOC.PREVIO || intento == 1 ? OCUPADA(archivo, DVLICO.KEY05) : int(files::RecordNotFound);
+        if (intento == 2) {
+            int32_t ultimo = 0;
+            const int rc = leoUltimoControl(ultimo);
+            if (rc != files::NoError && !RECHAZADO(rc, archivo.errorText()))
+                return false;
+            if (rc != files::NoError || ultimo == std::numeric_limits<int32_t>::max())
+                break;
+            DVLICO.CONTROL = ultimo + 1;
+        }
+        int rc = LOC.PREVIO || intento > 0 ? OCUPADA(archivo, DVLICO.KEY05) : int(files::RecordNotFound);
         if (rc == files::NoError)
             continue;
         if (rc == files::RecordNotFound)
@@ -132,6 +144,26 @@ bool PROCESOTXA::AGREGOCOMPONENTE()
     ++m_resumen.rechazados;
     m_observador.AVISO(QStringLiteral("Agregando componentes ") + QString::number(DVLICO.IDSECCION));
     return false;
+}
+
+int PROCESOTXA::leoUltimoControl(int32_t &ultimo)
+{
+    // Backwards along the key on report name and control number, from the top of the
+    // report's range; the buffer stays as filled.
+    auto &archivo = m_dic.DVLISTCOMPONENTES;
+    auto &DVLICO = m_dic.DVLICO;
+    const auto copia = DVLICO;
+    DVLICO.CONTROL = std::numeric_limits<int32_t>::max();
+    int rc = archivo.set(DVLICO.KEY05);
+    if (rc == files::NoError)
+        rc = archivo.previous();
+    if (rc == files::NoError &&
+        DVLICO.NOMBRELISTADO.clip().compare(copia.NOMBRELISTADO.clip(), Qt::CaseInsensitive) == 0)
+        ultimo = DVLICO.CONTROL;
+    else if (rc == files::RecordNotAvailable || rc == files::NoError)
+        rc = files::NoError; // no row of the report: any number is free
+    DVLICO = copia;
+    return rc;
 }
 
 int PROCESOTXA::INSERTOCOMPONENTE()

@@ -91,6 +91,8 @@ class PROCESOTXA {
     const QString &USODE(QDVLO &anterior);
     RESUMENLISTADO &RESUMENDE(const QString &nombre);
     int INSERTOCOMPONENTE();
+    // The highest control number among the stored rows of the buffer's report (0 when none).
+    int leoUltimoControl(int32_t &ultimo);
     // Classifies an insert that failed: a refused row (a unique key) or a store that
     // cannot be written, which ends the run.
     bool RECHAZADO(int codigo, const QString &texto);

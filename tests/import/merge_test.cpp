@@ -1,6 +1,7 @@
 // Control rows: numbering, kinds, defaults and the merge with an earlier import.
 #include "store.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -177,22 +178,68 @@ TEST_F(Reimportacion, ARenamedControlIsANewRowWithTheControlNumberRaised)
     EXPECT_TRUE(r.avisos.isEmpty());
 }
 
-TEST_F(Reimportacion, ARowThatCannotBeNumberedIsReportedAndSkipped)
+// A new control whose number and number + 1000 are both held by earlier rows.
+struct Numeracion {
+    const char *nombre;
+    QList<QStringList> exportaciones;     // imported in turn
+    QList<QPair<QString, int32_t>> antes; // control numbers set by hand after the first import
+    int32_t control;                      // the new ?Z's number; 0 when it cannot be stored
+};
+
+void PrintTo(const Numeracion &n, std::ostream *os)
 {
-    // The renamed ?B of the second import gets control number 103, held by the earlier
-    // ?B, and then 1104, which the earlier ?A has been given here.
-    ASSERT_TRUE(s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(2,2,2,2),USE(?B)"}))).exito());
-    auto primera = s.controls().at(0);
-    primera.CONTROL = 1104;
-    s.rewrite(primera);
-    test::Recorder r;
-    const import::RESUMEN res =
-        s.importTxa(s.txa(seccion({"BOX,AT(1,1,1,1),USE(?A)", "BOX,AT(9,9,9,9),USE(?C)"}), "b.txa"), &r);
-    EXPECT_TRUE(res.exito());
-    EXPECT_EQ(r.avisos, QStringList{"Agregando componentes 1"});
-    EXPECT_EQ(res.rechazados, 1);
-    EXPECT_EQ(s.controls().size(), 2);
+    *os << n.nombre;
 }
+
+class NumeroOcupado : public ::testing::TestWithParam<Numeracion> {};
+
+TEST_P(NumeroOcupado, TakesOneAboveTheReportsHighestOrIsReported)
+{
+    const Numeracion &n = GetParam();
+    Store s;
+    test::Recorder r;
+    import::RESUMEN res;
+    for (qsizetype i = 0; i < n.exportaciones.size(); ++i) {
+        res = s.importTxa(s.txa(seccion(n.exportaciones[i]), QStringLiteral("v%1.txa").arg(i)), &r);
+        ASSERT_TRUE(res.exito());
+        if (i == 0)
+            for (auto fila : s.controls())
+                for (const auto &[uso, control] : n.antes)
+                    if (fila.USE.clip() == uso) {
+                        fila.CONTROL = control;
+                        s.rewrite(fila);
+                    }
+    }
+    const auto filas = s.controls();
+    const auto z = std::find_if(filas.begin(), filas.end(), [](const auto &f) { return f.USE == "?Z"; });
+    if (n.control == 0) {
+        EXPECT_EQ(z, filas.end());
+        EXPECT_EQ(r.avisos, QStringList{"Agregando componentes 0"});
+        EXPECT_EQ(res.rechazados, 1);
+        return;
+    }
+    ASSERT_NE(z, filas.end());
+    EXPECT_EQ(z->CONTROL, n.control);
+    EXPECT_EQ(z->REGION, 102);
+    EXPECT_EQ(z->IDSECCION, 0);
+    EXPECT_TRUE(r.avisos.isEmpty());
+    EXPECT_EQ(res.rechazados, 0);
+}
+
+const QString a = "BOX,AT(1,1,1,1),USE(?A)", b = "BOX,AT(2,2,2,2),USE(?B)", c = "BOX,AT(3,3,3,3),USE(?C)",
+              n = "BOX,AT(4,4,4,4),USE(?N)", z = "BOX,AT(9,9,9,9),USE(?Z)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, NumeroOcupado,
+    ::testing::Values(
+        // ?N, inserted first, finds 101 held by ?A and takes 1102; ?Z, inserted first
+        // in the next export, finds 101 and 1102 held and takes 1103.
+        Numeracion{"TwoInsertionsAtTheSamePlace", {{a, b}, {n, a, b}, {z, n, a, b}}, {}, 1103},
+        // ?Z finds 101 held by ?A (an orphan now) and 1102 held by ?B.
+        Numeracion{"ANumberSetByHand", {{a, b}, {z, b}}, {{"?B", 1102}}, 1103},
+        // One above the highest is no number either.
+        Numeracion{"NoNumberAboveTheHighest", {{a, b, c}, {z, b, c}}, {{"?B", 1102}, {"?C", 2147483647}}, 0}),
+    [](const auto &i) { return std::string(i.param.nombre); });
 
 TEST_F(Reimportacion, EqualDeclarationsOfAReportEachKeepTheirRow)
 {
