@@ -8,7 +8,9 @@
 //       the same tables and indexes of four empty files, attached as the import
 //       attaches them, with one prepared statement per table, in one transaction;
 //   (b) the first import into an empty store;
-//   (c) a second import of the same file, every control matched.
+//   (c) a second import of the same file, every control matched;
+//   (d) then an import of the export with one declaration in ten changed (moved or
+//       renamed: merged, orphaned and added).
 // Each phase runs in a process of its own so that its peak memory is its own.
 #include "generatxa.h"
 #include "import/procesotxa.h"
@@ -301,6 +303,9 @@ int main(int argc, char **argv)
     const Medida f = corro({QStringLiteral("--pisoc"), almacen.path(), dir.path(), txa});
     const Medida c = corro({QStringLiteral("--import"), almacen.path(), txa});
     const Medida piso = corro({QStringLiteral("--piso"), dir.path(), txa, QString::number(b.filas)});
+    const QString cambiada = dir.filePath(QStringLiteral("cambiado.TXA"));
+    bench::GENEROTXA(cambiada, reportes, controles, true);
+    const Medida d = corro({QStringLiteral("--import"), almacen.path(), cambiada});
 
     std::printf("(a) floor:         %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", piso.ms, piso.filas,
                 piso.filas / (piso.ms / 1000.0), piso.picoKb / 1024);
@@ -310,9 +315,11 @@ int main(int argc, char **argv)
                 b.filas / (b.ms / 1000.0), b.picoKb / 1024);
     std::printf("(c) second import: %8.0f ms  %7lld rows matched  %7.0f rows/s  peak %5ld MB\n", c.ms,
                 c.coincidentes, c.coincidentes / (c.ms / 1000.0), c.picoKb / 1024);
+    std::printf("(d) 10%% changed:   %8.0f ms  %7lld rows matched  %7.0f rows/s  peak %5ld MB\n", d.ms,
+                d.coincidentes, d.coincidentes / (d.ms / 1000.0), d.picoKb / 1024);
     std::printf("ratios: (b)/(f) = %.2f (target <= 2), (b)/(a) = %.2f (target <= 3), (c)/(b) = %.2f (target "
-                "<= 1.5); peak of (c) %ld MB "
+                "<= 1.5), (d)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB "
                 "(target < 256)\n",
-                b.ms / f.ms, b.ms / piso.ms, c.ms / b.ms, c.picoKb / 1024);
+                b.ms / f.ms, b.ms / piso.ms, c.ms / b.ms, d.ms / b.ms, c.picoKb / 1024);
     return 0;
 }

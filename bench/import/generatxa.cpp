@@ -5,7 +5,7 @@
 
 namespace dorvel::bench {
 
-Generado GENEROTXA(const QString &path, int reportes, int controles)
+Generado GENEROTXA(const QString &path, int reportes, int controles, bool cambiada)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -58,14 +58,16 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
             ++hechos;
             const int n = b == 4 ? controles - hechos : porBanda;
             for (int c = 0; c < n; ++c, ++hechos) {
-                const int x = 100 + c * 130, y = 20 + (c % 3) * 40;
+                const bool cambio = cambiada && hechos % 10 == 5;
+                const int x = 100 + c * 130 + (cambio && hechos % 20 == 5 ? 7 : 0), y = 20 + (c % 3) * 40;
+                const int uso = b * 100 + c + (cambio && hechos % 20 == 15 ? 100000 : 0);
                 switch (c % 5) {
                 case 0:
                     linea(QStringLiteral(
                               "    STRING(@s30),AT(%1,%2,1200,200),USE(CLI:CAMPO%3),FONT('Arial',8,,)")
                               .arg(x)
                               .arg(y)
-                              .arg(b * 100 + c));
+                              .arg(uso));
                     break;
                 case 1:
                     linea(QStringLiteral("    STRING('Columna %1 del ' &|").arg(c));
@@ -73,24 +75,24 @@ Generado GENEROTXA(const QString &path, int reportes, int controles)
                               .arg(r)
                               .arg(x)
                               .arg(y)
-                              .arg(b * 100 + c));
+                              .arg(uso));
                     break;
                 case 2:
                     linea(QStringLiteral("    STRING(@n-12.2),AT(%1,%2,900,200),  |").arg(x).arg(y));
-                    linea(QStringLiteral("      USE(CLI:IMPORTE%1),RIGHT(50)").arg(b * 100 + c));
+                    linea(QStringLiteral("      USE(CLI:IMPORTE%1),RIGHT(50)").arg(uso));
                     break;
                 case 3:
                     linea(QStringLiteral("    LINE,AT(%1,%2,7000,0),USE(?Linea%3),COLOR(COLOR:Black)")
                               .arg(x)
                               .arg(y)
-                              .arg(b * 100 + c));
+                              .arg(uso));
                     break;
                 default:
                     linea(QStringLiteral(
                               "    BOX,AT(%1,%2,500,300),USE(?Caja%3),COLOR(COLOR:Black),LINEWIDTH(2)")
                               .arg(x)
                               .arg(y)
-                              .arg(b * 100 + c));
+                              .arg(uso));
                     break;
                 }
                 ++g.declaraciones;
