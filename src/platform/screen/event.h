@@ -7,7 +7,7 @@ namespace dorvel::platform::screen {
 enum class EventType : int {
     None = 0,
     Accepted = 1,     // a button, check box, drop list, entry or list was accepted; a left press on a region
-    NewSelection = 2, // the user chose another tab of a sheet
+    NewSelection = 2, // the user chose another tab of a sheet, or another row of a list
     AlertKey = 3,     // an alerted key or mouse button (window or control)
     MouseDown = 9,    // any button pressed on a control with immediate events (before Accepted)
     MouseUp = 10,     // button released on a control with immediate events

@@ -305,6 +305,11 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         QObject::connect(l, &QTreeWidget::itemActivated, this, [this, n](QTreeWidgetItem *, int) {
             raise(EventType::Accepted, n, lastKey, {}, false);
         });
+        QObject::connect(l, &QTreeWidget::currentItemChanged, this,
+                         [this, n](QTreeWidgetItem *it, QTreeWidgetItem *) {
+                             if (it && !suppressSelection)
+                                 raise(EventType::NewSelection, n, lastKey, {}, false);
+                         });
         w = l;
         break;
     }

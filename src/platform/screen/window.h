@@ -135,6 +135,7 @@ class Window {
     int selectedTab(int sheet) const;   // number of the tab control
     void selectTab(int sheet, int tab); // no NewSelection event
     int tabIndex(int tab) const;        // 1-based place of a tab on its sheet
+    // setListRows and setListSelection raise no NewSelection; the user's choice of a row does.
     void setListRows(int list, const std::vector<QStringList> &rows);
     int listSelection(int list) const; // 1-based, 0 none
     void setListSelection(int list, int row);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -538,6 +539,7 @@ void Window::setListRows(int list, const std::vector<QStringList> &rows)
         return;
     auto *l = static_cast<QTreeWidget *>(c->widget);
     const int keep = listSelection(list);
+    const QScopedValueRollback quiet(d->suppressSelection, true);
     l->clear();
     const ControlDescription *spec0 = nullptr;
     for (const ControlDescription &s : d->design.controls)
@@ -580,6 +582,7 @@ void Window::setListSelection(int list, int row)
     if (!c || c->kind != ControlKind::List)
         return;
     auto *l = static_cast<QTreeWidget *>(c->widget);
+    const QScopedValueRollback quiet(d->suppressSelection, true);
     if (QTreeWidgetItem *it = l->topLevelItem(row - 1))
         l->setCurrentItem(it);
 }

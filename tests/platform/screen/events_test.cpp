@@ -10,7 +10,9 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace dorvel::platform::screen;
@@ -273,4 +275,35 @@ TEST(ScreenEvents, EscAndEnterOnAnOpenDropListGoToTheListNotTheWindow)
         }
         w.close();
     }
+}
+
+TEST(ScreenEvents, AListRaisesNewSelectionWhenTheUserChoosesAnotherRowOnly)
+{
+    WindowDescription s;
+    s.width = 200;
+    s.height = 100;
+    s.add(ControlKind::List, 1, 10, 10, 150, 60).columns = {ListColumn{QStringLiteral("Nombre"), 100}};
+    Window w(s);
+    std::vector<Event> events;
+    w.onEvent([&](const Event &e) { events.push_back(e); });
+    w.open();
+    w.setListRows(1, {{QStringLiteral("UNO")}, {QStringLiteral("DOS")}, {QStringLiteral("TRES")}});
+    w.setListSelection(1, 2);
+    QApplication::processEvents();
+    auto sel = [&] {
+        return std::count_if(events.begin(), events.end(), [](const Event &e) {
+            return e.type == EventType::NewSelection && e.control == 1;
+        });
+    };
+    EXPECT_EQ(sel(), 0) << "rows and selection set by the program";
+
+    auto *l = qobject_cast<QTreeWidget *>(w.widget(1));
+    ASSERT_NE(l, nullptr);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->topLevelItem(2)).center());
+    EXPECT_EQ(w.listSelection(1), 3);
+    EXPECT_EQ(sel(), 1);
+    QTest::keyClick(l, Qt::Key_Up);
+    EXPECT_EQ(w.listSelection(1), 2);
+    EXPECT_EQ(sel(), 2);
+    w.close();
 }
