@@ -5,6 +5,7 @@
 #include "platform/files/errors.h"
 #include "platform/screen/description.h"
 #include "platform/screen/dialogs.h"
+#include "store/tipodato.h"
 
 #include <algorithm>
 
@@ -23,22 +24,19 @@ WindowDescription ventanaHuerfanos()
     s.height = 206;
     s.font = FontDescription{QStringLiteral("MS Sans Serif"), 8, -1, 400};
     s.resizable = true;
-    s.add(ControlKind::String, AYUDA, 6, 5, 320, 10,
-          QStringLiteral("Controles que el TXA ya no declara: su diseño se guarda pero no se imprime."));
-    ControlDescription &h = s.add(ControlKind::List, LISTAHUERFANOS, 6, 17, 320, 70);
-    h.columns = {ListColumn{QStringLiteral("Sección"), 50}, ListColumn{QStringLiteral("Control"), 70},
+    s.add(ControlKind::String, AYUDA, 6, 5, 320, 10);
+    ControlDescription &h = s.add(ControlKind::List, LISTAHUERFANOS, 6, 17, 328, 70);
+    h.columns = {ListColumn{QStringLiteral("Sección"), 45}, ListColumn{QStringLiteral("Control"), 85},
                  ListColumn{QStringLiteral("Declaración"), 190}};
-    s.add(ControlKind::String, TITULOCONTROLES, 6, 92, 320, 10,
-          QStringLiteral("Controles del listado (para poner el diseño de un huérfano de su misma sección):"));
-    ControlDescription &c = s.add(ControlKind::List, LISTACONTROLES, 6, 104, 320, 70);
-    c.columns = {ListColumn{QStringLiteral("Sección"), 50}, ListColumn{QStringLiteral("Control"), 70},
-                 ListColumn{QStringLiteral("Texto"), 190}};
+    s.add(ControlKind::String, TITULOCONTROLES, 6, 92, 328, 10);
+    ControlDescription &c = s.add(ControlKind::List, LISTACONTROLES, 6, 104, 328, 70);
+    c.columns = {ListColumn{QStringLiteral("Control"), 85}, ListColumn{QStringLiteral("Texto"), 235}};
     s.add(ControlKind::Button, BORRAR, 6, 181, 50, 14, QStringLiteral("&Borrar"))
         .withTip(QStringLiteral("Borra el huérfano elegido al aceptar el diseño"));
     s.add(ControlKind::Button, PONER, 62, 181, 80, 14, QStringLiteral("&Poner su diseño"))
-        .withTip(
-            QStringLiteral("Pone la posición, el tamaño y la fuente del huérfano en el control elegido"));
-    s.add(ControlKind::Button, CERRAR, 276, 181, 50, 14, QStringLiteral("&Cerrar"));
+        .withTip(QStringLiteral(
+            "Pone la posición, el tamaño y la fuente del huérfano en el control elegido abajo"));
+    s.add(ControlKind::Button, CERRAR, 284, 181, 50, 14, QStringLiteral("&Cerrar"));
     return s;
 }
 
@@ -65,8 +63,6 @@ HuerfanosCons::HuerfanosCons(store::Dictionary &dic, const QString &P_NOMBRE, st
     w.follow(BORRAR, Window::MoveY);
     w.follow(PONER, Window::MoveY);
     w.follow(CERRAR, Window::MoveX | Window::MoveY);
-    for (int i = 1; i <= QCONTROLES.records(); ++i)
-        m_controles.append(i);
     muestro();
     w.onEvent([this](const Event &e) { tomoEvento(e); });
 }
@@ -79,14 +75,51 @@ void HuerfanosCons::muestro()
     for (const store::DvlicoRecord &f : m_huerfanos)
         filas.push_back({f.NOMBRESECCION.clip(), f.USE.clip(), f.LINE.clip()});
     m_window->setListRows(LISTAHUERFANOS, filas);
+    m_window->setText(AYUDA, m_huerfanos.isEmpty()
+                                 ? QStringLiteral("Este listado no tiene controles huérfanos.")
+                                 : QStringLiteral("Controles que el TXA ya no declara: su diseño se guarda "
+                                                  "pero no se imprime."));
+    m_window->setEnabled(BORRAR, !m_huerfanos.isEmpty());
+    if (!m_huerfanos.isEmpty() && m_window->listSelection(LISTAHUERFANOS) == 0)
+        m_window->setListSelection(LISTAHUERFANOS, 1);
+    muestroControles();
+}
+
+void HuerfanosCons::muestroControles()
+{
+    // The controls of the chosen orphan's band, which alone can take its layout.
+    m_controles.clear();
+    const int n = m_window->listSelection(LISTAHUERFANOS);
+    const store::DvlicoRecord *h = n >= 1 && n <= m_huerfanos.size() ? &m_huerfanos[n - 1] : nullptr;
     std::vector<QStringList> controles;
-    for (int i : m_controles) {
-        const store::QControlesEntry &e = QCONTROLES.at(i);
-        controles.push_back({e.NOMBRESECCION.clip(), e.NOMBRE.clip(), e.TEXTO.clip()});
+    int mismoTexto = 0; // the first control showing the orphan's text: likely the same one, renamed
+    if (h) {
+        const Text<20> seccion(h->NOMBRESECCION.clip());
+        for (int i = 1; i <= QCONTROLES.records(); ++i) {
+            const store::QControlesEntry &e = QCONTROLES.at(i);
+            if (!(e.NOMBRESECCION == seccion) || store::tipodato::esMarcaDeBanda(e.TIPOCONTROL))
+                continue;
+            m_controles.append(i);
+            controles.push_back({e.NOMBRE.clip(), e.TEXTO.clip()});
+            if (mismoTexto == 0 && !h->PICTURE.clip().isEmpty() && e.TEXTO.clip() == h->PICTURE.clip())
+                mismoTexto = int(m_controles.size());
+        }
     }
     m_window->setListRows(LISTACONTROLES, controles);
-    m_window->setEnabled(BORRAR, !m_huerfanos.isEmpty());
-    m_window->setEnabled(PONER, !m_huerfanos.isEmpty());
+    if (mismoTexto > 0)
+        m_window->setListSelection(LISTACONTROLES, mismoTexto);
+    if (!h)
+        m_window->setText(TITULOCONTROLES, QString());
+    else if (m_controles.isEmpty())
+        m_window->setText(TITULOCONTROLES,
+                          QStringLiteral("La sección %1 no tiene controles que puedan tomar el "
+                                         "diseño de %2.")
+                              .arg(h->NOMBRESECCION.clip(), h->USE.clip()));
+    else
+        m_window->setText(TITULOCONTROLES, QStringLiteral("Controles de la sección %1 que pueden tomar el "
+                                                          "diseño de %2:")
+                                               .arg(h->NOMBRESECCION.clip(), h->USE.clip()));
+    m_window->setEnabled(PONER, !m_controles.isEmpty());
 }
 
 QList<int> HuerfanosCons::run(Window *owner)
@@ -165,6 +198,10 @@ void HuerfanosCons::tomoEvento(const Event &e)
             pongoDiseno();
         else if (e.control == CERRAR)
             m_window->close();
+        return;
+    case EventType::NewSelection:
+        if (e.control == LISTAHUERFANOS)
+            muestroControles();
         return;
     case EventType::CloseWindow:
         m_window->close();

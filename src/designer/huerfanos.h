@@ -42,12 +42,13 @@ class HuerfanosCons {
 
   private:
     void muestro();
+    void muestroControles();
     void tomoEvento(const platform::screen::Event &e);
 
     store::QControles &QCONTROLES;
     std::vector<int32_t> &m_borrados;
     QList<store::DvlicoRecord> m_huerfanos;
-    QList<int> m_controles; // queue positions shown in the second list
+    QList<int> m_controles; // queue positions shown in the second list: the chosen orphan's band
     QList<int> m_cambiadas;
     std::unique_ptr<platform::screen::Window> m_window;
 };
