@@ -1,5 +1,6 @@
 #include "listadosabm.h"
 
+#include "designer/exportodiseno.h"
 #include "designer/listadosupd.h"
 #include "designer/vistaprevia.h"
 #include "platform/screen/description.h"
@@ -35,7 +36,7 @@ WindowDescription ventanaListados()
     WindowDescription s;
     s.title = QStringLiteral("Listados");
     s.width = 248;
-    s.height = 262;
+    s.height = 286;
     s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 700};
     s.statusBar = true;
     s.add(ControlKind::Panel, PANEL, 5, 5, 238, 226);
@@ -54,6 +55,10 @@ WindowDescription ventanaListados()
         .withTip(QStringLiteral("El listado elegido como se imprimirá"));
     s.add(ControlKind::Button, DELETE, 126, 236, 56, 20, QStringLiteral("&Borrar"));
     s.add(ControlKind::Button, CLOSE, 187, 236, 56, 20, QStringLiteral("&Salir"));
+    s.add(ControlKind::Button, EXPORT, 6, 260, 86, 20, QStringLiteral("&Exportar diseño..."))
+        .withTip(QStringLiteral("El diseño del listado elegido a un archivo, para llevarlo a otro almacén"));
+    s.add(ControlKind::Button, IMPORT, 96, 260, 86, 20, QStringLiteral("&Importar diseño..."))
+        .withTip(QStringLiteral("El diseño de un archivo al listado del mismo nombre"));
     return s;
 }
 } // namespace
@@ -185,6 +190,20 @@ void LISTADOSABM::vistaPrevia()
         ABROVISTAPREVIA(dic.context().dataDir(), m_names[fila - 1]);
 }
 
+void LISTADOSABM::exportar()
+{
+    const int fila = m_window->listSelection(LIST);
+    if (fila >= 1 && fila <= m_names.size())
+        pidoYExportoDiseno(dic, m_names[fila - 1], *m_window);
+}
+
+void LISTADOSABM::importar()
+{
+    // The lists hear of a change through the store's notice, this one too.
+    (void)pidoEImportoDiseno(dic, *m_window,
+                             [](const QString &nombre) { return enDiseno().contains(claveDe(nombre)); });
+}
+
 void LISTADOSABM::tomoEvento(const Event &e)
 {
     switch (e.type) {
@@ -195,6 +214,10 @@ void LISTADOSABM::tomoEvento(const Event &e)
             borrar();
         else if (e.control == PREVIEW)
             vistaPrevia();
+        else if (e.control == EXPORT)
+            exportar();
+        else if (e.control == IMPORT)
+            importar();
         else if (e.control == CLOSE)
             m_window->close();
         return;

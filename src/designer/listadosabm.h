@@ -1,7 +1,8 @@
 #pragma once
 // LISTADOSABM: the window "Listados", the list of stored reports.  "&Cambiar" opens
 // the designer on the selected report, "&Borrar" deletes the report's whole stored
-// layout (page, bands and controls) without asking, "&Salir" closes.
+// layout (page, bands and controls) without asking, "&Salir" closes.  "&Exportar
+// diseño..." and "&Importar diseño..." carry a report's layout to and from a file.
 #include "platform/errors.h"
 #include "platform/files/file.h"
 #include "platform/screen/event.h"
@@ -22,7 +23,7 @@ namespace dorvel::designer {
 class LISTADOSUPD;
 
 namespace listados {
-enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE, PREVIEW };
+enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE, PREVIEW, EXPORT, IMPORT };
 }
 
 class LISTADOSABM {
@@ -42,6 +43,8 @@ class LISTADOSABM {
     void cambiar();     // "&Cambiar"
     void borrar();      // "&Borrar"
     void vistaPrevia(); // "&Vista previa": the selected report with its stored layout
+    void exportar();    // "&Exportar diseño...": the selected report's layout to a file
+    void importar();    // "&Importar diseño...": a layout file into the store
 
   private:
     void tomoEvento(const platform::screen::Event &e);

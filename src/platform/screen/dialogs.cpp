@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -111,6 +112,31 @@ bool askFileName(const QString &title, QString &path, const QString &filterName,
         pats << p.trimmed().toLower() << p.trimmed().toUpper();
     pats.removeDuplicates();
     dlg.setNameFilter(filterName + QStringLiteral(" (") + pats.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
+    if (ok)
+        path = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());
+    QDir::setCurrent(cwd);
+    return ok;
+}
+
+bool askSaveFileName(const QString &title, QString &path, const QString &filterName, const QString &pattern,
+                     Window *over)
+{
+    const QString cwd = QDir::currentPath();
+    QFileDialog dlg(parentFor(over), title);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setNameFilter(filterName + QStringLiteral(" (") + pattern + QLatin1Char(')'));
+    const QString suffix = pattern.section(QLatin1Char('.'), 1).section(QLatin1Char(';'), 0, 0).trimmed();
+    if (!suffix.isEmpty() && !suffix.contains(QLatin1Char('*')))
+        dlg.setDefaultSuffix(suffix);
+    if (!path.isEmpty()) {
+        const QFileInfo info(path);
+        if (info.isAbsolute())
+            dlg.setDirectory(info.absolutePath());
+        dlg.selectFile(info.fileName());
+    }
     const bool ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
     if (ok)
         path = QDir::toNativeSeparators(dlg.selectedFiles().constFirst());

@@ -28,6 +28,13 @@ bool messageWithAction(const QString &text, const QString &more, const QString &
 bool askFileName(const QString &title, QString &path, const QString &filterName, const QString &pattern,
                  Window *over = nullptr);
 
+// Asks for a file to write, starting at `path` (a name or a full path).  The pattern's
+// extension ("*.json") is added to a name typed without one; the dialog asks before
+// an existing file is replaced.  Returns false when the user cancelled (path is then
+// left as it was).
+bool askSaveFileName(const QString &title, QString &path, const QString &filterName, const QString &pattern,
+                     Window *over = nullptr);
+
 // The font dialog on a typeface, a size in points, a colour (platform colour
 // number) and a style (weight plus italic/underline/strike-out bits).  Returns false
 // when the user cancelled; the values are then unchanged.

@@ -474,6 +474,15 @@ void Window::Impl::updateExtent()
         client->resize(right, bottom);
 }
 
+void Window::Impl::settleScrollBars()
+{
+    // The scroll bars were laid out while the window was hidden and still at its
+    // first size, when the client did not fit; laid out again now that it is shown
+    // at its own size, the bars it needs no more go.
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll, &relayout);
+}
+
 void Window::Impl::applyFollow()
 {
     if (!design.resizable || !scroll)
@@ -543,6 +552,7 @@ void Window::open()
     d->closing = false;
     platform::showToolWindow(d->top);
     d->top->show();
+    d->settleScrollBars();
     d->applyFollow();
     post(EventType::OpenWindow);
 }
@@ -573,6 +583,7 @@ void Window::run(Window *owner)
         d->top->move(centre - QPoint(me.width() / 2, me.height() / 2));
     }
     d->top->show();
+    d->settleScrollBars();
     post(EventType::OpenWindow);
     QEventLoop loop;
     auto prev = d->closedHandler;

@@ -110,6 +110,7 @@ class Window::Impl : public QObject {
     void scheduleExtent();
     void updateExtent();
     void applyFollow();
+    void settleScrollBars(); // after the window is first shown
     // zoom.cpp: dialog units to client pixels and back, in a control's space.
     const Ctl *zoomAnchor(const Ctl &c) const;
     int pxX(const Ctl &c, int du) const;
