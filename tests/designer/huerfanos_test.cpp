@@ -258,6 +258,7 @@ TEST(HuerfanosMuestra, AReimportedSampleShowsItsOrphansAndTheControlsThatCanTake
         return false;
     });
     d.open();
+    d.window().selectTab(designer::propiedades::SHEET, designer::propiedades::TABPOSICION);
     QApplication::processEvents();
     test::shot(*d.window().widget(), "propiedades");
     EXPECT_TRUE(d.window().enabled(designer::propiedades::BTNRESTAURAR));
