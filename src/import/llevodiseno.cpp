@@ -445,18 +445,27 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
         ++resumen.seccionesCambiadas;
     }
 
-    // The control rows, matched.
-    const PAREJAS p = emparejoControles(diseno.controles, actual.controles);
-    QList<bool> tomado(actual.controles.size(), false);
-    for (qsizetype j = 0; j < diseno.controles.size(); ++j) {
-        const store::DvlicoRecord &suyo = diseno.controles[j];
+    // The control rows, matched, orphans left out.
+    const auto vivos = [](const QList<store::DvlicoRecord> &filas) {
+        QList<store::DvlicoRecord> v;
+        for (const store::DvlicoRecord &f : filas)
+            if (f.IDSECCION >= 0)
+                v.append(f);
+        return v;
+    };
+    const QList<store::DvlicoRecord> delArchivo = vivos(diseno.controles),
+                                     delAlmacen = vivos(actual.controles);
+    const PAREJAS p = emparejoControles(delArchivo, delAlmacen);
+    QList<bool> tomado(delAlmacen.size(), false);
+    for (qsizetype j = 0; j < delArchivo.size(); ++j) {
+        const store::DvlicoRecord &suyo = delArchivo[j];
         if (p.como[j] == PAREJAS::NINGUNO) {
             resumen.sinControl << nombreDe(suyo);
             continue;
         }
         const qsizetype i = p.almacen[j];
         tomado[i] = true;
-        store::DvlicoRecord fila = actual.controles[i];
+        store::DvlicoRecord fila = delAlmacen[i];
         bool cambio;
         if (p.como[j] == PAREJAS::PORTEXTO) {
             ++resumen.porTexto;
@@ -481,9 +490,9 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
             return falla(dic.DVLISTCOMPONENTES.errorText());
         ++resumen.cambiados;
     }
-    for (qsizetype i = 0; i < actual.controles.size(); ++i)
+    for (qsizetype i = 0; i < delAlmacen.size(); ++i)
         if (!tomado[i])
-            resumen.sinDiseno << nombreDe(actual.controles[i]);
+            resumen.sinDiseno << nombreDe(delAlmacen[i]);
 
     if (!lote.commit()) {
         motivo = dic.context().lastError();

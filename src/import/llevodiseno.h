@@ -26,6 +26,9 @@
 //     stay the store's.
 //   - Rows of the store no row of the file matches are left as they are; rows of the
 //     file that find no control, and bands that find no band, are named in the summary.
+//   - Orphans (rows whose declaration their store's last import no longer found,
+//     IDSECCION -1) print nowhere and take no part: the file's are not carried, the
+//     store's are left as they are.
 // A row is written only when a value changes, so importing the same file twice writes
 // nothing the second time.
 #include "import/archivodiseno.h"
@@ -69,7 +72,7 @@ struct RESUMENDISENO {
     int cambiados = 0;             // matched rows that took a new value
     QList<CONTROLRESUMEN> listaPorUso;
     QList<CONTROLRESUMEN> sinControl; // rows of the file no control of the store took
-    QList<CONTROLRESUMEN> sinDiseno;  // rows of the store no row of the file matched: as they were
+    QList<CONTROLRESUMEN> sinDiseno;  // controls of the store no row of the file matched: as they were
 
     bool escribio() const { return paginaCambiada || seccionesCambiadas || cambiados; }
     // "LClientes: 40 controles llevados (...), ..." in one sentence.

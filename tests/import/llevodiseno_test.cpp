@@ -502,3 +502,30 @@ TEST_F(LlevoDiseno, AnExportThatCannotBeDoneLeavesTheFileAsItWas)
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(origen.folder()).entryList({"*.json*"}, QDir::Files), QStringList{"Rep.json"});
 }
+
+TEST_F(LlevoDiseno, OrphansOnEitherSideTakeNoPart)
+{
+    const QString domicilio = "    STRING(@s30),AT(900,0,3000,200),USE(CLI:DOMICILIO)=>";
+    const QString marca = "    STRING('x'),AT(4000,0,100,200),USE(?Marca)=>";
+    // The store's orphan: its declaration went with its export's last import.
+    ASSERT_TRUE(destino.importTxa(destino.txa(exportacion())).exito());
+    ASSERT_TRUE(destino.importTxa(destino.txa(exportacion({domicilio}), "segunda.txa")).exito());
+    const store::DvlicoRecord huerfana = fila(destino, "CLI:DOMICILIO");
+    ASSERT_EQ(huerfana.IDSECCION, -1);
+    // The file's orphan: ?Marca, with an image set before its declaration went.
+    ASSERT_TRUE(origen.importTxa(origen.txa(exportacion({marca}), "sin-marca.txa")).exito());
+    ASSERT_EQ(fila(origen, "?Marca").IDSECCION, -1);
+    ASSERT_EQ(exporto(origen, "Rep", archivo).rc, 0);
+
+    const Salida r = importo(destino, archivo, true);
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o.value("sinControl"),
+              QJsonArray({QJsonObject{{"seccion", "Detalle"}, {"control", "Domicilio"}}}));
+    EXPECT_EQ(o.value("sinDiseno"), QJsonArray({QJsonObject{{"seccion", "Detalle"}, {"control", "?Marca"}}}));
+    const store::DvlicoRecord despues = fila(destino, "CLI:DOMICILIO");
+    EXPECT_EQ(despues.OCULTA, huerfana.OCULTA);
+    EXPECT_EQ(despues.IDSECCION, -1);
+    EXPECT_EQ(fila(destino, "?Marca").IMAGEN, "");
+    EXPECT_EQ(fila(destino, "CLI:INTERNO").LARGO, 1200);
+}
