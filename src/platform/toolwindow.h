@@ -12,5 +12,7 @@ void setToolWindowHost(std::function<void(QWidget *)> host);
 // Shows a tool window (takes ownership through Qt parenting when hosted).
 void showToolWindow(QWidget *window);
 bool hasToolWindowHost();
+// The property of a tool window that asks to be as large as the screen allows.
+inline constexpr char fillsScreen[] = "dorvelFillsScreen";
 
 } // namespace dorvel::platform

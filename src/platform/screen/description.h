@@ -109,6 +109,7 @@ struct WindowDescription {
     FontDescription font{QStringLiteral("Arial"), 8, -1, 400};
     bool resizable = false;
     bool statusBar = false;
+    bool fillScreen = false; // a resizable window that opens as large as the screen (or the frame) allows
     std::vector<ControlDescription> controls;
 
     ControlDescription &add(ControlKind kind, int number, int x, int y, int w, int h,

@@ -2,6 +2,7 @@
 
 #include "paintedcontrol.h"
 #include "platform/toolwindow.h"
+#include "rulers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -90,7 +91,7 @@ Window::Impl::Impl(Window *qq, const WindowDescription &s) : q(qq), design(s)
     auto *layout = new QVBoxLayout(t);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    scroll = new QScrollArea(t);
+    scroll = new ScrollArea(t);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     client = new QWidget;
@@ -128,6 +129,8 @@ Window::Impl::Impl(Window *qq, const WindowDescription &s) : q(qq), design(s)
     t->resize(designedWpx, designedHpx + sbH);
     if (!design.resizable)
         t->setFixedSize(t->size());
+    else if (design.fillScreen)
+        t->setMinimumSize(t->size() * 3 / 5); // the content scrolls; the screen may be small
     else
         t->setMinimumSize(t->size());
 }
@@ -359,8 +362,10 @@ void Window::Impl::refreshVisibility(Ctl &c)
 {
     if (c.widget) {
         const bool on = shownNow(c);
-        if (c.widget->isVisibleTo(client) != on) {
+        if (c.widget->isHidden() == on) {
             c.widget->setVisible(on);
+            if (rulers && c.number == rulers->box)
+                rulers->refresh();
             scheduleExtent();
         }
     }
@@ -403,6 +408,10 @@ void Window::Impl::place(Ctl &c)
     }
     if (!c.widget)
         return;
+    if (c.footer) {
+        placeInFooter(c);
+        return;
+    }
     int x0 = pxX(c, c.x), y0 = pxY(c, c.y);
     int x1 = pxX(c, c.x + c.w), y1 = pxY(c, c.y + c.h);
     if (c.kind == ControlKind::Line) {
@@ -417,8 +426,11 @@ void Window::Impl::place(Ctl &c)
         // rectangle in dialog units stays as set.
         if (c.kind == ControlKind::String && c.painted && !c.text.isEmpty())
             h = std::max(h, QFontMetrics(c.painted->textFont()).height());
-        c.widget->setGeometry(x0, y0, std::max(0, x1 - x0), h);
+        c.widget->setGeometry(clipped(c, QRect(x0, y0, std::max(0, x1 - x0), h)));
     }
+    placeClippedTo(c);
+    if (rulers && c.number == rulers->box)
+        rulers->refresh();
     scheduleExtent();
 }
 
@@ -447,7 +459,7 @@ void Window::Impl::updateExtent()
     const int margin = units.toPixelsX(5);
     int left = 0, topmost = 0;
     for (const auto &c : ctls) {
-        if (!c || !c->widget || !c->widget->isVisibleTo(client))
+        if (!c || !c->widget || c->footer || !c->widget->isVisibleTo(client))
             continue;
         const QRect g = c->widget->geometry();
         left = std::min(left, g.left() - originX);
@@ -462,7 +474,7 @@ void Window::Impl::updateExtent()
     }
     int right = designedWpx + originX, bottom = designedHpx + originY;
     for (const auto &c : ctls) {
-        if (!c || !c->widget || !c->widget->isVisibleTo(client))
+        if (!c || !c->widget || c->footer || !c->widget->isVisibleTo(client))
             continue;
         const QRect g = c->widget->geometry();
         if (g.right() + 1 > designedWpx + originX)
@@ -550,6 +562,17 @@ void Window::open()
 {
     d->opened = true;
     d->closing = false;
+    if (d->design.fillScreen && d->design.resizable) {
+        // As large as the screen allows: a frame that hosts the window grows to the
+        // screen and gives it its whole area; alone it is maximised.
+        d->top->setProperty(platform::fillsScreen, true);
+        if (!platform::hasToolWindowHost()) {
+            d->top->showMaximized();
+            d->applyFollow();
+            post(EventType::OpenWindow);
+            return;
+        }
+    }
     platform::showToolWindow(d->top);
     d->top->show();
     d->settleScrollBars();

@@ -178,6 +178,32 @@ class Window {
     // The last mouse action in pixels of the client area.
     QPoint mousePixel() const;
 
+    // --- stacking and clipping (layout.cpp) ---------------------------------
+    // `control` goes just above `floor` in the stacking order, under every control
+    // made after the floor, so it hides none of them.
+    void stackAbove(int control, int floor);
+    // `control` is shown cut to control `to`'s rectangle; its dialog units stay as
+    // set (0 = not cut).
+    void setClip(int control, int to);
+
+    // --- the footer (layout.cpp) --------------------------------------------
+    // A strip along the bottom of the window, under the scrolled area, `height`
+    // dialog units high: what is put there stays in sight however the rest scrolls.
+    // A control put there counts its y from the strip's top and its x from the
+    // strip's left edge, or, put there `fromRight`, as the distance of its left
+    // edge from the strip's right edge.
+    void setFooter(int height);
+    void putInFooter(int control, bool fromRight = false);
+
+    // --- rulers (rulers.cpp) ------------------------------------------------
+    // Rulers along the top and the left of the scrolled area, measuring control
+    // `box`'s space from its top-left corner, `perUnit` measure units per dialog
+    // unit, labelled `unit`.  They follow the zoom and the scroll, and shade the
+    // extent set by setRulerMark (dialog units of the box's space; a width or
+    // height below 0 shades nothing).  box 0 takes them away.
+    void setRulers(int box, double perUnit, const QString &unit);
+    void setRulerMark(int x, int y, int w, int h);
+
     class Impl;
 
   private:

@@ -15,17 +15,25 @@
 #include "window.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QWidget>
 #include <deque>
 #include <vector>
 
-class QScrollArea;
 class QStatusBar;
 class QTabWidget;
 
 namespace dorvel::platform::screen {
 
 class PaintedControl;
+class Rulers;
+
+// The scrolled area, with room along its top and left for the rulers.
+class ScrollArea : public QScrollArea {
+  public:
+    using QAbstractScrollArea::setViewportMargins;
+    using QScrollArea::QScrollArea;
+};
 
 struct Ctl {
     ControlKind kind = ControlKind::String;
@@ -51,6 +59,8 @@ struct Ctl {
     std::vector<int> children; // tabs of a sheet, controls on a tab
     double grid = 0;           // a box's dotted grid, its step in dialog units (0 = none)
     int anchor = 0;            // drawn zoomed around this control's corner (0 = never zoomed)
+    int clip = 0;              // shown cut to this control's rectangle (0 = not cut)
+    int footer = 0;            // in the footer: 1 placed from its left edge, 2 from its right
     QWidget *widget = nullptr;
     PaintedControl *painted = nullptr; // when drawn by the window itself
     // resize manager
@@ -70,7 +80,9 @@ class Window::Impl : public QObject {
     QFont font;
     QPointer<QWidget> top;
     QWidget *client = nullptr;
-    QScrollArea *scroll = nullptr;
+    ScrollArea *scroll = nullptr;
+    QWidget *footer = nullptr; // the strip under the scrolled area (setFooter)
+    Rulers *rulers = nullptr;
     QStatusBar *statusBar = nullptr;
     std::vector<std::unique_ptr<Ctl>> ctls;
     int nextNumber = 1;
@@ -95,6 +107,7 @@ class Window::Impl : public QObject {
     int originX = 0, originY = 0;           // pixels the content lies right of and below the client's corner
     int lastMousePxX = 0, lastMousePxY = 0; // the last mouse action, client pixels
     bool resizeSeen = false;
+    bool clipsUsed = false; // some control is clipped (setClip)
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);
@@ -121,6 +134,10 @@ class Window::Impl : public QObject {
     int duY(const Ctl *c, int px) const;
     int scaled(const Ctl &c, int px) const; // a size in pixels at the control's zoom
     void placeAll();
+    // layout.cpp: a control's pixel rectangle cut to its clip; the footer's controls.
+    QRect clipped(const Ctl &c, QRect r) const;
+    void placeInFooter(Ctl &c);
+    void placeClippedTo(const Ctl &to);
 
     // events
     void deliver(const Event &e);

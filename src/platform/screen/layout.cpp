@@ -1,0 +1,131 @@
+// Where a control's widget lies besides its place: the stacking order, a cut to
+// another control's rectangle, and the footer strip under the scrolled area.
+//
+// - stackAbove moves a widget down the stacking order to just above another
+//   (QWidget::stackUnder on the widget that lay above that one), so what was made
+//   after it is drawn over it and takes the mouse first.
+// - A clipped control keeps its dialog units; its widget is the part of its pixel
+//   rectangle inside the clip control's, so it neither sticks out of it nor grows
+//   the scrolled area.  Placing the clip control places its clipped controls anew.
+// - The footer is a plain widget in the top-level layout between the scrolled area
+//   and the status line; its controls are placed in it in unzoomed dialog units,
+//   and placed again whenever it is resized (those from its right edge move).
+#include "paintedcontrol.h"
+#include "window_p.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace dorvel::platform::screen {
+
+namespace {
+class Footer : public QWidget {
+  public:
+    Footer(Window::Impl *d, QWidget *parent) : QWidget(parent), m_d(d) {}
+
+  protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        QWidget::resizeEvent(e);
+        for (auto &c : m_d->ctls)
+            if (c && c->footer == 2)
+                m_d->placeInFooter(*c);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        // A thin rule parts the strip from the scrolled area above it.
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+    }
+
+  private:
+    Window::Impl *m_d;
+};
+} // namespace
+
+QRect Window::Impl::clipped(const Ctl &c, QRect r) const
+{
+    const Ctl *to = ctl(c.clip);
+    if (!to || to->footer)
+        return r;
+    const QRect area(QPoint(pxX(*to, to->x), pxY(*to, to->y)),
+                     QPoint(pxX(*to, to->x + to->w) - 1, pxY(*to, to->y + to->h) - 1));
+    const QRect cut = r.intersected(area);
+    // Wholly outside: an empty rectangle where it would start, so it shows nothing.
+    return cut.isValid() ? cut : QRect(r.topLeft(), QSize(0, 0));
+}
+
+void Window::Impl::placeClippedTo(const Ctl &to)
+{
+    if (!clipsUsed)
+        return;
+    for (auto &c : ctls)
+        if (c && c->clip == to.number && c.get() != &to)
+            place(*c);
+}
+
+void Window::Impl::placeInFooter(Ctl &c)
+{
+    if (!footer || !c.widget)
+        return;
+    const int w = units.toPixelsX(c.w), h = units.toPixelsY(c.h);
+    const int x = c.footer == 2 ? footer->width() - units.toPixelsX(c.x) : units.toPixelsX(c.x);
+    c.widget->setGeometry(x, units.toPixelsY(c.y), w, h);
+}
+
+void Window::stackAbove(int control, int floor)
+{
+    Ctl *c = d->ctl(control);
+    const Ctl *f = d->ctl(floor);
+    if (!c || !f || !c->widget || !f->widget || c->widget->parentWidget() != f->widget->parentWidget())
+        return;
+    const QObjectList &kids = f->widget->parentWidget()->children(); // bottom to top
+    for (qsizetype i = kids.indexOf(f->widget) + 1; i < kids.size(); ++i) {
+        auto *above = qobject_cast<QWidget *>(kids[i]);
+        if (!above)
+            continue;
+        if (above != c->widget)
+            c->widget->stackUnder(above);
+        return;
+    }
+}
+
+void Window::setClip(int control, int to)
+{
+    if (Ctl *c = d->ctl(control)) {
+        c->clip = d->ctl(to) && to != control ? to : 0;
+        d->clipsUsed = d->clipsUsed || c->clip;
+        d->place(*c);
+    }
+}
+
+void Window::setFooter(int height)
+{
+    if (!d->top || height <= 0 || d->footer)
+        return;
+    auto *layout = static_cast<QBoxLayout *>(d->top->layout());
+    d->footer = new Footer(d.get(), d->top);
+    d->footer->setFont(d->font);
+    const int px = d->units.toPixelsY(height);
+    d->footer->setFixedHeight(px);
+    layout->insertWidget(layout->indexOf(d->scroll) + 1, d->footer);
+    // The window grows by the strip, so the scrolled area keeps its room.
+    d->top->setMinimumHeight(d->top->minimumHeight() + px);
+    d->top->resize(d->top->width(), d->top->height() + px);
+}
+
+void Window::putInFooter(int control, bool fromRight)
+{
+    Ctl *c = d->ctl(control);
+    if (!c || !c->widget || !d->footer || c->parent != 0)
+        return;
+    c->footer = fromRight ? 2 : 1;
+    c->widget->setParent(d->footer);
+    d->placeInFooter(*c);
+    c->widget->setVisible(d->shownNow(*c));
+    d->scheduleExtent();
+}
+
+} // namespace dorvel::platform::screen

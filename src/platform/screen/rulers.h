@@ -1,0 +1,40 @@
+#pragma once
+// The rulers of a Window (inside of window.cpp's layer; see rulers.cpp).
+#include "window.h"
+
+#include <QFont>
+#include <QObject>
+#include <QString>
+
+class QWidget;
+class QRect;
+
+namespace dorvel::platform::screen {
+
+class RulerStrip;
+
+class Rulers : public QObject {
+  public:
+    explicit Rulers(Window::Impl *d);
+    ~Rulers() override;
+    void set(int box, double perUnit, const QString &unit);
+    void mark(int x, int y, int w, int h);
+    void layout();  // the strips in the scroll area's margins
+    void refresh(); // both strips painted anew
+    void paint(QWidget *on, Qt::Orientation o, const QRect &clip);
+    int box = 0;
+
+  protected:
+    bool eventFilter(QObject *o, QEvent *e) override;
+
+  private:
+    Window::Impl *m_d;
+    double m_perUnit = 0;
+    QString m_unit;
+    int m_mx = 0, m_my = 0, m_mw = -1, m_mh = -1;
+    QFont m_font;
+    int m_thickness = 0;
+    RulerStrip *m_top = nullptr, *m_left = nullptr, *m_corner = nullptr;
+};
+
+} // namespace dorvel::platform::screen
