@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -296,4 +297,82 @@ TEST(MainFrame, TheStatusBarSaysWhichStoreIsOpen)
         frame->close();
     }
     platform::setStoreLocation(QString());
+}
+
+namespace {
+// The sample imported into a fresh data folder, the frame open on it with the
+// report list started.
+struct FrameConLista {
+    QTemporaryDir dir;
+    std::unique_ptr<platform::frame::Frame> frame;
+    QMdiArea *mdi = nullptr;
+    FrameConLista()
+    {
+        platform::setDataFolder(dir.path());
+        QString o, e;
+        QTextStream so(&o), se(&e);
+        EXPECT_EQ(import::runImportCommand(test::samplePath("clientes.txa"), so, se), 0) << e.toStdString();
+        frame = shell::makeMainFrame({});
+        frame->open();
+        mdi = frame->window()->findChild<QMdiArea *>();
+        designer::startLISTADOSABM();
+    }
+    QMdiSubWindow *lista() const { return mdi->subWindowList(QMdiArea::CreationOrder).front(); }
+    QMdiSubWindow *disenador() const { return mdi->subWindowList(QMdiArea::CreationOrder).back(); }
+    void pulso(QMdiSubWindow *sub, const QString &texto) const
+    {
+        for (QPushButton *b : sub->findChildren<QPushButton *>())
+            if (b->text() == texto)
+                QTest::mouseClick(b, Qt::LeftButton);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+};
+} // namespace
+
+TEST(MainFrame, TheDesignerFillsTheFrameGrownToTheScreenEachTimeItOpens)
+{
+    FrameConLista f;
+    const QSize pantalla = f.frame->window()->screen()->availableGeometry().size();
+    for (int vez = 1; vez <= 2; ++vez) {
+        f.pulso(f.lista(), QStringLiteral("&Cambiar"));
+        ASSERT_EQ(f.mdi->subWindowList().size(), 2);
+        QMdiSubWindow *sub = f.disenador();
+        EXPECT_EQ(f.frame->window()->frameGeometry().size(), pantalla) << vez;
+        EXPECT_EQ(sub->geometry(), QRect(QPoint(0, 0), f.mdi->viewport()->size()))
+            << "the whole designer in sight, from the area's corner, the " << vez << "th time";
+        f.pulso(sub, QStringLiteral("Cancelar"));
+        ASSERT_EQ(f.mdi->subWindowList().size(), 1);
+    }
+    f.frame->close();
+}
+
+TEST(MainFrame, NoToTheExitQuestionLeavesTheDesignerInFrontOfItsList)
+{
+    FrameConLista f;
+    f.pulso(f.lista(), QStringLiteral("&Cambiar"));
+    ASSERT_EQ(f.mdi->subWindowList().size(), 2);
+    QMdiSubWindow *disenador = f.disenador(), *lista = f.lista();
+    auto *papel = disenador->findChild<QComboBox *>();
+    ASSERT_NE(papel, nullptr);
+    papel->setCurrentIndex((papel->currentIndex() + 1) % papel->count());
+    // The list's frame taken with the mouse brings it in front, disabled as it is.
+    f.mdi->setActiveSubWindow(lista);
+    QTimer::singleShot(0, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton *b : box->buttons())
+            if (box->buttonRole(b) == QMessageBox::NoRole)
+                b->click();
+    });
+    f.frame->window()->close();
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_TRUE(f.frame->isOpen());
+    ASSERT_EQ(f.mdi->subWindowList().size(), 2);
+    EXPECT_EQ(f.mdi->subWindowList(QMdiArea::StackingOrder).back(), disenador);
+    EXPECT_EQ(f.mdi->activeSubWindow(), disenador);
+    EXPECT_FALSE(lista->widget()->isEnabled()) << "the list still waits for its designer";
+    f.pulso(disenador, QStringLiteral("Cancelar"));
+    f.frame->close();
 }

@@ -77,6 +77,10 @@ class FrameWindow : public QMainWindow {
                 QCoreApplication::sendPostedEvents();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 if (sub && sub->isVisible()) {
+                    // The tool that kept its work comes in front, active, so the
+                    // window it answered for is the one the user sees.
+                    mdi->setActiveSubWindow(sub);
+                    sub->raise();
                     e->ignore();
                     return;
                 }
@@ -246,8 +250,18 @@ void Frame::open()
         tool->setAttribute(Qt::WA_DeleteOnClose);
         sub->show();
         tool->show();
-        // A tool larger than the area grows the frame, as far as the screen allows.
         QWidget *top = mdi->window();
+        if (tool->property(fillsScreen).toBool() && top && top->screen()) {
+            // A tool that asks for all the room: the frame as large as the screen,
+            // the tool over its whole area.
+            const QRect avail = top->screen()->availableGeometry();
+            if (!top->isMaximized()) {
+                top->resize(top->size() + avail.size() - top->frameGeometry().size());
+                top->move(avail.topLeft() + top->pos() - top->frameGeometry().topLeft());
+            }
+            sub->setGeometry(QRect(QPoint(0, 0), mdi->contentsRect().size()));
+        }
+        // A tool larger than the area grows the frame, as far as the screen allows.
         const QSize need = sub->size() - mdi->viewport()->size();
         if ((need.width() > 0 || need.height() > 0) && top && !top->isMaximized() && top->screen()) {
             const QRect avail = top->screen()->availableGeometry();
@@ -263,6 +277,13 @@ void Frame::open()
             }
             sub->move(0, 0);
         }
+        // The whole tool inside the area: no larger than it (as far as the tool's
+        // least size lets it shrink) and moved in from the right and bottom edges.
+        const QSize area = mdi->viewport()->size();
+        if (sub->width() > area.width() || sub->height() > area.height())
+            sub->resize(sub->size().boundedTo(area));
+        sub->move(qMax(0, qMin(sub->x(), area.width() - sub->width())),
+                  qMax(0, qMin(sub->y(), area.height() - sub->height())));
         mdi->setActiveSubWindow(sub);
     });
     d->open = true;
