@@ -162,6 +162,14 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
                                                       ? QString()
                                                       : QStringLiteral(": ") + declarado));
     w.unhide(region);
+    if (tipodato::esMarcaDeBanda(tipo)) {
+        // A band marker lies under every control of its band (never hiding one nor
+        // taking its clicks) and is shown cut to its band's box.
+        w.stackAbove(region, P_BOX);
+        w.stackAbove(control, P_BOX);
+        w.setClip(control, P_BOX);
+        w.setClip(region, P_BOX);
+    }
     QCONTROLES.put();
 }
 
