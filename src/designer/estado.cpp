@@ -19,6 +19,8 @@ void LISTADOSUPD::muestroEstado()
     Window &w = *m_window;
     const QString medida = DVLINO.MEDIDA.clip();
     QString texto;
+    int marcada = 0;
+    bool arrastrando = false;
     const store::QControlesEntry *e = nullptr;
     for (int i = 1; LOC.REGION && i <= ws.QCONTROLES.records(); ++i)
         if (ws.QCONTROLES.at(i).REGION == LOC.REGION)
@@ -29,7 +31,10 @@ void LISTADOSUPD::muestroEstado()
         const int r = m_arrastre.MARCOCONTROLITO ? int(QCONTROLITOS.records() ? QCONTROLITOS.at(1).REGION : 0)
                       : m_arrastre.MARCO         ? LOC.REGION
                                                  : 0;
+        marcada = e->REGION;
         if (r && w.exists(r) && (m_arrastre.MARCO || m_arrastre.MARCOCONTROLITO)) {
+            marcada = r;
+            arrastrando = true;
             const Divisor D = LOC.DIVISOR;
             const int dy = e->TIPOCONTROL == tipodato::linea ? 5 : 0;
             if (m_arrastre.MARCO) {
@@ -57,6 +62,7 @@ void LISTADOSUPD::muestroEstado()
     }
     texto += QStringLiteral("    |    Zoom %1    Cuadrícula %2").arg(textoDeZoom(m_ed->zoom), pasoEnTexto());
     w.showStatus(texto);
+    marcoReglas(marcada, arrastrando);
 }
 
 QString LISTADOSUPD::pasoEnTexto() const

@@ -49,6 +49,7 @@ void LISTADOSUPD::INIT()
     agregoControlesDeEdicion(descripcion);
     m_window = std::make_unique<Window>(descripcion);
     Window &w = *m_window;
+    armoPie();
     w.onEvent([this](const Event &e) { paso(e); });
     w.onClosed([this] {
         m_closed = true;
@@ -251,6 +252,7 @@ void LISTADOSUPD::ACTUALIZOTAB()
     // Never lower than the page settings of "General" need, so they stay inside the sheet.
     acomodoHoja(sheetW, margenSheet, altoGeneral);
     acomodoBotones();
+    pongoReglas();
     w.redraw();
 }
 
@@ -260,15 +262,15 @@ void LISTADOSUPD::COLORESBOX()
     m_window->redraw();
 }
 
-// The buttons and the "Habilitar Boxes" switch stay below the sheet as it grows.
+// The buttons and the "Habilitar Boxes" switch keep their row in the footer, in
+// sight however tall the band or page is; the buttons from its right edge.
 void LISTADOSUPD::acomodoBotones()
 {
     Window &w = *m_window;
-    const int y = std::max(yBotones, w.y(SHEETAREA) + w.height(SHEETAREA) + bajoSheet);
-    const int right = std::max(xSheet + anchoSheet, w.x(SHEETAREA) + w.width(SHEETAREA));
-    w.setGeometry(OKBUTTON, right - xAceptarDesdeDerecha, y, anchoBoton, altoBoton);
-    w.setGeometry(CANCELBUTTON, right - xCancelarDesdeDerecha, y, anchoBoton, altoBoton);
-    w.setGeometry(BTNVISTAPREVIA, right - xVistaPreviaDesdeDerecha, y, anchoVistaPrevia, altoBoton);
+    const int y = yPie;
+    w.setGeometry(OKBUTTON, xAceptarDesdeDerecha + margenPie, y, anchoBoton, altoBoton);
+    w.setGeometry(CANCELBUTTON, xCancelarDesdeDerecha + margenPie, y, anchoBoton, altoBoton);
+    w.setGeometry(BTNVISTAPREVIA, xVistaPreviaDesdeDerecha + margenPie, y, anchoVistaPrevia, altoBoton);
     w.setGeometry(CHKHABILITARBOXES, xHabilitarBoxes, y + bajadaCheck, anchoHabilitarBoxes, altoCheck);
     acomodoEdicion(y);
 }
@@ -329,6 +331,7 @@ void LISTADOSUPD::nuevoTab()
     BORROCONTROLITOS();
     LOC.CONTROL = 0;
     LOC.REGION = 0;
+    m_vista = 0; // a control looked at on another tab is no command's
     m_arrastre.MARCO = 0;
     const int t = w.selectedTab(SHEETAREA);
     const int n = t == reporte::TAB22 ? 22 : t == TAB23 ? 23 : t - TAB1 + 1;
@@ -433,7 +436,9 @@ void LISTADOSUPD::tomoFuente()
 void LISTADOSUPD::abroMenu()
 {
     marcoDerecho();
+    muestroObjetivo();
     const QString chosen = MIPOPUP.askAt(*m_window, m_window->mousePixel());
+    escondoObjetivo();
     if (!chosen.isEmpty())
         ejecutoMenu(chosen);
 }

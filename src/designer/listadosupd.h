@@ -91,6 +91,9 @@ constexpr int anchoVistaPrevia = 58;
 constexpr int xVistaPreviaDesdeDerecha = 168; // "Vista previa" left of "Aceptar"
 constexpr int xHabilitarBoxes = 8, anchoHabilitarBoxes = 90, altoCheck = 10;
 constexpr int bajadaCheck = 2; // the switch sits this much lower than the buttons
+// The footer under the band area holds that row, in sight whatever the tab: its
+// height, the row's place in it, the buttons' margin from its right edge.
+constexpr int altoPie = 23, yPie = 4, margenPie = 5;
 
 constexpr int tab(int n)
 {
@@ -223,6 +226,8 @@ class LISTADOSUPD {
     QString borroHuerfanos();
     std::vector<int32_t> &huerfanosBorrados() { return m_huerfanosBorrados; }
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
+    // The outline of the control a popup command acts on, while the menu is open (0 = none).
+    int objetivoDelMenu() const { return m_objetivo; }
 
   private:
     enum class Alineo { Abajo, Arriba, Derecha, Izquierda, MismoTamanio };
@@ -289,6 +294,12 @@ class LISTADOSUPD {
     void distribuyo(Distribucion como);
     void muestroEstado();
     QString pasoEnTexto() const;
+    // reglas.cpp: the footer, the rulers and the popup menu's outline.
+    void armoPie();
+    void pongoReglas();
+    void marcoReglas(int region, bool arrastrando);
+    void muestroObjetivo();
+    void escondoObjetivo();
 
     store::Dictionary &dic;
     store::WorkingSet &ws;
@@ -316,6 +327,7 @@ class LISTADOSUPD {
     QString m_huella; // huella() as the report was opened
     bool m_closed = false;
     std::unique_ptr<Edicion> m_ed;
+    int m_objetivo = 0; // the outline shown while the popup menu is open
 };
 
 } // namespace dorvel::designer

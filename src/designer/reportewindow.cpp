@@ -16,6 +16,7 @@ WindowDescription ventanaReporte(LISTADOSUPD::Loc &LOC, store::DvlinoRecord &DVL
     s.height = altoVentana;
     s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 400};
     s.resizable = true;
+    s.fillScreen = true;
 
     s.add(ControlKind::Sheet, SHEETAREA, xSheet, ySheet, anchoSheet, altoSheet);
     for (int n = 1; n <= tabsAntesDePagina; ++n) // band tabs wait hidden until a band is put on them
