@@ -7,6 +7,22 @@
 
 namespace dorvel::platform {
 
+namespace {
+thread_local HeldMessages *innermostHold = nullptr;
+} // namespace
+
+HeldMessages::HeldMessages() : m_outer(innermostHold)
+{
+    innermostHold = this;
+}
+
+HeldMessages::~HeldMessages()
+{
+    innermostHold = m_outer;
+    for (const QString &text : std::as_const(m_held))
+        ErrorManager::instance().message(text);
+}
+
 ErrorManager &ErrorManager::instance()
 {
     static ErrorManager manager;
@@ -51,6 +67,10 @@ void ErrorManager::useMessageBoxes()
 
 void ErrorManager::message(const QString &text)
 {
+    if (innermostHold) {
+        innermostHold->m_held.append(text);
+        return;
+    }
     Sink sink;
     QString procedure;
     {

@@ -40,6 +40,31 @@ class ErrorManager {
     QStringList m_procedures;
 };
 
+// Holds the messages raised on this thread while it lives.  An operation that tells
+// the user of its own failure in one message (an import, the designer's save, a
+// delete) holds what the parts beneath it report on the way (the file layer tells
+// a failed open or read itself), so that one fault is not told twice.  Once the
+// operation has told the user (told()), what was held goes no further; otherwise it
+// is passed on when the object goes, so a message the operation did not tell is
+// never lost.  Holds nest; a message goes to the innermost one.
+class HeldMessages {
+  public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages &) = delete;
+    HeldMessages &operator=(const HeldMessages &) = delete;
+
+    // What has been held so far.
+    const QStringList &held() const { return m_held; }
+    // The operation has told the user of the failure: drop what was held.
+    void told() { m_held.clear(); }
+
+  private:
+    friend class ErrorManager;
+    QStringList m_held;
+    HeldMessages *m_outer;
+};
+
 // Registers a procedure name with the error manager for the lifetime of the object.
 class ProcedureScope {
   public:
