@@ -7,6 +7,8 @@
 // told more than once or not in the user's words.
 #include "faultvfs.h"
 #include "operaciones.h"
+#include "platform/files/context.h"
+#include "store/dictionary.h"
 #include "store_state.h"
 #include "testsupport.h"
 
@@ -156,6 +158,36 @@ TEST(FaultVfs, TheProgramsConnectionsGoThroughIt)
     FaultVfs::arm(Fault::Write, 1);
     EXPECT_FALSE(importo(other.path(), sample()).ok);
     FaultVfs::disarm();
+}
+
+// A write that fails on a full disk or a failing disk is often rolled back by SQLite
+// itself; the rollback that follows must not put "cannot rollback - no transaction
+// is active" in the place of what failed.
+TEST(FaultVfs, ARollbackAfterAFailedWriteLeavesTheWritesOwnError)
+{
+    FaultVfs::install();
+    int faults = 0;
+    for (Fault kind : {Fault::Write, Fault::DiskFull})
+        for (int n = 1;; ++n) {
+            QTemporaryDir dir;
+            dorvel::platform::files::Context ctx(dir.path());
+            dorvel::store::Dictionary dic(ctx);
+            ASSERT_EQ(dic.openLayout(), 0);
+            FaultVfs::arm(kind, n);
+            for (int i = 0; i < 3; ++i) {
+                dic.DVLISTNOMBRES.clear();
+                dic.DVLINO.NOMBRELISTADO = QStringLiteral("L%1").arg(i);
+                (void)dic.DVLISTNOMBRES.insert(); // the one that fails is read below
+            }
+            const bool fired = FaultVfs::fired();
+            FaultVfs::disarm();
+            if (!fired)
+                break;
+            ++faults;
+            EXPECT_FALSE(ctx.lastError().contains(QLatin1String("rollback"), Qt::CaseInsensitive))
+                << faultName(kind) << " fault at point " << n << ": " << ctx.lastError().toStdString();
+        }
+    EXPECT_GT(faults, 0);
 }
 
 TEST_P(StoreFaults, TheImportKeepsWholeSectionsAndSaysWhatFailed)

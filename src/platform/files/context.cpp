@@ -1,6 +1,7 @@
 #include "platform/files/context_p.h"
 
 #include "platform/datafolder.h"
+#include "platform/debugout.h"
 #include "platform/files/dialect.h"
 #include "platform/files/errors.h"
 #include "platform/files/filecore.h"
@@ -169,10 +170,15 @@ bool Context::Impl::commit()
 
 void Context::Impl::rollback()
 {
-    // After some failures (a full disk, an I/O error) SQLite has rolled back already.
+    // After some failures (a full disk, an I/O error, a failed COMMIT) SQLite has
+    // rolled back already: a ROLLBACK then only fails ("no transaction is active").
+    if (sqlite3 *h = rawHandle(); h && sqlite3_get_autocommit(h))
+        return;
+    // What failed is told by the step that failed; a rollback that fails after it
+    // is no news to the user and goes to the trace only.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ROLLBACK")) && error.isEmpty())
-        error = textOf(q.lastError());
+    if (!q.exec(QStringLiteral("ROLLBACK")))
+        trace(QStringLiteral("ROLLBACK: %1").arg(q.lastError().text()));
 }
 
 Context::Impl::Impl() = default;

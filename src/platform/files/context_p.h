@@ -56,7 +56,7 @@ struct Context::Impl {
     // Commits; on failure rolls back what SQLite has not rolled back itself and
     // keeps the commit's own error.
     bool commit();
-    // Rolls back, if a transaction is still open, keeping any error already set.
+    // Rolls back, if a transaction is still open; the error set stays as it is.
     void rollback();
     // Maps a Qt SQL error to a file-layer code (and notes a lost connection).
     int codeOf(const QSqlError &e);
