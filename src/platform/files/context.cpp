@@ -37,6 +37,10 @@ QString errorDescription(int code)
         return QStringLiteral("Clave duplicada");
     case InvalidFile:
         return QStringLiteral("El archivo no es un archivo de datos válido");
+    case DiskError:
+        return QStringLiteral("Error de lectura o escritura del disco");
+    case DiskFull:
+        return QStringLiteral("El disco está lleno");
     default:
         return QStringLiteral("Error del sistema de archivos");
     }
@@ -59,18 +63,112 @@ int codeOfResult(int rc)
         return AccessDenied;
     case 14: // SQLITE_CANTOPEN
         return FileNotFound;
+    case 10: // SQLITE_IOERR, whatever the step (read, write, sync, lock)
+        return DiskError;
+    case 13: // SQLITE_FULL
+        return DiskFull;
     default:
         return FileSystemError;
     }
 }
 
-QString textOf(const QSqlError &e)
+QString remedyOf(int code)
 {
-    bool ok = false;
-    const int rc = e.nativeErrorCode().toInt(&ok);
-    if (ok && (rc & 0xff) == 13) // SQLITE_FULL
-        return QStringLiteral("el disco está lleno: no queda lugar para grabar");
-    return e.text();
+    switch (code) {
+    case DiskFull:
+        return QStringLiteral("Libere lugar en el disco y vuelva a intentarlo.");
+    case DiskError:
+    case FileSystemError:
+        return QStringLiteral(
+            "Vuelva a intentarlo; si vuelve a fallar, revise el disco de la carpeta de datos.");
+    case InvalidFile:
+        return QStringLiteral("Reponga el archivo desde una copia de seguridad.");
+    case AccessDenied:
+        return QStringLiteral("Revise los permisos de la carpeta de datos.");
+    case FileNotFound:
+    case PathNotFound:
+        return QStringLiteral("Revise que la carpeta de datos exista y se pueda leer.");
+    default: // a busy store's text says what to do; the others are no failure of the store
+        return {};
+    }
+}
+
+QString storeFailureMessage(const QString &what, const QString &kept, int code, const QString &cause)
+{
+    QStringList parts;
+    for (QString s : {what, kept, cause, remedyOf(code)}) {
+        s = s.trimmed();
+        while (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+        if (s.isEmpty())
+            continue;
+        s[0] = s[0].toUpper();
+        parts << s;
+    }
+    return parts.isEmpty() ? QString() : parts.join(QStringLiteral(". ")) + QLatin1Char('.');
+}
+
+QString Context::Impl::storeWhere() const
+{
+    return address.isServer()
+               ? QStringLiteral("el %1").arg(address.display())
+               : QStringLiteral("el almacén de listados en %1").arg(QDir::toNativeSeparators(dataDir));
+}
+
+QString Context::Impl::fileWhere(const QString &baseName) const
+{
+    if (address.isServer())
+        return QStringLiteral("la tabla %1 del %2").arg(baseName, address.display());
+    return QStringLiteral("el archivo %1")
+        .arg(QDir::toNativeSeparators(QDir(dataDir).filePath(baseName + QStringLiteral(".sqlite"))));
+}
+
+QString Context::Impl::failure(int code, bool writing, const QString &where, const QString &engineText) const
+{
+    trace(QStringLiteral("Falla del almacén (%1) en %2: %3").arg(code).arg(where, engineText));
+    const QString detail =
+        engineText.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(engineText.trimmed());
+    switch (code) {
+    case FileIsLocked:
+        return busyStoreText(address.isServer() ? address.display() : dataDir);
+    case DiskFull:
+        return QStringLiteral("No se pudo grabar en %1: el disco está lleno: no queda lugar para grabar")
+            .arg(where);
+    case DiskError:
+        return writing ? QStringLiteral("No se pudo grabar en %1: el disco falló al escribir").arg(where)
+                       : QStringLiteral("No se pudo leer %1: el disco falló al leer").arg(where);
+    case InvalidFile:
+        return address.isServer()
+                   ? QStringLiteral("%1 no es como la espera este programa%2").arg(where, detail)
+                   : QStringLiteral(
+                         "%1 no es un archivo de datos válido: está dañado o no es de este programa")
+                         .arg(where);
+    case AccessDenied:
+        return writing ? QStringLiteral("No hay permiso para grabar en %1").arg(where)
+                       : QStringLiteral("No hay permiso para leer %1").arg(where);
+    case FileNotFound:
+        return QStringLiteral("No se pudo abrir %1%2").arg(where, detail);
+    default: // no words of ours for it: the engine's are kept
+        return writing ? QStringLiteral("No se pudo grabar en %1%2").arg(where, detail)
+                       : QStringLiteral("No se pudo leer %1%2").arg(where, detail);
+    }
+}
+
+QString Context::Impl::failure(const QSqlError &e, int code, bool writing, const QString &where) const
+{
+    // The engine's own words, without the driver's ("Unable to fetch row").
+    QString engine = e.databaseText().trimmed();
+    if (engine.isEmpty())
+        engine = e.text().trimmed();
+    if (!e.nativeErrorCode().isEmpty())
+        engine += QStringLiteral(", código %1").arg(e.nativeErrorCode());
+    return failure(code, writing, where, engine);
+}
+
+void Context::Impl::failed(const QSqlError &e, bool writing, const QString &where)
+{
+    errorCode = codeOf(e);
+    error = failure(e, errorCode, writing, where.isEmpty() ? storeWhere() : where);
 }
 
 QSqlQuery *Context::Impl::statement(const QString &sql)
@@ -82,8 +180,7 @@ QSqlQuery *Context::Impl::statement(const QString &sql)
         // read at a time per connection; whole results (a chunk at most) are safer.
         q.setForwardOnly(!address.isServer());
         if (!q.prepare(sql)) {
-            codeOf(q.lastError());
-            error = textOf(q.lastError());
+            failed(q.lastError(), false);
             return nullptr;
         }
         it = statements.insert(sql, q);
@@ -112,8 +209,11 @@ sqlite3_stmt *Context::Impl::rawStatement(const QString &sql)
     sqlite3_stmt *st = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(h, text.constData(), int(text.size()), &st, nullptr) != SQLITE_OK) {
-        error = QString::fromUtf8(sqlite3_errmsg(h));
         errorCode = codeOfResult(sqlite3_errcode(h));
+        error = failure(errorCode, false, storeWhere(),
+                        QStringLiteral("%1, código %2")
+                            .arg(QString::fromUtf8(sqlite3_errmsg(h)))
+                            .arg(sqlite3_extended_errcode(h)));
         sqlite3_finalize(st);
         return nullptr;
     }
@@ -129,13 +229,11 @@ void Context::Impl::clearStatements()
     rawStatements.clear();
 }
 
-bool Context::Impl::exec(const QString &sql)
+bool Context::Impl::exec(const QString &sql, const QString &where)
 {
     QSqlQuery q(db);
     if (!q.exec(sql)) {
-        codeOf(q.lastError());
-        error = textOf(q.lastError());
-        errorCode = codeOf(q.lastError());
+        failed(q.lastError(), true, where);
         return false;
     }
     return true;
@@ -154,15 +252,12 @@ bool Context::Impl::beginImmediate()
     return dialect->beginWrite(*this);
 }
 
-bool Context::Impl::commit()
+bool Context::Impl::commit(const QString &where)
 {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("COMMIT")))
         return true;
-    error = textOf(q.lastError());
-    errorCode = codeOf(q.lastError());
-    if (errorCode == FileIsLocked)
-        error = busyStoreText(address.isServer() ? address.display() : dataDir);
+    failed(q.lastError(), true, where);
     q = QSqlQuery();
     rollback();
     return false;

@@ -60,7 +60,9 @@ class Context {
     // Opens the connection (and the layout files) if not open yet; 0 or an error code.
     [[nodiscard]] int open();
     QString lastError() const;
-    // The error code of the last failed begin or commit of a batch (0 after success).
+    // The error code of the last failed step (a begin or commit of a batch, a statement;
+    // 0 after a batch has begun).  lastError() says it in the user's words, naming the
+    // file or the store (see storeFailureMessage() in errors.h).
     int lastErrorCode() const;
 
     // Attaches a file by base name; returns its schema name or an empty string (error set).

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+class QSqlError;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -48,19 +49,36 @@ struct Context::Impl {
     // Finalizes every prepared statement (before the connection closes).
     void clearStatements();
     QHash<QString, sqlite3_stmt *> rawStatements;
-    bool exec(const QString &sql);
+    // Runs sql; false with error and errorCode set (the failure of a write to
+    // `where`, the whole store when empty).
+    bool exec(const QString &sql, const QString &where = {});
     // Starts a write transaction holding the store's write lock (the dialect's
     // beginWrite()), waiting at most the lock timeout; false with error and
     // errorCode set (FileIsLocked after the timeout).
     bool beginImmediate();
     // Commits; on failure rolls back what SQLite has not rolled back itself and
     // keeps the commit's own error.
-    bool commit();
+    bool commit(const QString &where = {});
     // Rolls back, if a transaction is still open; the error set stays as it is.
     void rollback();
     // Maps a Qt SQL error to a file-layer code (and notes a lost connection).
     int codeOf(const QSqlError &e);
     void closeConnection();
+
+    // What a failed step means, in the user's words ("No se pudo grabar en el archivo
+    // /d/DVListComponentes.sqlite: el disco está lleno: no queda lugar para grabar"):
+    // `where` names what failed, `writing` says whether the step wrote.  The engine's
+    // own text goes to the trace (DORVEL_TRACE=1), and into the sentence, in
+    // parentheses, only where no words of ours say what happened.
+    QString failure(int code, bool writing, const QString &where, const QString &engineText) const;
+    QString failure(const QSqlError &e, int code, bool writing, const QString &where) const;
+    // Sets errorCode and error for a failed step (on `where`, the whole store when empty).
+    void failed(const QSqlError &e, bool writing, const QString &where = {});
+    // What failed, for failure(): the store as a whole ("el almacén de listados en
+    // /d"), for a step that is no one file's (a commit), or one file by its base name
+    // ("el archivo /d/DVListComponentes.sqlite").
+    QString storeWhere() const;
+    QString fileWhere(const QString &baseName) const;
 };
 
 // How long a writer waits for another to let go of the store, in milliseconds.
@@ -71,8 +89,5 @@ QString busyStoreText(const QString &dataDir);
 
 // Maps an SQLite result code to a file-layer code.
 int codeOfResult(int rc);
-// The text of a Qt SQL error for a message: the driver's own, but a full disk is
-// said in words of this program.
-QString textOf(const class QSqlError &e);
 
 } // namespace dorvel::platform::files

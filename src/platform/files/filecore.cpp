@@ -162,9 +162,22 @@ int FileCore::fail(int code, const QString &text, bool show)
 {
     m_errorCode = code;
     m_errorText = text;
+    // A failure of the store is told with what the user can do about it.
     if (show)
-        ErrorManager::instance().message(text);
+        ErrorManager::instance().message(remedyOf(code).isEmpty() ? text
+                                                                  : storeFailureMessage({}, {}, code, text));
     return code;
+}
+
+QString FileCore::failure(const QSqlError &e, int code, bool writing) const
+{
+    return m_ctx.impl().failure(e, code, writing, m_ctx.impl().fileWhere(m_def.baseName));
+}
+
+int FileCore::contextCode(int otherwise) const
+{
+    const int code = m_ctx.impl().errorCode;
+    return code != NoError ? code : otherwise;
 }
 
 int FileCore::open()
@@ -181,23 +194,20 @@ int FileCore::open()
     const bool busy = m_ctx.impl().errorCode == FileIsLocked;
     if (schema.isEmpty() && (rc == FileIsLocked || busy))
         return fail(FileIsLocked, m_ctx.lastError(), true);
+    // The context's text names the file and says what failed (a disk that failed is
+    // not a file that is no data file).
     if (schema.isEmpty()) {
         m_openFailed = true;
-        const int code = rc != NoError ? rc : (m_def.createWhenMissing ? InvalidFile : FileNotFound);
-        return fail(code,
-                    QStringLiteral("Error (%1) al abrir el archivo %2: %3")
-                        .arg(errorDescription(code), m_def.messageName, m_ctx.lastError()),
-                    true);
+        const int code =
+            rc != NoError ? rc : contextCode(m_def.createWhenMissing ? InvalidFile : FileNotFound);
+        return fail(code, m_ctx.lastError(), true);
     }
     m_schema = schema;
     if (!createSchema()) {
         if (m_ctx.impl().errorCode == FileIsLocked)
             return fail(FileIsLocked, m_ctx.lastError(), true);
         m_openFailed = true;
-        return fail(InvalidFile,
-                    QStringLiteral("Error (%1) al abrir el archivo %2: %3")
-                        .arg(errorDescription(InvalidFile), m_def.messageName, m_ctx.lastError()),
-                    true);
+        return fail(contextCode(InvalidFile), m_ctx.lastError(), true);
     }
     m_open = true;
     return ok();
@@ -220,11 +230,13 @@ bool FileCore::createSchema()
     if (exists > 0)
         return true;
     if (!m_def.createWhenMissing || !d.dialect->createsOnOpen(d)) {
-        d.error = m_ctx.isServer() && m_def.createWhenMissing
-                      ? QStringLiteral("la base de datos no tiene la tabla %1 (el esquema se crea con: "
-                                       "dorvel store create %2)")
-                            .arg(m_def.table, d.address.url())
-                      : QStringLiteral("el archivo no contiene la tabla %1").arg(m_def.table);
+        d.error =
+            m_ctx.isServer() && m_def.createWhenMissing
+                ? QStringLiteral("la base de datos no tiene la tabla %1 (el esquema se crea con: "
+                                 "dorvel store create %2)")
+                      .arg(m_def.table, d.address.url())
+                : QStringLiteral("%1 no contiene la tabla %2").arg(d.fileWhere(m_def.baseName), m_def.table);
+        d.errorCode = InvalidFile;
         return false;
     }
     QStringList conditions;
@@ -234,14 +246,15 @@ bool FileCore::createSchema()
     const bool own = !m_ctx.inBatch();
     if (own && !d.beginImmediate())
         return false;
+    const QString where = d.fileWhere(m_def.baseName);
     for (const QString &s : ddl) {
-        if (!d.exec(s)) {
+        if (!d.exec(s, where)) {
             if (own)
                 d.rollback();
             return false;
         }
     }
-    return !own || d.commit();
+    return !own || d.commit(where);
 }
 
 QString FileCore::keyColumns(int key, bool descending) const
@@ -288,11 +301,13 @@ int FileCore::fetch(int key, Values &buffer)
                                  keyCondition(key), keyColumns(key, false));
     QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q)
-        return fail(FileSystemError, m_ctx.lastError(), true);
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
     for (const QString &c : k.fields)
         q->addBindValue(bindable(m_def.fields[m_def.fieldIndex(c)], buffer[m_def.fieldIndex(c)]));
-    if (!q->exec())
-        return fail(codeOf(q->lastError()), textOf(q->lastError()), true);
+    if (!q->exec()) {
+        const int code = codeOf(q->lastError());
+        return fail(code, failure(q->lastError(), code, false), true);
+    }
     if (!q->next()) {
         q->finish();
         return fail(RecordNotFound, errorDescription(RecordNotFound), false);
@@ -355,11 +370,13 @@ int FileCore::readChunk(bool forward)
                             .arg(kChunk);
     QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q)
-        return fail(FileSystemError, m_ctx.lastError(), true);
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
     for (const QVariant &v : binds)
         q->addBindValue(v);
-    if (!q->exec())
-        return fail(codeOf(q->lastError()), textOf(q->lastError()), true);
+    if (!q->exec()) {
+        const int code = codeOf(q->lastError());
+        return fail(code, failure(q->lastError(), code, false), true);
+    }
     c.rows.clear();
     c.pos = 0;
     c.forward = forward;
@@ -374,10 +391,8 @@ int FileCore::readChunk(bool forward)
         const QSqlError e = q->lastError();
         q->finish();
         c.rows.clear();
-        return fail(codeOf(e),
-                    QStringLiteral("Error (%1) al leer %2: %3")
-                        .arg(errorDescription(codeOf(e)), m_def.messageName, textOf(e)),
-                    true);
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
     }
     q->finish();
     c.exhausted = c.rows.size() < kChunk;
@@ -439,7 +454,7 @@ bool FileCore::endWrite(bool own, bool success)
         m_ctx.impl().rollback();
         return false;
     }
-    return m_ctx.impl().commit();
+    return m_ctx.impl().commit(m_ctx.impl().fileWhere(m_def.baseName));
 }
 
 int FileCore::assignAutoNumbers(Values &buffer)
@@ -465,18 +480,20 @@ int FileCore::assignAutoNumbers(Values &buffer)
                 .arg(quoted(k.autoNumber), qualifiedTable(), conds.join(QStringLiteral(" AND ")));
         QSqlQuery *q = m_ctx.impl().statement(sql);
         if (!q)
-            return FileSystemError;
+            return contextCode(FileSystemError);
         for (const QVariant &v : binds)
             q->addBindValue(v);
         if (!q->exec() || !q->next()) {
-            m_ctx.impl().error = textOf(q->lastError());
-            return codeOf(q->lastError());
+            const int code = codeOf(q->lastError());
+            m_ctx.impl().error = failure(q->lastError(), code, false);
+            return code;
         }
         const qint64 next = q->value(0).toLongLong() + 1;
         q->finish();
         // The numbers are LONGs: past the largest one there is none left to give.
         if (next > std::numeric_limits<int32_t>::max()) {
-            m_ctx.impl().error = QStringLiteral("no quedan números para %1").arg(k.autoNumber);
+            m_ctx.impl().error = QStringLiteral("No quedan números para %1 en %2")
+                                     .arg(k.autoNumber, m_ctx.impl().fileWhere(m_def.baseName));
             return FileSystemError;
         }
         buffer[idx] = next;
@@ -539,9 +556,9 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
         } else {
             // Coded and worded as the generic path codes and words it.
             const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
-                              QSqlError::ConnectionError, QString::number(rc));
+                              QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(h)));
             code = codeOf(e);
-            errText = textOf(e);
+            errText = failure(e, code, true);
         }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
@@ -562,7 +579,7 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
             code = DuplicateKey;
     } else {
         code = codeOf(q->lastError());
-        errText = textOf(q->lastError());
+        errText = failure(q->lastError(), code, true);
     }
     q->finish();
     return true;
@@ -592,33 +609,24 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool own = false;
         if (!beginWrite(own))
-            return fail(FileIsLocked,
-                        QStringLiteral("Error (%1) al agregar un registro en %2: %3")
-                            .arg(errorDescription(FileIsLocked), m_def.messageName, m_ctx.lastError()),
-                        showError);
+            return fail(contextCode(FileIsLocked), m_ctx.lastError(), showError);
         Values row = buffer;
         for (int idx : autoFields)
             row[idx] = 0;
         if (const int rc = number ? assignAutoNumbers(row) : NoError) {
             endWrite(own, false);
-            return fail(rc,
-                        QStringLiteral("Error (%1) al numerar un registro en %2")
-                            .arg(errorDescription(rc), m_def.messageName),
-                        showError);
+            return fail(rc, m_ctx.lastError(), showError);
         }
         int code = NoError;
         QString errText;
         QVariant address;
         if (!execInsert(sql, row, address, code, errText)) {
             endWrite(own, false);
-            return fail(FileSystemError, m_ctx.lastError(), showError);
+            return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         }
         if (code == NoError) {
             if (!endWrite(own, true))
-                return fail(
-                    FileSystemError,
-                    QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
-                    showError);
+                return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
             m_address = address;
             buffer = row;
             rememberIdentity(row);
@@ -641,10 +649,7 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
                         QStringLiteral("Clave duplicada en %1: ya existe un registro con la clave %2")
                             .arg(m_def.messageName, dupKey.isEmpty() ? QStringLiteral("única") : dupKey),
                         showError);
-        return fail(code,
-                    QStringLiteral("Error (%1) al agregar un registro en %2: %3")
-                        .arg(errorDescription(code), m_def.messageName, errText),
-                    showError);
+        return fail(code, errText, showError);
     }
     return fail(DuplicateKey,
                 QStringLiteral("No se pudo numerar el registro nuevo de %1: otro usuario tomó el número")
@@ -666,10 +671,7 @@ int FileCore::update(const Values &buffer, bool showError)
         sets << quoted(f.name) + QStringLiteral(" = ?");
     bool own = false;
     if (!beginWrite(own))
-        return fail(FileIsLocked,
-                    QStringLiteral("Error (%1) al modificar %2")
-                        .arg(errorDescription(FileIsLocked), m_def.messageName),
-                    showError);
+        return fail(contextCode(FileIsLocked), m_ctx.lastError(), showError);
     // By address and primary key; where an address moves on update (a server), a row
     // that another desktop rewrote since is found again by its primary key alone.
     const int tries = dl.addressMoves() && identityIsUnique() ? 2 : 1;
@@ -684,7 +686,7 @@ int FileCore::update(const Values &buffer, bool showError)
                 .arg(qualifiedTable(), sets.join(QLatin1Char(',')), where, dl.updateTail()));
         if (!q) {
             endWrite(own, false);
-            return fail(FileSystemError, m_ctx.lastError(), showError);
+            return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         }
         for (int i = 0; i < m_def.fields.size(); ++i)
             q->addBindValue(bindable(m_def.fields[i], buffer[i]));
@@ -700,8 +702,7 @@ int FileCore::update(const Values &buffer, bool showError)
             return fail(code,
                         code == DuplicateKey
                             ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
-                            : QStringLiteral("Error (%1) al modificar %2: %3")
-                                  .arg(errorDescription(code), m_def.messageName, textOf(err)),
+                            : failure(err, code, true),
                         showError);
         }
         if (dl.addressMoves()) {
@@ -714,9 +715,7 @@ int FileCore::update(const Values &buffer, bool showError)
         q->finish();
     }
     if (!endWrite(own, true))
-        return fail(FileSystemError,
-                    QStringLiteral("Error al grabar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
-                    showError);
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
     if (!changed)
         return fail(RecordNotAvailable,
                     QStringLiteral("El registro de %1 ya no existe").arg(m_def.messageName), showError);
@@ -736,10 +735,7 @@ int FileCore::remove(bool showError)
     const Dialect &dl = *m_ctx.impl().dialect;
     bool own = false;
     if (!beginWrite(own))
-        return fail(FileIsLocked,
-                    QStringLiteral("Error (%1) al borrar en %2")
-                        .arg(errorDescription(FileIsLocked), m_def.messageName),
-                    showError);
+        return fail(contextCode(FileIsLocked), m_ctx.lastError(), showError);
     const int tries = dl.addressMoves() && identityIsUnique() ? 2 : 1;
     bool removed = false;
     for (int t = 0; t < tries && !removed; ++t) {
@@ -750,7 +746,7 @@ int FileCore::remove(bool showError)
             m_ctx.impl().statement(QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable(), where));
         if (!q) {
             endWrite(own, false);
-            return fail(FileSystemError, m_ctx.lastError(), showError);
+            return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         }
         if (t == 0)
             q->addBindValue(m_address);
@@ -761,15 +757,12 @@ int FileCore::remove(bool showError)
         q->finish();
         if (!done) {
             endWrite(own, false);
-            return fail(codeOf(err),
-                        QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)),
-                        showError);
+            const int code = codeOf(err);
+            return fail(code, failure(err, code, true), showError);
         }
     }
     if (!endWrite(own, true))
-        return fail(FileSystemError,
-                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, m_ctx.lastError()),
-                    showError);
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
     m_address = QVariant();
     m_identity.clear();
     if (!removed)
@@ -820,15 +813,16 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
     QSqlQuery *q = m_ctx.impl().statement(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable(), equals(field)));
     if (!q)
-        return fail(FileSystemError, m_ctx.lastError(), false);
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), false);
     q->addBindValue(bindable(m_def.fields[m_def.fieldIndex(field)], value));
     const bool done = q->exec();
     const QSqlError err = q->lastError();
     q->finish();
     m_cursor->invalidate();
-    if (!done)
-        return fail(codeOf(err),
-                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, textOf(err)), false);
+    if (!done) {
+        const int code = codeOf(err);
+        return fail(code, failure(err, code, true), false);
+    }
     return ok();
 }
 
@@ -838,15 +832,16 @@ int FileCore::removeAll()
         return rc;
     QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("DELETE FROM %1").arg(qualifiedTable()));
     if (!q)
-        return fail(FileSystemError, m_ctx.lastError(), false);
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), false);
     const bool done = q->exec();
     const QSqlError err = q->lastError();
     q->finish();
     m_cursor->invalidate();
     m_address = QVariant();
-    if (!done)
-        return fail(codeOf(err),
-                    QStringLiteral("Error al borrar en %1: %2").arg(m_def.messageName, err.text()), false);
+    if (!done) {
+        const int code = codeOf(err);
+        return fail(code, failure(err, code, true), false);
+    }
     return ok();
 }
 
@@ -865,13 +860,13 @@ int FileCore::scan(const std::function<bool(const Values &)> &row)
     for (;;) {
         QSqlQuery *q = m_ctx.impl().statement(last.isEmpty() ? first : after);
         if (!q)
-            return fail(FileSystemError, m_ctx.lastError(), false);
+            return fail(contextCode(FileSystemError), m_ctx.lastError(), false);
         for (const QVariant &v : last)
             q->addBindValue(v);
-        if (!q->exec())
-            return fail(codeOf(q->lastError()),
-                        QStringLiteral("Error al leer %1: %2").arg(m_def.messageName, q->lastError().text()),
-                        false);
+        if (!q->exec()) {
+            const int code = codeOf(q->lastError());
+            return fail(code, failure(q->lastError(), code, false), false);
+        }
         QList<std::pair<QVariant, Values>> rows;
         while (q->next()) {
             QVariant address;
@@ -881,9 +876,10 @@ int FileCore::scan(const std::function<bool(const Values &)> &row)
         }
         const QSqlError err = q->lastError();
         q->finish();
-        if (err.isValid())
-            return fail(codeOf(err),
-                        QStringLiteral("Error al leer %1: %2").arg(m_def.messageName, err.text()), false);
+        if (err.isValid()) {
+            const int code = codeOf(err);
+            return fail(code, failure(err, code, false), false);
+        }
         for (const auto &[address, v] : rows)
             if (!row(v))
                 return ok();

@@ -75,6 +75,10 @@ class FileCore {
   private:
     struct Cursor;
     int fail(int code, const QString &text, bool show);
+    // The text of a failed step on this file, in the user's words.
+    QString failure(const QSqlError &e, int code, bool writing) const;
+    // The code the context set for its last failed step, or `otherwise`.
+    int contextCode(int otherwise) const;
     int ok();
     int readChunk(bool forward);
     int step(bool forward, Values &buffer);

@@ -8,32 +8,35 @@ namespace dorvel::platform::files {
 
 int Relation::open()
 {
-    if (const int rc = m_parent.open())
+    // The file that failed has told it; its text is kept for the caller.
+    if (const int rc = m_parent.open()) {
+        m_errorText = m_parent.errorText();
         return m_errorCode = rc;
+    }
     for (const Child &c : m_children)
-        if (const int rc = c.file->open())
+        if (const int rc = c.file->open()) {
+            m_errorText = c.file->errorText();
             return m_errorCode = rc;
+        }
     return m_errorCode = NoError;
 }
 
 int Relation::deleteCascade(const Values &parentBuffer, bool showError)
 {
-    if (const int rc = open()) {
-        m_errorText = m_parent.errorText();
+    if (const int rc = open())
         return rc;
-    }
     Context &ctx = m_parent.context();
     auto failWith = [&](int code, const QString &text) {
         m_errorCode = code;
         m_errorText = text;
         if (showError)
-            ErrorManager::instance().message(text);
+            ErrorManager::instance().message(
+                remedyOf(code).isEmpty() ? text : storeFailureMessage({}, {}, code, text));
         return code;
     };
     if (!ctx.beginBatch())
-        return failWith(FileIsLocked, QStringLiteral("Error (%1) al borrar en %2: %3")
-                                          .arg(errorDescription(FileIsLocked),
-                                               m_parent.definition().messageName, ctx.lastError()));
+        return failWith(ctx.lastErrorCode() != NoError ? ctx.lastErrorCode() : int(FileIsLocked),
+                        ctx.lastError());
     for (const Child &c : m_children) {
         const int idx = m_parent.definition().fieldIndex(c.parentField);
         if (const int rc = c.file->removeWhere(c.childField, parentBuffer.value(idx))) {
@@ -48,8 +51,8 @@ int Relation::deleteCascade(const Values &parentBuffer, bool showError)
         return failWith(rc, text);
     }
     if (!ctx.commitBatch())
-        return failWith(FileSystemError, QStringLiteral("Error al borrar en %1: %2")
-                                             .arg(m_parent.definition().messageName, ctx.lastError()));
+        return failWith(ctx.lastErrorCode() != NoError ? ctx.lastErrorCode() : int(FileSystemError),
+                        ctx.lastError());
     m_errorCode = NoError;
     m_errorText.clear();
     return NoError;

@@ -75,14 +75,17 @@ int SqliteDialect::connect(Context::Impl &d)
     d.db.setDatabaseName(main);
     d.db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockTimeoutMs));
     if (!d.db.open()) {
-        d.error = QStringLiteral("No se puede abrir %1: %2").arg(main, d.db.lastError().text());
-        return codeOf(d.db.lastError()) == FileSystemError ? AccessDenied : codeOf(d.db.lastError());
+        const int code = codeOf(d.db.lastError());
+        d.errorCode = code == FileSystemError ? AccessDenied : code;
+        d.error =
+            d.failure(d.db.lastError(), d.errorCode, false, d.fileWhere(QStringLiteral("DVListNombres")));
+        return d.errorCode;
     }
     // A file that is not a database only shows itself on first read.
     QSqlQuery probe(d.db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM main.sqlite_master"))) {
-        d.error = QStringLiteral("%1: %2").arg(main, probe.lastError().text());
-        const int code = codeOf(probe.lastError());
+        d.failed(probe.lastError(), false, d.fileWhere(QStringLiteral("DVListNombres")));
+        const int code = d.errorCode;
         probe = QSqlQuery();
         d.db.close();
         return code;
@@ -95,7 +98,7 @@ int SqliteDialect::connect(Context::Impl &d)
     for (const QString &base : {QStringLiteral("DVListSectores"), QStringLiteral("DVListComponentes")}) {
         if (attach(d, base, true).isEmpty()) {
             const QString err = d.error;
-            const int code = d.errorCode == FileIsLocked ? FileIsLocked : InvalidFile;
+            const int code = d.errorCode != NoError ? d.errorCode : InvalidFile;
             d.clearStatements();
             d.db.close();
             d.opened = false;
@@ -116,10 +119,12 @@ QString SqliteDialect::attach(Context::Impl &d, const QString &baseName, bool cr
     const QString path = pathOf(d, baseName);
     if (!create && !QFileInfo::exists(path)) {
         d.error = QStringLiteral("El archivo %1 no existe").arg(path);
+        d.errorCode = FileNotFound;
         return {};
     }
     if (d.batchDepth > 0) {
         d.error = QStringLiteral("No se puede abrir %1 dentro de una transacción").arg(path);
+        d.errorCode = FileSystemError;
         return {};
     }
     d.errorCode = NoError;
@@ -127,14 +132,12 @@ QString SqliteDialect::attach(Context::Impl &d, const QString &baseName, bool cr
     q.prepare(QStringLiteral("ATTACH DATABASE ? AS \"%1\"").arg(baseName));
     q.addBindValue(path);
     if (!q.exec()) {
-        d.error = QStringLiteral("No se puede abrir %1: %2").arg(path, q.lastError().text());
+        d.failed(q.lastError(), false, d.fileWhere(baseName));
         return {};
     }
     QSqlQuery probe(d.db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(baseName))) {
-        d.errorCode = codeOf(probe.lastError());
-        d.error = d.errorCode == FileIsLocked ? busyStoreText(d.dataDir)
-                                              : QStringLiteral("%1: %2").arg(path, probe.lastError().text());
+        d.failed(probe.lastError(), false, d.fileWhere(baseName));
         probe = QSqlQuery();
         QSqlQuery detach(d.db);
         detach.exec(QStringLiteral("DETACH DATABASE \"%1\"").arg(baseName));
@@ -157,8 +160,8 @@ int SqliteDialect::tableExists(Context::Impl &d, const QString &schema, const QS
     q.addBindValue(table);
     d.errorCode = NoError;
     if (!q.exec() || !q.next()) {
-        d.errorCode = codeOf(q.lastError());
-        d.error = d.errorCode == FileIsLocked ? busyStoreText(d.dataDir) : textOf(q.lastError());
+        d.failed(q.lastError(), false,
+                 d.fileWhere(schema == QLatin1String("main") ? QStringLiteral("DVListNombres") : schema));
         return -1;
     }
     const bool exists = q.value(0).toInt() > 0;
@@ -190,8 +193,7 @@ bool SqliteDialect::beginWrite(Context::Impl &d)
         }
         const int code = codeOf(q.lastError());
         if (code != FileIsLocked) {
-            d.error = textOf(q.lastError());
-            d.errorCode = code;
+            d.failed(q.lastError(), true);
             break;
         }
         if (clock.elapsed() >= LockTimeoutMs) {

@@ -88,7 +88,13 @@ TEST(FileLayer, MissingDataFolderAndCorruptFileGiveClearErrors)
     {
         Context ctx(dir.path());
         store::Dictionary dic(ctx);
-        EXPECT_NE(dic.DVLISTCOMPONENTES.open(), NoError);
+        EXPECT_EQ(dic.DVLISTCOMPONENTES.open(), InvalidFile);
+        // Said as what it is, with the file and what to do.
+        EXPECT_TRUE(errors.messages.value(0).contains(
+            QString::fromUtf8("DVListComponentes.sqlite no es un archivo de datos válido")))
+            << errors.messages.value(0).toStdString();
+        EXPECT_TRUE(errors.messages.value(0).contains("copia de seguridad"))
+            << errors.messages.value(0).toStdString();
         dic.DVLISTNOMBRES.clear();
         dic.DVLINO.NOMBRELISTADO = "X";
         EXPECT_NE(dic.DVLISTNOMBRES.tryInsert(), NoError);
@@ -135,8 +141,10 @@ TEST(FileLayer, DamageFoundPartWayThroughAScanIsAnErrorNotTheEnd)
     while ((rc = dic.DVLISTCOMPONENTES.next()) == NoError)
         ++rows;
     EXPECT_LT(rows, 400);
-    EXPECT_NE(rc, RecordNotAvailable) << "after " << rows << " rows";
-    EXPECT_FALSE(errors.messages.isEmpty());
+    EXPECT_EQ(rc, InvalidFile) << "after " << rows << " rows";
+    ASSERT_EQ(errors.messages.size(), 1) << errors.messages.join("\n").toStdString();
+    EXPECT_TRUE(errors.messages[0].contains(QString::fromUtf8("no es un archivo de datos válido")))
+        << errors.messages[0].toStdString();
 }
 
 TEST(FileLayer, AFileLeftInWalModeIsPutBackToTheCommonJournal)
