@@ -3,6 +3,7 @@
 #include "designer/exportodiseno.h"
 #include "designer/listadosupd.h"
 #include "designer/vistaprevia.h"
+#include "platform/files/errors.h"
 #include "platform/screen/description.h"
 #include "platform/screen/dialogs.h"
 #include "platform/storechanges.h"
@@ -171,13 +172,27 @@ void LISTADOSABM::borrar()
                 QStringLiteral("Listados"), MessageIcon::Warning, Ok, m_window.get());
             return;
         }
+        // A fault is told once, here; what the file layer tells of it on the way is held.
+        platform::HeldMessages retenidos;
         dic.DVLISTNOMBRES.clear();
         dic.DVLINO.NOMBRELISTADO = nombre;
-        if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) == 0) {
-            dic.deleteReport(true);
-            platform::announceStoreChanged(m_aviso);
-        } else {
-            platform::ErrorManager::instance().message(dic.DVLISTNOMBRES.errorText());
+        int codigo = dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
+        QString fallo = dic.DVLISTNOMBRES.errorText();
+        if (codigo == 0) {
+            codigo = dic.deleteReport(false);
+            fallo = dic.RELDVLISTNOMBRES.errorText();
+            if (codigo == 0)
+                platform::announceStoreChanged(m_aviso);
+        }
+        if (codigo == platform::files::RecordNotFound) {
+            retenidos.told();
+            platform::ErrorManager::instance().message(
+                QStringLiteral("El listado %1 ya no está en el almacén.").arg(nombre));
+        } else if (codigo != 0) {
+            retenidos.told();
+            platform::ErrorManager::instance().message(platform::files::storeFailureMessage(
+                QStringLiteral("No se borró el listado %1").arg(nombre),
+                QStringLiteral("El listado sigue entero en el almacén"), codigo, fallo));
         }
     }
     refresco();

@@ -7,6 +7,7 @@
 #include "designer/reportewindow.h"
 #include "designer/vistaprevia.h"
 #include "platform/debugout.h"
+#include "platform/files/errors.h"
 #include "platform/report/units.h"
 #include "platform/screen/cursors.h"
 #include "platform/screen/dialogs.h"
@@ -575,21 +576,28 @@ bool LISTADOSUPD::aceptar()
     w.update();
     auto &DVLICO = dic.DVLICO;
     auto &DVLISE = dic.DVLISE;
+    // A fault is told once, below; what the file layer tells of it on the way is held.
+    platform::HeldMessages retenidos;
     platform::files::Batch lote(dic.context());
     QString fallo;
-    if (!lote.isOpen())
+    int codigo = 0;
+    if (!lote.isOpen()) {
         fallo = dic.context().lastError();
+        codigo = dic.context().lastErrorCode();
+    }
     for (int i = 1; fallo.isEmpty() && i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
         dic.DVLISTCOMPONENTES.clear();
         DVLICO.IDLISTADOFINAL = QCONT.IDLISTADOFINAL;
         if (dic.DVLISTCOMPONENTES.fetch(DVLICO.KEY01) != 0) {
             fallo = dic.DVLISTCOMPONENTES.errorText();
+            codigo = dic.DVLISTCOMPONENTES.errorCode();
             break;
         }
         copioEntrada(DVLICO, QCONT, m_largoCargado);
         if (dic.DVLISTCOMPONENTES.tryUpdate() != 0) {
             fallo = dic.DVLISTCOMPONENTES.errorText();
+            codigo = dic.DVLISTCOMPONENTES.errorCode();
             break;
         }
         const Text<1> &k = DVLICO.TIPODATO;
@@ -604,6 +612,7 @@ bool LISTADOSUPD::aceptar()
                                                        : Text<50>(DVLICO.NOMBRESECCION);
         if (dic.DVLISTSECTORES.fetch(DVLISE.KEY02) != 0) {
             fallo = dic.DVLISTSECTORES.errorText();
+            codigo = dic.DVLISTSECTORES.errorCode();
             break;
         }
         DVLISE.ALTO = DVLICO.ALTO;
@@ -612,19 +621,30 @@ bool LISTADOSUPD::aceptar()
         DVLISE.Y = DVLICO.Y;
         if (dic.DVLISTSECTORES.tryUpdate() != 0) {
             fallo = dic.DVLISTSECTORES.errorText();
+            codigo = dic.DVLISTSECTORES.errorCode();
             break;
         }
     }
-    if (fallo.isEmpty())
+    if (fallo.isEmpty()) {
         fallo = borroHuerfanos();
-    if (fallo.isEmpty() && !leoPagina(true))
+        codigo = dic.DVLISTCOMPONENTES.errorCode();
+    }
+    if (fallo.isEmpty() && !leoPagina(true)) {
         fallo = m_pagina.errorText();
-    if (fallo.isEmpty() && !lote.commit())
+        codigo = m_pagina.errorCode();
+    }
+    if (fallo.isEmpty() && !lote.commit()) {
         fallo = dic.context().lastError();
+        codigo = dic.context().lastErrorCode();
+    }
     if (!fallo.isEmpty()) {
         // Nothing has been written; the work stays on screen.
         lote.rollback();
-        platform::ErrorManager::instance().message(fallo);
+        retenidos.told();
+        platform::ErrorManager::instance().message(platform::files::storeFailureMessage(
+            QStringLiteral("No se grabó el diseño del listado %1").arg(m_nombre.clip()),
+            QStringLiteral("El listado quedó en el almacén como estaba y los cambios siguen en pantalla"),
+            codigo, fallo));
         return false;
     }
     m_saved = true;

@@ -14,6 +14,7 @@
 
 #include "import/lineatxa.h"
 #include "import/ocupada_p.h"
+#include "platform/errors.h"
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
 
@@ -47,8 +48,11 @@ bool PROCESOTXA::OPENFILES(const QString &P_ARCHIVO)
     }
     if (m_dic.openLayout() != files::NoError) {
         m_resumen.fin = RESUMEN::ALMACENINUTIL;
-        m_resumen.motivo = QStringLiteral("No se puede abrir el almacén de listados (%1): %2")
-                               .arg(m_dic.context().describe(), m_dic.context().lastError());
+        const int codigo = m_dic.context().lastErrorCode();
+        m_resumen.motivo = files::storeFailureMessage(
+            QStringLiteral("No se pudo abrir el almacén de listados (%1)").arg(m_dic.context().describe()),
+            QStringLiteral("No se grabó nada"),
+            codigo != files::NoError ? codigo : int(files::FileSystemError), m_dic.context().lastError());
         return false;
     }
     LOC.ARCHIVOSABIERTOS = true;
@@ -69,6 +73,9 @@ void PROCESOTXA::CLOSEFILES()
 
 RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
 {
+    // A store that fails is told once, in the run's end message (motivo); the file
+    // layer's own reports of the same fault are held meanwhile.
+    platform::HeldMessages retenidos;
     m_resumen = RESUMEN();
     m_almacenRoto = false;
     LOC = Loc();
@@ -77,6 +84,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     BLANQUEOVARIABLES();
     if (!OPENFILES(P_ARCHIVO)) {
         CLOSEFILES();
+        if (m_resumen.fin == RESUMEN::ALMACENINUTIL)
+            retenidos.told();
         return m_resumen;
     }
     CARGOCOLACOMPONENTESANTERIORES();
@@ -139,6 +148,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     LOC.PORLINEA.clear();
     LOC.PORLISTADO.clear();
     LOC.PENDIENTES.clear();
+    if (m_resumen.fin == RESUMEN::ALMACENINUTIL)
+        retenidos.told();
     return m_resumen;
 }
 
@@ -161,11 +172,14 @@ bool PROCESOTXA::RECHAZADO(int codigo, const QString &texto)
     if (!m_almacenRoto) {
         m_almacenRoto = true;
         m_resumen.fin = RESUMEN::ALMACENINUTIL;
-        // A busy store is said in a sentence of its own.
-        m_resumen.motivo = codigo == files::FileIsLocked
-                               ? texto
-                               : QStringLiteral("No se puede escribir en el almacén de listados (%1): %2")
-                                     .arg(m_dic.context().describe(), texto);
+        // The file layer's text names the file and says what failed; where the run
+        // stopped and what became of the store are the import's.
+        const QString listado = LECTOR.NOMBRELISTADO.clip();
+        m_resumen.motivo = files::storeFailureMessage(
+            listado.isEmpty() ? QStringLiteral("La importación se detuvo")
+                              : QStringLiteral("La importación se detuvo en el listado %1").arg(listado),
+            QStringLiteral("Lo que ya estaba grabado quedó entero y ningún listado quedó a medias"), codigo,
+            texto);
     }
     return false;
 }
@@ -207,7 +221,9 @@ bool PROCESOTXA::CIERROLOTE()
     LOC.VISTO = std::max(LOC.VISTO, LOC.ULTIMOID);
     LOC.ULTIMOID = -1;
     if (!m_dic.context().commitBatch()) {
-        RECHAZADO(files::FileSystemError, m_dic.context().lastError());
+        const int codigo = m_dic.context().lastErrorCode();
+        RECHAZADO(codigo != files::NoError ? codigo : int(files::FileSystemError),
+                  m_dic.context().lastError());
         return false;
     }
     return true;

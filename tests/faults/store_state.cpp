@@ -64,8 +64,11 @@ bool clearMessage(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return false;
-    for (const char *inner :
-         {"cannot rollback", "no transaction is active", "cannot commit", "SQL logic error", "unknown error"})
+    // The database engine's and its driver's own words, and the file layer's old
+    // label for every failure to open.
+    for (const char *inner : {"cannot rollback", "no transaction is active", "cannot commit",
+                              "SQL logic error", "unknown error", "disk I/O error", "database", "Unable to",
+                              "SQLITE_", "is full", "is locked", "no es un archivo de datos válido"})
         if (text.contains(QLatin1String(inner), Qt::CaseInsensitive))
             return false;
     return true;

@@ -18,8 +18,9 @@ int prefixOf(const QStringList &rows, const QStringList &fullRows);
 // joined with "\n" (continuation lines and a split text as real exports have).
 QByteArray exportOf(int reports, int controls);
 
-// Whether a message is one a user can act on: says what failed in Spanish and
-// does not pass on the database engine's inner state.
+// Whether a message is in the user's words: Spanish, without the database engine's
+// text or inner state, and not calling a file that failed to be read or written
+// one that is no data file.
 bool clearMessage(const QString &text);
 
 } // namespace dorvel::test

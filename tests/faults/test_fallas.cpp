@@ -2,19 +2,24 @@
 // point of the import, the designer's save and the report list's delete fails, for
 // every N the operation has.  After each fault the store files pass integrity_check
 // and hold exactly the state before the failed transaction (or after it, when the
-// operation says it succeeded), the user was told, and the same operation run again
-// without a fault succeeds.  Each test prints its figures, with how many faults were
-// told more than once or not in the user's words.
+// operation says it succeeded), the user got exactly one message, in the user's
+// words (what could not be done, what became of the data, what happened and to
+// which file, what to do), and the same operation run again without a fault
+// succeeds.  Each test prints its figures and the messages the user got.
 #include "faultvfs.h"
 #include "operaciones.h"
+#include "platform/errors.h"
 #include "platform/files/context.h"
 #include "store/dictionary.h"
 #include "store_state.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -35,8 +40,8 @@ struct Figures {
 
 using Operation = std::function<Outcome(const QString &dir, const std::function<void()> &arm)>;
 // Checks the state after one fault; `context` names the fault for failures.
-using Expect = std::function<void(const QStringList &before, const QStringList &after, const Outcome &o,
-                                  const std::string &context)>;
+using Expect = std::function<void(const QString &dir, const QStringList &before, const QStringList &after,
+                                  const Outcome &o, const std::string &context)>;
 
 Figures everyPoint(Fault kind, const std::function<void(const QString &)> &prepare, const Operation &run,
                    const Expect &expect)
@@ -58,7 +63,7 @@ Figures everyPoint(Fault kind, const std::function<void(const QString &)> &prepa
         if (!leftJournals(dir.path()).isEmpty())
             ++f.journals;
         EXPECT_EQ(storeIntegrity(dir.path()), QString()) << context;
-        expect(before, storeRows(dir.path()), o, context);
+        expect(dir.path(), before, storeRows(dir.path()), o, context);
         if (o.ok) {
             ++f.absorbed;
         } else {
@@ -92,31 +97,87 @@ void print(const char *operation, Fault kind, const Figures &f)
         std::cout << "[figures]   " << times << " x " << text.toStdString() << '\n';
 }
 
-// The user is told.  Whether once and clearly is counted for the figures: the file
-// layer and the tools above it still tell some faults twice, and in the database
-// engine's own words; print() shows them.
-void toldTheUser(const Outcome &o, const std::string &context)
+// What the one message of a failed run says, beside the operation's own words:
+// which kinds of fault it is told as (a lock that fails stops a read or a write).
+struct Case {
+    const char *operation; // "import", "designer save", "report delete"
+    Fault kind;
+    const char *happened; // what happened, in the user's words (a pattern)
+};
+
+void PrintTo(const Case &c, std::ostream *os)
 {
-    EXPECT_GE(o.messages.size(), 1) << context << ": a failure nobody was told of";
+    *os << c.operation << ", " << faultName(c.kind) << " faults";
 }
 
-// A store holds either what it held before the operation (which then told the user)
-// or all that the operation writes (which then said nothing).  With readsAfter, the
-// operation reads the store again once its write is done (the list shows the reports
-// left), and a fault there may be told although the write is whole.
-Expect beforeOrAfter(const QStringList &whole, bool readsAfter = false)
+// An operation's own words: what could not be done and what became of the data.
+struct Words {
+    const char *doing;
+    const char *kept;
+};
+
+Words wordsOf(const std::string &operation)
 {
-    return [whole, readsAfter](const QStringList &before, const QStringList &after, const Outcome &o,
-                               const std::string &context) {
+    if (operation == "import")
+        return {
+            "^(La importación se detuvo|No se pudo abrir el almacén de listados)",
+            "(Lo que ya estaba grabado quedó entero y ningún listado quedó a medias|No se grabó nada)\\."};
+    if (operation == "designer save")
+        return {"^No se grabó el diseño del listado LClientes\\.",
+                "El listado quedó en el almacén como estaba y los cambios siguen en pantalla\\."};
+    return {"^No se borró el listado LClientes\\.", "El listado sigue entero en el almacén\\."};
+}
+
+void expectMatch(const QString &text, const QString &pattern, const std::string &context, const char *what)
+{
+    EXPECT_TRUE(QRegularExpression(pattern).match(text).hasMatch())
+        << context << ": the message does not say " << what << ": " << text.toStdString();
+}
+
+// The user got exactly one message, and it is the clear one: in the user's words,
+// it says what could not be done (doing), what became of the data (kept), what
+// happened (happened) to which file of dir, and what the user can do.
+void toldOnceAndClearly(const Outcome &o, const QString &dir, const std::string &context,
+                        const QString &doing, const QString &kept, const QString &happened)
+{
+    ASSERT_EQ(o.messages.size(), 1) << context << ": told " << o.messages.size() << " times:\n"
+                                    << o.messages.join(u'\n').toStdString();
+    const QString &m = o.messages.first();
+    EXPECT_TRUE(clearMessage(m)) << context << ": not in the user's words: " << m.toStdString();
+    if (!doing.isEmpty())
+        expectMatch(m, doing, context, "what could not be done");
+    if (!kept.isEmpty())
+        expectMatch(m, kept, context, "what became of the data");
+    expectMatch(m, happened, context, "what happened");
+    EXPECT_TRUE(m.contains(QDir::toNativeSeparators(dir)))
+        << context << ": names no file: " << m.toStdString();
+    EXPECT_TRUE(m.contains(QLatin1String("vuelva a intentarlo"), Qt::CaseInsensitive))
+        << context << ": says nothing the user can do: " << m.toStdString();
+}
+
+// A store holds either what it held before the operation (which then told the user
+// once and clearly) or all that the operation writes (which then said nothing).
+// With readsAfter, the operation reads the store again once its write is done (the
+// list shows the reports left), and a fault there is told, once, as a failed read.
+Expect beforeOrAfter(const Case &c, const QStringList &whole, bool readsAfter = false)
+{
+    return [c, whole, readsAfter](const QString &dir, const QStringList &before, const QStringList &after,
+                                  const Outcome &o, const std::string &context) {
+        const Words w = wordsOf(c.operation);
         if (after == whole && (o.ok || readsAfter)) {
             if (!o.ok)
-                toldTheUser(o, context); // of the fault in the read after the write
+                toldOnceAndClearly(
+                    o, dir, context, {}, {},
+                    QStringLiteral("^No se pudo leer el archivo .*: el disco falló al leer\\."));
+            else
+                EXPECT_EQ(o.messages, QStringList()) << context;
         } else if (o.ok) {
             ADD_FAILURE() << context << ": succeeded but the store does not hold the result";
         } else {
             EXPECT_EQ(after, before) << context << ": failed but the store changed; told: "
                                      << o.messages.join(u'\n').toStdString();
-            toldTheUser(o, context);
+            toldOnceAndClearly(o, dir, context, QString::fromUtf8(w.doing), QString::fromUtf8(w.kept),
+                               QString::fromUtf8(c.happened));
         }
     };
 }
@@ -140,7 +201,7 @@ QStringList whole(const std::function<void(const QString &)> &prepare, const Ope
     return storeRows(dir.path());
 }
 
-class StoreFaults : public ::testing::TestWithParam<Fault> {};
+class StoreFaults : public ::testing::TestWithParam<Case> {};
 
 } // namespace
 
@@ -173,6 +234,7 @@ TEST(FaultVfs, ARollbackAfterAFailedWriteLeavesTheWritesOwnError)
             dorvel::platform::files::Context ctx(dir.path());
             dorvel::store::Dictionary dic(ctx);
             ASSERT_EQ(dic.openLayout(), 0);
+            dorvel::platform::HeldMessages told; // what insert() tells is not read here
             FaultVfs::arm(kind, n);
             for (int i = 0; i < 3; ++i) {
                 dic.DVLISTNOMBRES.clear();
@@ -181,6 +243,7 @@ TEST(FaultVfs, ARollbackAfterAFailedWriteLeavesTheWritesOwnError)
             }
             const bool fired = FaultVfs::fired();
             FaultVfs::disarm();
+            told.told();
             if (!fired)
                 break;
             ++faults;
@@ -190,58 +253,75 @@ TEST(FaultVfs, ARollbackAfterAFailedWriteLeavesTheWritesOwnError)
     EXPECT_GT(faults, 0);
 }
 
-TEST_P(StoreFaults, TheImportKeepsWholeSectionsAndSaysWhatFailed)
+TEST_P(StoreFaults, EveryFaultLeavesAWholeStoreAndIsToldOnceAndClearly)
 {
-    const auto nothing = [](const QString &) {};
-    const Operation run = [](const QString &dir, const std::function<void()> &arm) {
-        return importo(dir, sample(), arm);
-    };
-    const QStringList full = whole(nothing, run);
-    ASSERT_EQ(reportsInOrder(full).size(), 2);
-    const Figures f = everyPoint(
-        GetParam(), nothing, run,
-        [&](const QStringList &, const QStringList &after, const Outcome &o, const std::string &context) {
-            if (o.ok) {
-                EXPECT_EQ(after, full) << context;
-                EXPECT_EQ(o.messages, QStringList()) << context;
-            } else {
-                EXPECT_GE(prefixOf(after, full), 0) << context << ": not the state after whole sections";
-                toldTheUser(o, context);
-            }
-        });
+    const Case &c = GetParam();
+    const std::string operation = c.operation;
+    Figures f;
+    if (operation == "import") {
+        // The import keeps whole sections: the store holds the first k reports.
+        const auto nothing = [](const QString &) {};
+        const Operation run = [](const QString &dir, const std::function<void()> &arm) {
+            return importo(dir, sample(), arm);
+        };
+        const QStringList full = whole(nothing, run);
+        ASSERT_EQ(reportsInOrder(full).size(), 2);
+        const Words w = wordsOf(operation);
+        f = everyPoint(c.kind, nothing, run,
+                       [&](const QString &dir, const QStringList &, const QStringList &after,
+                           const Outcome &o, const std::string &context) {
+                           if (o.ok) {
+                               EXPECT_EQ(after, full) << context;
+                               EXPECT_EQ(o.messages, QStringList()) << context;
+                           } else {
+                               EXPECT_GE(prefixOf(after, full), 0)
+                                   << context << ": not the state after whole sections";
+                               toldOnceAndClearly(o, dir, context, QString::fromUtf8(w.doing),
+                                                  QString::fromUtf8(w.kept), QString::fromUtf8(c.happened));
+                           }
+                       });
+    } else if (operation == "designer save") {
+        // The designer's save writes all or nothing.
+        const Operation run = [](const QString &dir, const std::function<void()> &arm) {
+            return guardoDiseno(dir, QStringLiteral("LClientes"), arm);
+        };
+        f = everyPoint(c.kind, imported, run, beforeOrAfter(c, whole(imported, run)));
+    } else {
+        // The list's delete takes the whole report or nothing.
+        f = everyPoint(c.kind, imported, borroListado, beforeOrAfter(c, whole(imported, borroListado), true));
+    }
     EXPECT_GT(f.points, 0);
-    print("import", GetParam(), f);
+    EXPECT_EQ(f.twice, 0);
+    EXPECT_EQ(f.unclear, 0);
+    print(c.operation, c.kind, f);
 }
 
-TEST_P(StoreFaults, TheDesignersSaveWritesAllOrNothing)
-{
-    const Operation run = [](const QString &dir, const std::function<void()> &arm) {
-        return guardoDiseno(dir, QStringLiteral("LClientes"), arm);
-    };
-    const Figures f = everyPoint(GetParam(), imported, run, beforeOrAfter(whole(imported, run)));
-    EXPECT_GT(f.points, 0);
-    print("designer save", GetParam(), f);
-}
+// Every operation under every kind of fault, and what the user is told happened.
+constexpr const char *diskFull =
+    "No se pudo grabar en .*: el disco está lleno: no queda lugar para grabar\\.";
+constexpr const char *writeFailed = "No se pudo grabar en .*: el disco falló al escribir\\.";
+constexpr const char *readOrWriteFailed =
+    "No se pudo (grabar en .*: el disco falló al escribir|leer .*: el disco falló al leer)\\.";
 
-TEST_P(StoreFaults, TheListsDeleteTakesTheWholeReportOrNothing)
-{
-    const Figures f =
-        everyPoint(GetParam(), imported, borroListado, beforeOrAfter(whole(imported, borroListado), true));
-    EXPECT_GT(f.points, 0);
-    print("report delete", GetParam(), f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Kinds, StoreFaults,
-                         ::testing::Values(Fault::Write, Fault::Sync, Fault::Lock, Fault::DiskFull),
-                         [](const ::testing::TestParamInfo<Fault> &i) {
-                             switch (i.param) {
-                             case Fault::Write:
-                                 return "Write";
-                             case Fault::Sync:
-                                 return "Sync";
-                             case Fault::Lock:
-                                 return "Lock";
-                             default:
-                                 return "DiskFull";
-                             }
+INSTANTIATE_TEST_SUITE_P(Cases, StoreFaults,
+                         ::testing::Values(Case{"import", Fault::Write, writeFailed},
+                                           Case{"import", Fault::Sync, writeFailed},
+                                           Case{"import", Fault::Lock, readOrWriteFailed},
+                                           Case{"import", Fault::DiskFull, diskFull},
+                                           Case{"designer save", Fault::Write, writeFailed},
+                                           Case{"designer save", Fault::Sync, writeFailed},
+                                           Case{"designer save", Fault::Lock, readOrWriteFailed},
+                                           Case{"designer save", Fault::DiskFull, diskFull},
+                                           Case{"report delete", Fault::Write, writeFailed},
+                                           Case{"report delete", Fault::Sync, writeFailed},
+                                           Case{"report delete", Fault::Lock, readOrWriteFailed},
+                                           Case{"report delete", Fault::DiskFull, diskFull}),
+                         [](const ::testing::TestParamInfo<Case> &i) {
+                             std::string name;
+                             for (const char *p = i.param.operation; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p)))
+                                     name += *p;
+                             std::string kind = faultName(i.param.kind);
+                             kind.erase(std::remove(kind.begin(), kind.end(), ' '), kind.end());
+                             return name + "_" + kind;
                          });
