@@ -148,21 +148,30 @@ int main(int argc, char **argv)
     d.pongoZoom(100, false);
     constexpr int PASOS = 1000;
     QWidget *hoja = w.widget(reporte::SHEETAREA);
-    for (int i = 0; i < PASOS; ++i)
+    for (int i = 0; i < PASOS; ++i) {
         QTest::keyClick(hoja, i % 2 ? Qt::Key_Down : Qt::Key_Right);
-    QApplication::processEvents();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     const int pasos = d.historia()->count();
     QElapsedTimer t;
     t.start();
+    // Between two key presses the event loop paints and deletes the widgets given
+    // up; outside the loop a deferred delete waits until asked for, and thousands
+    // of hidden widgets left over would slow every later step.
+    auto entreTeclas = [] {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
     for (int i = 0; i < pasos; ++i) {
         d.deshago();
-        QApplication::processEvents(); // as between two key presses: painted, widgets gone
+        entreTeclas();
     }
     const double deshacer = double(t.nsecsElapsed()) / 1e6 / pasos;
     t.restart();
     for (int i = 0; i < pasos; ++i) {
         d.rehago();
-        QApplication::processEvents();
+        entreTeclas();
     }
     const double rehacer = double(t.nsecsElapsed()) / 1e6 / pasos;
 
