@@ -39,6 +39,7 @@ struct FontDescription {
     int size = 0;
     int color = -1;
     int style = 0;
+    friend bool operator==(const FontDescription &, const FontDescription &) = default;
 };
 
 // A list column: width in dialog units, alignment of the cells, indent, heading.

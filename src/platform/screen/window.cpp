@@ -95,6 +95,9 @@ Window::Impl::Impl(Window *qq, const WindowDescription &s) : q(qq), design(s)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     client = new QWidget;
+    // The content keeps its place when the area grows or shrinks (it grows to hold
+    // a control beyond its edge): only the part uncovered is painted, not the whole.
+    client->setAttribute(Qt::WA_StaticContents);
     client->setFont(font);
     designedWpx = units.toPixelsX(design.width);
     designedHpx = units.toPixelsY(design.height);

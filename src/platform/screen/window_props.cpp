@@ -325,7 +325,7 @@ FontDescription Window::font(int n) const
 void Window::setFont(int n, const FontDescription &f)
 {
     Ctl *c = d->ctl(n);
-    if (!c)
+    if (!c || c->font == f)
         return;
     c->font = f;
     d->applyFont(*c);
@@ -402,7 +402,7 @@ bool Window::transparent(int n) const
 }
 void Window::setTransparent(int n, bool on)
 {
-    if (Ctl *c = d->ctl(n)) {
+    if (Ctl *c = d->ctl(n); c && c->transparent != on) {
         c->transparent = on;
         if (c->widget)
             c->widget->update();
@@ -440,7 +440,7 @@ bool Window::centredVertically(int n) const
 }
 void Window::setCentredVertically(int n, bool on)
 {
-    if (Ctl *c = d->ctl(n)) {
+    if (Ctl *c = d->ctl(n); c && c->middle != on) {
         c->middle = on;
         if (c->widget)
             c->widget->update();
@@ -448,7 +448,7 @@ void Window::setCentredVertically(int n, bool on)
 }
 void Window::setAlignment(int n, Align a, int offset)
 {
-    if (Ctl *c = d->ctl(n)) {
+    if (Ctl *c = d->ctl(n); c && (c->align != a || c->offset != offset)) {
         c->align = a;
         c->offset = offset;
         if (c->widget)
@@ -462,7 +462,7 @@ QString Window::imageFile(int n) const
 }
 void Window::setImageFile(int n, const QString &f)
 {
-    if (Ctl *c = d->ctl(n)) {
+    if (Ctl *c = d->ctl(n); c && c->image != f) {
         c->image = f;
         if (c->widget)
             c->widget->update();
