@@ -53,26 +53,14 @@ QString fileNameOf(const QString &path)
     return path.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
 }
 
-} // namespace
-
-void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString &P_USE,
-                 const QString &P_TIPODATO, int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR)
+// Gives the entry's two screen controls (QCONT.CONTROL and QCONT.REGION, made on
+// P_TAB) everything the entry says: place, size, text, font, alignment, tips.
+// Every value is set, so controls that showed another state of the same entry
+// end up as freshly made ones.
+void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo, int32_t P_TAB,
+           int32_t P_BOX, Divisor D)
 {
-    // A use name never reads as a control number, so both controls take the next
-    // free numbers.
-    (void)P_USE;
-    auto &QCONT = QCONTROLES.buffer;
-    const Text<1> tipo(P_TIPODATO);
-    const Divisor D = P_DIVISOR;
-
-    if (QCONT.CONTROL)
-        w.destroy(QCONT.CONTROL);
-    if (QCONT.REGION)
-        w.destroy(QCONT.REGION);
-
-    const int control = w.create(kindOf(tipo), P_TAB);
-    QCONT.CONTROL = control;
-
+    const int control = QCONT.CONTROL;
     const int x = D.toScreen(w.x(P_BOX), QCONT.POSICIONX);
     const int y = D.toScreen(w.y(P_BOX), QCONT.POSICIONY);
     // A size dragged down to nothing or past the opposite edge is shown with the
@@ -133,8 +121,7 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
     w.setFont(control, font);
     w.unhide(control);
 
-    const int region = w.create(ControlKind::Region, P_TAB);
-    QCONT.REGION = region;
+    const int region = QCONT.REGION;
     if (tipo == tipodato::linea) {
         const int la = w.height(control), ll = w.width(control);
         w.setGeometry(region, w.x(control), w.y(control) - alzadoLinea,
@@ -170,7 +157,48 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
         w.setClip(control, P_BOX);
         w.setClip(region, P_BOX);
     }
+}
+
+} // namespace
+
+void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString &P_USE,
+                 const QString &P_TIPODATO, int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR)
+{
+    // A use name never reads as a control number, so both controls take the next
+    // free numbers.
+    (void)P_USE;
+    auto &QCONT = QCONTROLES.buffer;
+    const Text<1> tipo(P_TIPODATO);
+
+    if (QCONT.CONTROL)
+        w.destroy(QCONT.CONTROL);
+    if (QCONT.REGION)
+        w.destroy(QCONT.REGION);
+    // The region is made after its control, so it lies on top and takes the mouse.
+    QCONT.CONTROL = w.create(kindOf(tipo), P_TAB);
+    QCONT.REGION = w.create(ControlKind::Region, P_TAB);
+    visto(w, QCONT, tipo, P_TAB, P_BOX, P_DIVISOR);
     QCONTROLES.put();
+}
+
+bool acomodoControl(screen::Window &w, store::QControles &QCONTROLES, const store::QControlesEntry &comoSeVe,
+                    int32_t P_TAB, int32_t P_BOX, Divisor P_DIVISOR)
+{
+    auto &QCONT = QCONTROLES.buffer;
+    const Text<1> &tipo = QCONT.TIPOCONTROL;
+    const bool mismos = comoSeVe.CONTROL == QCONT.CONTROL && comoSeVe.REGION == QCONT.REGION;
+    const bool sirven = mismos && QCONT.CONTROL && QCONT.REGION && w.exists(QCONT.CONTROL) &&
+                        w.exists(QCONT.REGION) && w.kind(QCONT.CONTROL) == kindOf(tipo) &&
+                        w.kind(QCONT.REGION) == ControlKind::Region && w.parentOf(QCONT.CONTROL) == P_TAB &&
+                        w.parentOf(QCONT.REGION) == P_TAB && comoSeVe.TIPOCONTROL == tipo &&
+                        comoSeVe.NOMBRE == QCONT.NOMBRE && comoSeVe.IMAGEN == QCONT.IMAGEN;
+    if (!sirven) {
+        CREOCONTROL(w, QCONTROLES, QCONT.NOMBRE.clip(), tipo.clip(), P_TAB, P_BOX, P_DIVISOR);
+        return false;
+    }
+    visto(w, QCONT, tipo, P_TAB, P_BOX, P_DIVISOR);
+    QCONTROLES.put();
+    return true;
 }
 
 } // namespace dorvel::designer

@@ -87,4 +87,28 @@ void CREOCONTROLITOS(screen::Window &w, store::QControlitos &QCONTROLITOS, int32
     w.redraw();
 }
 
+bool muevoControlitos(screen::Window &w, store::QControlitos &QCONTROLITOS, int32_t P_REGION, int32_t P_TAB,
+                      int32_t debajo)
+{
+    if (QCONTROLITOS.records() != cantidadControlitos || !w.exists(P_REGION))
+        return false;
+    for (int i = 1; i <= QCONTROLITOS.records(); ++i) {
+        const int c = QCONTROLITOS.at(i).CONTROLITO;
+        if (c <= debajo || !w.exists(c) || w.parentOf(c) != P_TAB)
+            return false;
+    }
+    const int x = w.x(P_REGION), y = w.y(P_REGION), ancho = w.width(P_REGION), alto = w.height(P_REGION);
+    for (int n = 1; n <= cantidadControlitos; ++n) {
+        QCONTROLITOS.get(n);
+        const int c = QCONTROLITOS.buffer.CONTROLITO;
+        const LugarControlito l = lugarControlito(n, x, y, ancho, alto);
+        w.setGeometry(c, l.x, l.y, ladoControlito, ladoControlito);
+        w.unhide(c);
+        QCONTROLITOS.buffer.REGION = P_REGION;
+        QCONTROLITOS.put();
+    }
+    w.redraw();
+    return true;
+}
+
 } // namespace dorvel::designer

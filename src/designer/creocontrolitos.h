@@ -37,4 +37,11 @@ inline const QString accionBorrar = QStringLiteral("B");
 void CREOCONTROLITOS(platform::screen::Window &w, store::QControlitos &QCONTROLITOS, int32_t P_REGION,
                      int32_t P_TAB, int32_t P_CONTROL, const QString &P_ACCION);
 
+// The eight handles there are moved around P_REGION instead of being made again,
+// when they are all on P_TAB and each is numbered above `debajo` (made after it,
+// so it lies over every control up to that number and takes the mouse there).
+// False, and nothing changed, when they cannot be.
+bool muevoControlitos(platform::screen::Window &w, store::QControlitos &QCONTROLITOS, int32_t P_REGION,
+                      int32_t P_TAB, int32_t debajo);
+
 } // namespace dorvel::designer

@@ -14,6 +14,7 @@
 // switches that show or hide markers, grid settings), which changes nothing that
 // is stored.
 #include "designer/creocontrol.h"
+#include "designer/creocontrolitos.h"
 #include "designer/edicion.h"
 #include "designer/listadosupd.h"
 #include "platform/screen/fonttext.h"
@@ -115,15 +116,21 @@ void LISTADOSUPD::registroPaso(const Foto &antes)
     m_ed->historia->push(paso.release());
 }
 
-// Writes one side of a step back and shows it.
+// Writes one side of a step back and shows it: the screen controls of the changed
+// entries are moved, resized and restyled in place (made again only when they
+// cannot show the entry: gone, hidden, another kind, use name or image), and the
+// grab handles move to the current control; nothing else on the band is touched.
 void LISTADOSUPD::pongoEstado(const Paso &paso, bool antes)
 {
     Window &w = *m_window;
     m_ed->aplicando = true;
-    BORROCONTROLITOS();
+    // A page step draws the band again: the handles go first, as for any redraw.
+    if (paso.pagina)
+        BORROCONTROLITOS();
     limpioMarcas(0);
     LOC.CONTROL = LOC.REGION = 0;
     int32_t ultima = 0;
+    bool hechosDeNuevo = false; // a screen control was made again
     for (const Cambio &c : paso.cambios) {
         ws.QCONTROLES.get(c.posicion);
         const store::QControlesEntry pantalla = QCONT;
@@ -145,7 +152,8 @@ void LISTADOSUPD::pongoEstado(const Paso &paso, bool antes)
         const Text<1> &k = QCONT.TIPOCONTROL;
         if (!QCONT.REGION && tipodato::esMarcaDePagina(k) && LOC.TAB != reporte::TAB22)
             continue;
-        CREOCONTROL(w, ws.QCONTROLES, QCONT.NOMBRE.clip(), k.clip(), QCONT.TAB, QCONT.BOX, LOC.DIVISOR);
+        if (!acomodoControl(w, ws.QCONTROLES, pantalla, QCONT.TAB, QCONT.BOX, LOC.DIVISOR))
+            hechosDeNuevo = true;
         aplicoSwitches();
         if (QCONT.TAB == LOC.TAB && !w.hidden(QCONT.REGION))
             ultima = QCONT.REGION;
@@ -179,13 +187,28 @@ void LISTADOSUPD::pongoEstado(const Paso &paso, bool antes)
             LOC.CONTROL = QCONT.CONTROL;
             AGREGOCOLAMARCA();
             w.setColor(LOC.REGION, colors::Silver);
-            CREOCONTROLITOS(QStringLiteral("C"));
+            // Handles made before a control made again would lie under it.
+            if (hechosDeNuevo || !muevoControlitos(w, QCONTROLITOS, LOC.REGION, LOC.TAB, controlMasAlto()))
+                CREOCONTROLITOS(QStringLiteral("C"));
+        } else {
+            BORROCONTROLITOS();
         }
+    } else {
+        BORROCONTROLITOS();
     }
     m_ed->aplicando = false;
     m_ed->ultimaPagina = DVLINO;
     muestroEstado();
     w.redraw();
+}
+
+// The highest number of a control or region of an entry on screen.
+int32_t LISTADOSUPD::controlMasAlto() const
+{
+    int32_t alta = 0;
+    for (int i = 1; i <= ws.QCONTROLES.records(); ++i)
+        alta = std::max({alta, ws.QCONTROLES.at(i).REGION, ws.QCONTROLES.at(i).CONTROL});
+    return alta;
 }
 
 void LISTADOSUPD::deshago()

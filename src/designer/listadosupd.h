@@ -264,6 +264,7 @@ class LISTADOSUPD {
     Foto foto() const;
     void registroPaso(const Foto &antes);
     void pongoEstado(const Paso &paso, bool antes);
+    int32_t controlMasAlto() const;
     void botonesDeHistoria();
     void agregoControlesDeEdicion(platform::screen::WindowDescription &s);
     void acomodoEdicion(int y);
