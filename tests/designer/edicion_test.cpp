@@ -1,6 +1,7 @@
 // The designer's editing layer through the real mouse and keyboard: zoom, undo and
 // redo, the keys, the grid, the rubber band and distributing.  The designer is in
 // thousandths of an inch (D = 18): one dialog unit is 18 stored units.
+#include "designer/creocontrolitos.h"
 #include "designer/edicion.h"
 #include "disenador.h"
 #include "modal.h"
@@ -10,11 +11,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -461,4 +466,195 @@ TEST_F(Edicion, EachControlsTipShowsItsUseNameAndDeclaredText)
     const QString tip = t.w().widget(r)->toolTip();
     EXPECT_EQ(tip, QStringLiteral("Texto: ?TITULO\n?TITULO: Listado de clientes"));
     EXPECT_EQ(t.w().tip(r), QStringLiteral("Texto: ?TITULO")) << "the tip itself as before";
+}
+
+namespace {
+
+// How the designer draws every entry on the header's tab: its control and region
+// placed from the band box in pixels, shown or not, with its text, font,
+// alignment and pen; with `colores`, the region's border colour (the marks').
+// Entries without screen controls say so.
+QStringList dibujo(Disenador &t, bool colores = true)
+{
+    auto &w = t.w();
+    const QPoint caja = w.widget(designer::reporte::BOXTAB1)->geometry().topLeft();
+    auto lugar = [&](int c) {
+        const QRect g = w.widget(c)->geometry().translated(-caja);
+        return QStringLiteral("%1,%2 %3x%4 (%5,%6 %7x%8) %9")
+            .arg(g.x())
+            .arg(g.y())
+            .arg(g.width())
+            .arg(g.height())
+            .arg(w.x(c) - w.x(designer::reporte::BOXTAB1))
+            .arg(w.y(c) - w.y(designer::reporte::BOXTAB1))
+            .arg(w.width(c))
+            .arg(w.height(c))
+            .arg(w.widget(c)->isVisible() && !w.hidden(c) ? QStringLiteral("visible")
+                                                          : QStringLiteral("oculto"));
+    };
+    QStringList out;
+    const auto &q = t.s.ws.QCONTROLES;
+    for (int i = 1; i <= q.records(); ++i) {
+        const auto &e = q.at(i);
+        if (!e.CONTROL || !e.REGION) {
+            out << e.NOMBRE.clip() + QStringLiteral(" sin controles");
+            continue;
+        }
+        const QFont f = w.widget(e.CONTROL)->font();
+        const FontDescription fd = w.font(e.CONTROL);
+        out << QStringLiteral(
+                   "%1 control %2 '%3' %4 %5 %6 %7 [%8 %9 %10] alineado %11+%12 %13 linea %14; region %15 "
+                   "color %16")
+                   .arg(e.NOMBRE.clip(), lugar(e.CONTROL), w.text(e.CONTROL), f.family())
+                   .arg(f.pointSizeF())
+                   .arg(f.weight())
+                   .arg(f.italic())
+                   .arg(fd.size)
+                   .arg(fd.style)
+                   .arg(fd.color)
+                   .arg(int(w.alignment(e.CONTROL)))
+                   .arg(w.alignOffset(e.CONTROL))
+                   .arg(w.centredVertically(e.CONTROL))
+                   .arg(w.lineWidth(e.CONTROL))
+                   .arg(lugar(e.REGION))
+                   .arg(colores ? w.color(e.REGION) : 0);
+    }
+    return out;
+}
+
+} // namespace
+
+// Undo and redo move the controls they change where they are instead of making
+// them again: after any mix of steps, undone and redone, every control is drawn
+// exactly where and as a designer opened afresh on the same entries draws it, and
+// the grab handles frame the current control.
+TEST_F(Edicion, UndoAndRedoLeaveTheControlsAsAFreshOpenDrawsThem)
+{
+    Disenador t;
+    t.control("A", "T", 1800, 360, 1800, 180);
+    t.control("B", "V", 3600, 900, 1800, 180);
+    t.control("C", "B", 360, 1080, 1440, 540);
+    t.control("D", "L", 360, 1620, 3600, 0);
+    t.control("E", "T", 5400, 180, 900, 180);
+    t.open();
+    auto &w = t.w();
+    const QStringList alAbrir = dibujo(t);
+    // What each step drew when it was made.
+    std::vector<QStringList> hechos{dibujo(t, false)};
+    auto paso = [&](const char *que, std::function<void()> hago) {
+        SCOPED_TRACE(que);
+        const int antes = t.d->historia()->count();
+        hago();
+        QApplication::processEvents();
+        EXPECT_EQ(t.d->historia()->count(), antes + 1);
+        hechos.push_back(dibujo(t, false));
+    };
+    paso("move", [&] { t.raton().drag(t.region("A"), 10, 3); });
+    paso("resize", [&] {
+        t.raton().click(t.region("B"));
+        t.raton().drag(t.controlitos()[5], 6, 4);
+    });
+    paso("align", [&] {
+        t.raton().click(t.region("E"));
+        t.raton().click(t.region("A"), Qt::ControlModifier);
+        elijo(t, t.region("A"), QStringLiteral("Alinear Izquierda"));
+    });
+    paso("properties", [&] {
+        // "Propiedades": a longer text and, with "Fuente", a larger bold font.
+        QFont fuente(QApplication::font().family(), 12);
+        fuente.setBold(true);
+        test::whenModal([&](QWidget *dlg) {
+            for (QLineEdit *l : dlg->findChildren<QLineEdit *>())
+                if (l->isVisible() && l->text() == QStringLiteral("E"))
+                    l->setText(QStringLiteral("Otro texto largo"));
+                else if (l->isVisible() && l->text() == QStringLiteral("0"))
+                    l->setText(QStringLiteral("6")); // the offset
+            for (QComboBox *b : dlg->findChildren<QComboBox *>())
+                if (b->isVisible())
+                    b->setCurrentIndex(b->findText(QStringLiteral("RIGHT")));
+            test::whenModal([&](QWidget *f) {
+                f->findChild<QFontDialog *>()->setCurrentFont(fuente);
+                qobject_cast<QDialog *>(f)->accept();
+            });
+            test::pulso(dlg, QStringLiteral("Fuente"));
+            test::pulso(dlg, QStringLiteral("Aceptar"));
+        });
+        const int r = t.region("E");
+        t.raton().click(r);
+        QTest::mouseDClick(w.widget(r), Qt::LeftButton, {}, t.raton().at(r, w.x(r) + 2, w.y(r) + 2));
+        EXPECT_EQ(w.text(t.entry("E").CONTROL), QStringLiteral("Otro texto largo"));
+        EXPECT_EQ(w.alignment(t.entry("E").CONTROL), Align::Right);
+        EXPECT_EQ(w.alignOffset(t.entry("E").CONTROL), 6);
+    });
+    paso("line", [&] { t.raton().drag(t.region("D"), 4, -2); });
+    paso("box", [&] {
+        t.raton().click(t.region("C"));
+        t.raton().drag(t.controlitos()[2], 5, 0);
+    });
+    paso("arrows", [&] {
+        t.raton().click(t.region("A"));
+        t.raton().click(t.region("C"), Qt::ControlModifier);
+        key(t, Qt::Key_Right);
+    });
+    paso("hide", [&] {
+        t.raton().click(t.region("B"));
+        key(t, Qt::Key_Delete);
+    });
+    paso("show again", [&] {
+        test::whenModal([](QWidget *picker) {
+            auto *lista = picker->findChild<QTreeWidget *>();
+            lista->setCurrentItem(lista->topLevelItem(0));
+            test::pulso(picker, QStringLiteral("&Aceptar"));
+        });
+        test::elijoDelMenu(t.raton(), designer::reporte::BOXTAB1, w.x(designer::reporte::BOXTAB1) + 300,
+                           w.y(designer::reporte::BOXTAB1) + 60, QStringLiteral("Agregar Variable"));
+    });
+    paso("hide E", [&] {
+        t.raton().click(t.region("E"));
+        key(t, Qt::Key_Delete);
+    });
+    const int pasos = t.d->historia()->count();
+
+    // The handles of the current control frame it, wherever it is.
+    auto manijas = [&] {
+        const int r = t.d->loc().REGION;
+        const std::vector<int> h = t.controlitos();
+        if (!r) {
+            EXPECT_TRUE(h.empty());
+            return;
+        }
+        ASSERT_EQ(h.size(), 8u);
+        for (int n = 1; n <= 8; ++n) {
+            const designer::LugarControlito l =
+                designer::lugarControlito(n, w.x(r), w.y(r), w.width(r), w.height(r));
+            EXPECT_EQ(QPoint(w.x(h[size_t(n - 1)]), w.y(h[size_t(n - 1)])), QPoint(l.x, l.y))
+                << "handle " << n;
+            EXPECT_EQ(t.d->controlitos().at(n).REGION, r);
+            EXPECT_FALSE(w.hidden(h[size_t(n - 1)]));
+        }
+    };
+    // Each undo draws what the step before it drew, each redo what the step drew.
+    for (int i = pasos; i > 0; --i) {
+        key(t, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(dibujo(t, false), hechos[size_t(i - 1)]) << "undo to step " << i - 1;
+        manijas();
+    }
+    EXPECT_EQ(dibujo(t), alAbrir) << "all undone";
+    for (int i = 1; i <= pasos; ++i) {
+        key(t, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(dibujo(t, false), hechos[size_t(i)]) << "redo of step " << i;
+        manijas();
+    }
+    for (int i = 0; i < 4; ++i)
+        key(t, Qt::Key_Z, Qt::ControlModifier);
+    key(t, Qt::Key_Y, Qt::ControlModifier);
+    manijas();
+    const QStringList trasDeshacer = dibujo(t);
+    ASSERT_NE(trasDeshacer, alAbrir);
+
+    QTest::mouseClick(w.widget(designer::reporte::OKBUTTON), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(t.d->saved());
+    t.open();
+    EXPECT_EQ(dibujo(t), trasDeshacer);
 }
