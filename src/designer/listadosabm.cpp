@@ -117,6 +117,22 @@ void LISTADOSABM::refresco()
     m_window->setListRows(LIST, rows);
 }
 
+bool LISTADOSABM::leoParaCambiar(const QString &nombre)
+{
+    // A fault is told once, here; what the file layer tells of it on the way is held.
+    platform::HeldMessages retenidos;
+    const int codigo = dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
+    if (codigo == 0)
+        return true;
+    retenidos.told();
+    platform::ErrorManager::instance().message(
+        codigo == platform::files::RecordNotFound
+            ? QStringLiteral("El listado %1 ya no está en el almacén.").arg(nombre)
+            : platform::files::storeFailureMessage(QStringLiteral("No se abrió el listado %1").arg(nombre),
+                                                   {}, codigo, dic.DVLISTNOMBRES.errorText()));
+    return false;
+}
+
 void LISTADOSABM::cambiar()
 {
     Window &w = *m_window;
@@ -126,8 +142,7 @@ void LISTADOSABM::cambiar()
         return;
     dic.DVLISTNOMBRES.clear();
     dic.DVLINO.NOMBRELISTADO = m_names[fila - 1];
-    if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != 0) {
-        platform::ErrorManager::instance().message(dic.DVLISTNOMBRES.errorText());
+    if (!leoParaCambiar(m_names[fila - 1])) {
         refresco();
         return;
     }

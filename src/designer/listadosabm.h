@@ -48,6 +48,9 @@ class LISTADOSABM {
 
   private:
     void tomoEvento(const platform::screen::Event &e);
+    // Reads the report's page row (its name set in dic.DVLINO) for the designer; false,
+    // the user told once, when it cannot be read.
+    bool leoParaCambiar(const QString &nombre);
 
     store::Dictionary &dic;
     store::WorkingSet &ws;

@@ -9,6 +9,8 @@
 #include "store/dictionary.h"
 #include "store/workingset/workingset.h"
 
+#include <QCoreApplication>
+
 namespace dorvel::test {
 
 namespace {
@@ -103,6 +105,28 @@ Outcome borroListado(const QString &dir, const std::function<void()> &arm)
         call(arm);
         abm.borrar();
         o.ok = o.messages.isEmpty() && abm.names() == antes.mid(1);
+    }
+    return o;
+}
+
+Outcome abroParaCambiar(const QString &dir, const std::function<void()> &arm)
+{
+    Outcome o;
+    Mensajes m(o.messages);
+    {
+        platform::files::Context ctx(dir);
+        store::Dictionary dic(ctx);
+        store::WorkingSet ws;
+        designer::LISTADOSABM abm(dic, ws);
+        abm.open();
+        abm.window().setListSelection(designer::listados::LIST, 1);
+        call(arm);
+        abm.cambiar();
+        o.ok = abm.designer() != nullptr;
+        if (abm.designer()) {
+            abm.designer()->cancelar();
+            QCoreApplication::processEvents(); // the closed designer is deleted from the event loop
+        }
     }
     return o;
 }

@@ -17,5 +17,8 @@ struct Outcome {
 Outcome importo(const QString &dir, const QString &txa, const std::function<void()> &arm = {});
 Outcome guardoDiseno(const QString &dir, const QString &report, const std::function<void()> &arm = {});
 Outcome borroListado(const QString &dir, const std::function<void()> &arm = {});
+// The report list's "Cambiar" on its first report, up to reading the report's row
+// (ok: the designer opened; it is closed again unsaved).
+Outcome abroParaCambiar(const QString &dir, const std::function<void()> &arm = {});
 
 } // namespace dorvel::test

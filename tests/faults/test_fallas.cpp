@@ -253,6 +253,25 @@ TEST(FaultVfs, ARollbackAfterAFailedWriteLeavesTheWritesOwnError)
     EXPECT_GT(faults, 0);
 }
 
+// The list's "Cambiar" reads the report's row before the designer opens; a read
+// that fails there is told once, as the list's own message.
+TEST(FaultVfs, AReportThatCannotBeReadForTheDesignerIsToldOnce)
+{
+    FaultVfs::install();
+    QTemporaryDir dir;
+    imported(dir.path());
+    const Outcome o = abroParaCambiar(dir.path(), [] { FaultVfs::arm(Fault::Lock, 1); });
+    const bool fired = FaultVfs::fired();
+    FaultVfs::disarm();
+    ASSERT_TRUE(fired);
+    EXPECT_FALSE(o.ok);
+    toldOnceAndClearly(o, dir.path(), "lock fault at point 1",
+                       QStringLiteral("^No se abrió el listado LClientes\\."), {},
+                       QStringLiteral("No se pudo leer el archivo .*: el disco falló al leer\\."));
+    const Outcome again = abroParaCambiar(dir.path());
+    EXPECT_TRUE(again.ok) << again.messages.join(u'\n').toStdString();
+}
+
 TEST_P(StoreFaults, EveryFaultLeavesAWholeStoreAndIsToldOnceAndClearly)
 {
     const Case &c = GetParam();
