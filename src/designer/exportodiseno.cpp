@@ -149,8 +149,7 @@ bool pidoEImportoDiseno(store::Dictionary &dic, Window &sobre,
         return false;
     recuerdoCarpeta(archivo);
     const auto noSePudo = [&](const QString &motivo) {
-        message(QStringLiteral("No se pudo importar el diseño.\n\n%1").arg(motivo), titulo,
-                MessageIcon::Warning, Ok, &sobre);
+        message(motivo, titulo, MessageIcon::Warning, Ok, &sobre);
         return false;
     };
     import::ArchivoDiseno diseno;

@@ -2,6 +2,7 @@
 
 #include "import/datos_p.h"
 #include "import/declaracion.h"
+#include "platform/errors.h"
 #include "platform/files/context.h"
 #include "platform/files/errors.h"
 #include "platform/storelocation.h"
@@ -16,6 +17,7 @@
 #include <QSaveFile>
 #include <QTextStream>
 #include <cstdio>
+#include <optional>
 
 namespace dorvel::import {
 
@@ -256,27 +258,44 @@ QByteArray RESUMENDISENO::json() const
 
 namespace {
 
-QString noAbre(store::Dictionary &dic)
-{
-    return QStringLiteral("No se puede abrir el almacén de listados (%1): %2")
-        .arg(dic.context().describe(), dic.context().lastError());
-}
+// A failure of the store on the way: its code and the file layer's words (which
+// name the file).  Code 0 with a text is a refusal of our own (no such report).
+struct Falla {
+    int codigo = 0;
+    QString causa;
+    template <class F> bool de(F &archivo)
+    {
+        codigo = archivo.errorCode();
+        causa = archivo.errorText();
+        return false;
+    }
+    bool delContexto(files::Context &ctx, int rc = 0)
+    {
+        codigo = ctx.lastErrorCode() ? ctx.lastErrorCode() : rc;
+        causa = ctx.lastError();
+        return false;
+    }
+    // The one message for the user: a store failure as the house tells it.
+    QString mensaje(const QString &que, const QString &quedo) const
+    {
+        return codigo ? files::storeFailureMessage(que, quedo, codigo, causa) : causa;
+    }
+};
 
 // The report's rows, read inside the caller's transaction.  The page row is left in
 // the page buffer.
-bool leoFilas(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &d, QString &motivo)
+bool leoFilas(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &d, Falla &falla)
 {
     dic.DVLISTNOMBRES.clear();
     dic.DVLINO.NOMBRELISTADO = nombre;
     const int rc = dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
     if (rc == files::RecordNotFound) {
-        motivo = QStringLiteral("El almacén de listados (%1) no tiene el listado %2")
-                     .arg(dic.context().describe(), nombre);
+        falla.causa = QStringLiteral("El almacén de listados (%1) no tiene el listado %2")
+                          .arg(dic.context().describe(), nombre);
         return false;
     }
     if (rc != files::NoError) {
-        motivo = dic.DVLISTNOMBRES.errorText();
-        return false;
+        return falla.de(dic.DVLISTNOMBRES);
     }
     d.pagina = dic.DVLINO;
     const QString suyo = dic.DVLINO.NOMBRELISTADO.clip();
@@ -290,8 +309,7 @@ bool leoFilas(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &d, Q
            mismoNombre(dic.DVLISE.NOMBRELISTADO.clip(), suyo))
         d.secciones.append(dic.DVLISE);
     if (paso != files::NoError && paso != files::RecordNotAvailable) {
-        motivo = dic.DVLISTSECTORES.errorText();
-        return false;
+        return falla.de(dic.DVLISTSECTORES);
     }
 
     d.controles.clear();
@@ -302,8 +320,7 @@ bool leoFilas(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &d, Q
            mismoNombre(dic.DVLICO.NOMBRELISTADO.clip(), suyo))
         d.controles.append(dic.DVLICO);
     if (paso != files::NoError && paso != files::RecordNotAvailable) {
-        motivo = dic.DVLISTCOMPONENTES.errorText();
-        return false;
+        return falla.de(dic.DVLISTCOMPONENTES);
     }
     return true;
 }
@@ -312,18 +329,26 @@ bool leoFilas(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &d, Q
 
 bool leoDisenoGuardado(store::Dictionary &dic, const QString &nombre, ArchivoDiseno &diseno, QString &motivo)
 {
-    if (dic.openLayout() != files::NoError) {
-        motivo = noAbre(dic);
-        return false;
+    // A fault is told once, by the caller, in motivo; what the file layer tells of
+    // it on the way is held.
+    platform::HeldMessages retenidos;
+    Falla falla;
+    bool bien = false;
+    if (const int rc = dic.openLayout(); rc != files::NoError) {
+        falla.delContexto(dic.context(), rc);
+    } else {
+        // One transaction, so the rows are of one moment even while a designer saves.
+        files::Batch lote(dic.context());
+        if (!lote.isOpen())
+            falla.delContexto(dic.context(), files::AccessDenied);
+        else
+            bien = leoFilas(dic, nombre, diseno, falla);
+        lote.rollback();
     }
-    // One transaction, so the rows are of one moment even while a designer saves.
-    files::Batch lote(dic.context());
-    if (!lote.isOpen()) {
-        motivo = dic.context().lastError();
-        return false;
+    if (!bien) {
+        retenidos.told();
+        motivo = falla.mensaje(QStringLiteral("No se leyó el diseño del listado %1").arg(nombre), QString());
     }
-    const bool bien = leoFilas(dic, nombre, diseno, motivo);
-    lote.rollback();
     return bien;
 }
 
@@ -391,36 +416,49 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
     resumen = RESUMENDISENO{};
     const QString nombre = diseno.pagina.NOMBRELISTADO.clip();
     resumen.listado = nombre;
-    if (dic.openLayout() != files::NoError) {
-        motivo = noAbre(dic);
-        return false;
-    }
-    files::Batch lote(dic.context());
-    if (!lote.isOpen()) {
-        motivo = dic.context().lastError();
-        return false;
-    }
-    const auto falla = [&](const QString &texto) {
-        lote.rollback();
-        motivo = texto;
+    // A fault is told once, by the caller, in motivo; what the file layer tells of it
+    // on the way is held.
+    platform::HeldMessages retenidos;
+    Falla fallo;
+    std::optional<files::Batch> lote;
+    const auto falla = [&]() {
+        if (lote)
+            lote->rollback();
+        retenidos.told();
+        motivo = fallo.mensaje(QStringLiteral("No se importó el diseño del listado %1").arg(nombre),
+                               QStringLiteral("El listado quedó en el almacén como estaba"));
         resumen = RESUMENDISENO{};
         resumen.listado = nombre;
         return false;
     };
+    if (const int rc = dic.openLayout(); rc != files::NoError) {
+        fallo.delContexto(dic.context(), rc);
+        return falla();
+    }
+    lote.emplace(dic.context());
+    if (!lote->isOpen()) {
+        fallo.delContexto(dic.context(), files::AccessDenied);
+        return falla();
+    }
 
     ArchivoDiseno actual;
-    if (!leoFilas(dic, nombre, actual, motivo))
-        return falla(motivo);
+    if (!leoFilas(dic, nombre, actual, fallo))
+        return falla();
     resumen.listado = actual.pagina.NOMBRELISTADO.clip();
-    if (!mismoNombre(actual.pagina.MEDIDA.clip().trimmed(), diseno.pagina.MEDIDA.clip().trimmed()))
-        return falla(QStringLiteral("El diseño de %1 está en la medida %2 y el listado del almacén en %3: "
-                                    "sus posiciones no se pueden llevar")
-                         .arg(nombre, medida(diseno.pagina.MEDIDA), medida(actual.pagina.MEDIDA)));
+    if (!mismoNombre(actual.pagina.MEDIDA.clip().trimmed(), diseno.pagina.MEDIDA.clip().trimmed())) {
+        fallo.causa =
+            QStringLiteral("El diseño de %1 está en la medida %2 y el listado del almacén en %3: sus "
+                           "posiciones no se pueden llevar")
+                .arg(nombre, medida(diseno.pagina.MEDIDA), medida(actual.pagina.MEDIDA));
+        return falla();
+    }
 
     // The page row (still in the buffer from leoFilas).
     if (llevo(diseno.pagina, dic.DVLINO, [](auto &a, auto &b, auto &&f) { camposDePagina(a, b, f); })) {
-        if (dic.DVLISTNOMBRES.tryUpdate() != files::NoError)
-            return falla(dic.DVLISTNOMBRES.errorText());
+        if (dic.DVLISTNOMBRES.tryUpdate() != files::NoError) {
+            fallo.de(dic.DVLISTNOMBRES);
+            return falla();
+        }
         resumen.paginaCambiada = true;
     }
 
@@ -434,14 +472,18 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
             resumen.seccionesSinBanda << s.NOMBRESECCION.clip();
             continue;
         }
-        if (rc != files::NoError)
-            return falla(dic.DVLISTSECTORES.errorText());
+        if (rc != files::NoError) {
+            fallo.de(dic.DVLISTSECTORES);
+            return falla();
+        }
         if (!llevo(s, dic.DVLISE, [](auto &a, auto &b, auto &&f) { camposDeBanda(a, b, f); })) {
             ++resumen.seccionesIguales;
             continue;
         }
-        if (dic.DVLISTSECTORES.tryUpdate() != files::NoError)
-            return falla(dic.DVLISTSECTORES.errorText());
+        if (dic.DVLISTSECTORES.tryUpdate() != files::NoError) {
+            fallo.de(dic.DVLISTSECTORES);
+            return falla();
+        }
         ++resumen.seccionesCambiadas;
     }
 
@@ -483,22 +525,24 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
             continue;
         dic.DVLISTCOMPONENTES.clear();
         dic.DVLICO.IDLISTADOFINAL = fila.IDLISTADOFINAL;
-        if (dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01) != files::NoError)
-            return falla(dic.DVLISTCOMPONENTES.errorText());
+        if (dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01) != files::NoError) {
+            fallo.de(dic.DVLISTCOMPONENTES);
+            return falla();
+        }
         dic.DVLICO = fila;
-        if (dic.DVLISTCOMPONENTES.tryUpdate() != files::NoError)
-            return falla(dic.DVLISTCOMPONENTES.errorText());
+        if (dic.DVLISTCOMPONENTES.tryUpdate() != files::NoError) {
+            fallo.de(dic.DVLISTCOMPONENTES);
+            return falla();
+        }
         ++resumen.cambiados;
     }
     for (qsizetype i = 0; i < delAlmacen.size(); ++i)
         if (!tomado[i])
             resumen.sinDiseno << nombreDe(delAlmacen[i]);
 
-    if (!lote.commit()) {
-        motivo = dic.context().lastError();
-        resumen = RESUMENDISENO{};
-        resumen.listado = nombre;
-        return false;
+    if (!lote->commit()) {
+        fallo.delContexto(dic.context(), files::FileSystemError);
+        return falla();
     }
     return true;
 }

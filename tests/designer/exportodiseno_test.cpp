@@ -225,7 +225,8 @@ TEST_F(ExportoDiseno, ImportarABadFileOrABusyReportSaysWhyAndWritesNothing)
     Visto v;
     respondoArchivo(v, malo, leoMensaje(v, QStringLiteral("importar-diseno-version")));
     QTest::mouseClick(w.widget(listados::IMPORT), Qt::LeftButton);
-    EXPECT_TRUE(v.mensaje.startsWith("No se pudo importar el diseño.")) << v.mensaje.toStdString();
+    EXPECT_TRUE(v.mensaje.startsWith(QStringLiteral("%1 no es un diseño que se pueda importar").arg(malo)))
+        << v.mensaje.toStdString();
     EXPECT_TRUE(v.mensaje.contains("versión 7 del formato")) << v.mensaje.toStdString();
     EXPECT_EQ(s.dump(), antes);
 
