@@ -50,7 +50,7 @@ void PROCESOTXA::AGREGOSECCION(const QString &tipo, const QString &nombre)
     DVLISE.NOMBRELISTADO = LECTOR.NOMBRELISTADO;
     DVLISE.LINE = linea.left(1000);
     DVLISE.NOMBRE = DATO(linea, u"NOMBRE");
-    LEOPOSICIONYFUENTE(linea, DVLISE);
+    LEOPOSICIONYFUENTE(leoDatos(linea), DVLISE);
     // A band of that name stored already stays as it is.  It is looked up first, which
     // is what its unique key would refuse, at the cost of one indexed read.
     if (YAESTA(m_dic.DVLISTSECTORES, DVLISE.KEY01))
@@ -71,7 +71,8 @@ void PROCESOTXA::AGREGOREPORTE()
     ++m_resumen.listados;
     m_observador.LISTADO(LECTOR.NOMBRELISTADO.clip());
     RESUMENDE(LECTOR.NOMBRELISTADO.clip());
-    const Text<100> nombre = DATO(linea, u"NOMBRESECCION");
+    const DatosLinea datos = leoDatos(linea);
+    const Text<100> nombre = datos.NOMBRELISTADO; // the band's name: the declaration's label
     AGREGOSECCION(QStringLiteral("R"), nombre);
     if (m_almacenRoto)
         return;
@@ -81,9 +82,9 @@ void PROCESOTXA::AGREGOREPORTE()
     DVLINO.NOMBRELISTADO = LECTOR.NOMBRELISTADO;
     DVLINO.LINE = linea.left(1000);
     DVLINO.NOMBRE = DATO(linea, u"NOMBRE");
-    LEOPOSICIONYFUENTE(linea, DVLINO);
+    LEOPOSICIONYFUENTE(datos, DVLINO);
     // The paper is matched by its whole name, also when it is longer than the field.
-    const QString papel = DATO(linea, u"PAPEL").clip();
+    const QString papel = datos.PAPEL.clip();
     DVLINO.PAPEL = papel;
     DVLINO.APAIZADO = linea.contains(QLatin1String("LANDSCAPE")) ? 1 : 0;
 

@@ -8,12 +8,13 @@ bool LEODECLARACION(const QString &P_LINEA, store::DvlicoRecord &P_FILA)
 {
     auto &DVLICO = P_FILA;
     DVLICO.LINE = P_LINEA.left(1000);
-    LEOPOSICIONYFUENTE(P_LINEA, DVLICO);
-    DVLICO.USE = DATO(P_LINEA, u"USE");
-    DVLICO.PICTURE = DATO(P_LINEA, u"PICTURE");
-    DVLICO.IMAGEN = DATO(P_LINEA, u"IMAGEN");
-    DVLICO.ALINEADO = DATO(P_LINEA, u"ALINEADO");
-    DVLICO.OFFSET = toShort(NUMERO(P_LINEA, u"OFFSET"));
+    const DatosLinea datos = leoDatos(P_LINEA);
+    LEOPOSICIONYFUENTE(datos, DVLICO);
+    DVLICO.USE = datos.USE;
+    DVLICO.PICTURE = datos.PICTURE;
+    DVLICO.IMAGEN = datos.IMAGEN;
+    DVLICO.ALINEADO = datos.ALINEADO;
+    DVLICO.OFFSET = toShort(datos.OFFSET);
 
     const QString &line = DVLICO.LINE.clip();
     const QString &picture = DVLICO.PICTURE.clip();

@@ -20,6 +20,15 @@ namespace dorvel::import {
 Text<100> EXTRAIGODATO(const QString &P_LINEA, const QString &P_DATO);
 Text<100> EXTRAIGODATO(const QString &P_LINEA, QStringView P_DATO);
 
+// Every datum of one declaration line at once, found in one pass over it: each the
+// same as EXTRAIGODATO gives for its name, the numbers as LEONUMERO reads that text
+// back (NOMBRELISTADO stands for NOMBRESECCION too).
+struct DatosLinea {
+    int64_t X = 0, Y = 0, LARGO = 0, ALTO = 0, CUERPO = 0, OFFSET = 0;
+    Text<100> LETRA, COLOR, ESTILO, USE, PICTURE, ALINEADO, NOMBRELISTADO, IMAGEN, PAPEL;
+};
+DatosLinea leoDatos(const QString &P_LINEA);
+
 // Reads a number the way every datum is read back: leading blanks skipped, an optional
 // "-", then digits; anything after them (a fraction, a comma, a ")") is ignored.  A piece
 // that does not start that way reads 0.  Saturates far beyond the 32-bit range so that

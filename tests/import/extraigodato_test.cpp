@@ -1,8 +1,17 @@
 #include "import/extraigodato.h"
+#include "import/lectortxa.h"
+#include "testsupport.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
 
+using dorvel::import::DatosLinea;
 using dorvel::import::EXTRAIGODATO;
+using dorvel::import::leoDatos;
 using dorvel::import::LEONUMERO;
 
 namespace {
@@ -20,11 +29,64 @@ void PrintTo(const Caso &c, std::ostream *os)
 
 class ExtraigoDato : public ::testing::TestWithParam<Caso> {};
 
+// A datum of leoDatos() by its name, as text (the numbers as decimal text); empty
+// for a name it does not give.
+QString datoDe(const DatosLinea &d, const QString &nombre)
+{
+    const std::pair<const char *, int64_t> numeros[] = {{"X", d.X},           {"Y", d.Y},
+                                                        {"LARGO", d.LARGO},   {"ALTO", d.ALTO},
+                                                        {"CUERPO", d.CUERPO}, {"OFFSET", d.OFFSET}};
+    for (const auto &[n, v] : numeros)
+        if (nombre == QLatin1String(n))
+            return QString::number(v);
+    const std::pair<const char *, const dorvel::Text<100> *> textos[] = {{"LETRA", &d.LETRA},
+                                                                         {"COLOR", &d.COLOR},
+                                                                         {"ESTILO", &d.ESTILO},
+                                                                         {"USE", &d.USE},
+                                                                         {"PICTURE", &d.PICTURE},
+                                                                         {"ALINEADO", &d.ALINEADO},
+                                                                         {"IMAGEN", &d.IMAGEN},
+                                                                         {"PAPEL", &d.PAPEL},
+                                                                         {"NOMBRELISTADO", &d.NOMBRELISTADO},
+                                                                         {"NOMBRESECCION", &d.NOMBRELISTADO}};
+    for (const auto &[n, v] : textos)
+        if (nombre == QLatin1String(n))
+            return v->clip();
+    return QString();
+}
+
+const char *const NOMBRES[] = {
+    "X",   "Y",       "LARGO",    "ALTO",   "LETRA",  "CUERPO",        "COLOR",         "ESTILO",
+    "USE", "PICTURE", "ALINEADO", "OFFSET", "IMAGEN", "NOMBRELISTADO", "NOMBRESECCION", "PAPEL"};
+
+bool esNumero(const QString &nombre)
+{
+    for (const char *n : {"X", "Y", "LARGO", "ALTO", "CUERPO", "OFFSET"})
+        if (nombre == QLatin1String(n))
+            return true;
+    return false;
+}
+
+// What leoDatos() gives for one name, against EXTRAIGODATO's answer (a number as
+// LEONUMERO reads that answer back).
+QString esperadoDe(const QString &linea, const QString &nombre)
+{
+    const QString texto = EXTRAIGODATO(linea, nombre).clip();
+    return esNumero(nombre) ? QString::number(LEONUMERO(texto)) : texto;
+}
+
 TEST_P(ExtraigoDato, GivesTheDatum)
 {
     const Caso &c = GetParam();
-    EXPECT_EQ(EXTRAIGODATO(QString::fromUtf8(c.linea), QString::fromUtf8(c.dato)).clip(),
-              QString::fromUtf8(c.esperado));
+    const QString linea = QString::fromUtf8(c.linea), dato = QString::fromUtf8(c.dato);
+    EXPECT_EQ(EXTRAIGODATO(linea, dato).clip(), QString::fromUtf8(c.esperado));
+    // The one-pass reader gives the same.
+    const QString esperado = QString::fromUtf8(c.esperado);
+    if (!std::any_of(std::begin(NOMBRES), std::end(NOMBRES),
+                     [&](const char *n) { return dato == QLatin1String(n); }))
+        return; // a name leoDatos() does not give
+    EXPECT_EQ(datoDe(leoDatos(linea), dato),
+              esNumero(dato) ? QString::number(LEONUMERO(esperado)) : esperado);
 }
 
 const char *const SALDO =
@@ -141,6 +203,94 @@ TEST(LeoNumero, ReadsTheLeadingNumber)
                  {"- 3", 0},  {"-0.9", 0},    {"12.75", 12}, {"  -40x", -40}, {"+5", 0}};
     for (const auto &c : casos)
         EXPECT_EQ(LEONUMERO(QString::fromUtf8(c.texto)), c.valor) << c.texto;
+}
+
+// Every line of the project's exports, sample and generated (the fuzz seeds), each
+// declaration as the scanner joins it, every cut of those at either end and seeded
+// mutations: leoDatos() gives for every name what EXTRAIGODATO gives.
+QStringList lineasDeMuestra()
+{
+    QStringList archivos{dorvel::test::samplePath(QStringLiteral("clientes.txa"))};
+    QDirIterator it(dorvel::test::sourceDir() + QStringLiteral("/tests/fuzz/corpus"), QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        archivos << it.next();
+    QStringList lineas;
+    for (const QString &a : archivos) {
+        QFile f(a);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        dorvel::import::LECTORTXA lector;
+        lector.BLANQUEOVARIABLES();
+        lector.ENDECLARACION = true; // a bare declaration is read as one inside a section
+        const QString texto = QString::fromUtf8(f.readAll());
+        for (QString l : texto.split(u'\n')) {
+            if (l.endsWith(u'\r'))
+                l.chop(1);
+            lineas << l;
+            if (lector.TOMOLINEA(l) == dorvel::import::LECTORTXA::DECLARACION) {
+                lineas << lector.LINEA;
+                lector.TERMINODECLARACION();
+            }
+        }
+    }
+    return lineas;
+}
+
+std::string diferencias(const QString &linea)
+{
+    const DatosLinea d = leoDatos(linea);
+    std::string out;
+    for (const char *n : NOMBRES) {
+        const QString nombre = QLatin1String(n);
+        const QString hay = datoDe(d, nombre), esperado = esperadoDe(linea, nombre);
+        if (hay != esperado)
+            out +=
+                std::string(n) + ": «" + hay.toStdString() + "» instead of «" + esperado.toStdString() + "» ";
+    }
+    return out;
+}
+
+TEST(LeoDatos, GivesWhatEachDatumGivesOverTheProjectsExports)
+{
+    const QStringList lineas = lineasDeMuestra();
+    ASSERT_GT(lineas.size(), 200);
+    int vistas = 0;
+    for (const QString &l : lineas) {
+        for (qsizetype n = 0; n <= l.size(); ++n) {
+            for (const QString &corte : {l.left(n), l.mid(n)}) {
+                ++vistas;
+                const std::string d = diferencias(corte);
+                ASSERT_TRUE(d.empty()) << "«" << corte.toStdString() << "»: " << d;
+            }
+        }
+    }
+    // Mutations: keyword pieces, blanks and cuts put anywhere.
+    const QStringList trozos = {"AT(",     "FONT(",   "USE(",      "STRING(", "IMAGE(", "PAPER(", ",LEFT",
+                                ",RIGHT(", ",CENTER", ",DECIMAL(", ")",       "),",     ",",      " ",
+                                "'",       "@",       "(",         "-",       "9"};
+    QRandomGenerator azar(11);
+    for (int i = 0; i < 20000; ++i) {
+        QString l = lineas.at(azar.bounded(int(lineas.size())));
+        for (int cambio = 1 + azar.bounded(4); cambio > 0; --cambio) {
+            const int pos = azar.bounded(int(l.size()) + 1);
+            switch (azar.bounded(3)) {
+            case 0:
+                l.insert(pos, trozos.at(azar.bounded(int(trozos.size()))));
+                break;
+            case 1:
+                l.remove(pos, 1 + azar.bounded(6));
+                break;
+            default:
+                l.insert(pos, QString(1 + azar.bounded(3), QLatin1Char(' ')));
+                break;
+            }
+        }
+        ++vistas;
+        const std::string d = diferencias(l);
+        ASSERT_TRUE(d.empty()) << "«" << l.toStdString() << "»: " << d;
+    }
+    EXPECT_GT(vistas, 20000);
 }
 
 } // namespace
