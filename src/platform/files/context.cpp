@@ -267,13 +267,22 @@ void Context::Impl::rollback()
 {
     // After some failures (a full disk, an I/O error, a failed COMMIT) SQLite has
     // rolled back already: a ROLLBACK then only fails ("no transaction is active").
-    if (sqlite3 *h = rawHandle(); h && sqlite3_get_autocommit(h))
-        return;
-    // What failed is told by the step that failed; a rollback that fails after it
-    // is no news to the user and goes to the trace only.
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("ROLLBACK")))
-        trace(QStringLiteral("ROLLBACK: %1").arg(q.lastError().text()));
+    sqlite3 *h = rawHandle();
+    if (!h || !sqlite3_get_autocommit(h)) {
+        // What failed is told by the step that failed; a rollback that fails after it
+        // is no news to the user and goes to the trace only.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("ROLLBACK")))
+            trace(QStringLiteral("ROLLBACK: %1").arg(q.lastError().text()));
+    }
+    // A journal that SQLite could not finish writing (the disk filled up under it) is
+    // left hot, to be played back by the next reader of its file: read every file now,
+    // so the journal is played back and removed at once and nothing stays behind.
+    if (h)
+        for (const QString &schema : attached) {
+            QSqlQuery lee(db);
+            lee.exec(QStringLiteral("SELECT count(*) FROM \"%1\".sqlite_master").arg(schema));
+        }
 }
 
 Context::Impl::Impl() = default;
