@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 namespace dorvel::platform::files {
@@ -202,6 +204,11 @@ int FileCore::open()
             rc != NoError ? rc : contextCode(m_def.createWhenMissing ? InvalidFile : FileNotFound);
         return fail(code, m_ctx.lastError(), true);
     }
+    if (schema != m_schema) { // the statements made so far name the table by its schema
+        m_insertSql.clear();
+        m_fetchSql.clear();
+        m_numberSql.clear();
+    }
     m_schema = schema;
     if (!createSchema()) {
         if (m_ctx.impl().errorCode == FileIsLocked)
@@ -293,12 +300,17 @@ int FileCore::fetch(int key, Values &buffer)
     if (const int rc = open())
         return rc;
     const KeyDef &k = m_def.keys[key];
-    QStringList conds;
-    for (const QString &c : k.fields)
-        conds << equals(c);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
-                            .arg(m_selectList, qualifiedTable(), conds.join(QStringLiteral(" AND ")),
-                                 keyCondition(key), keyColumns(key, false));
+    if (m_fetchSql.isEmpty())
+        m_fetchSql.resize(m_def.keys.size());
+    QString &sql = m_fetchSql[key];
+    if (sql.isEmpty()) {
+        QStringList conds;
+        for (const QString &c : k.fields)
+            conds << equals(c);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5 LIMIT 1")
+                  .arg(m_selectList, qualifiedTable(), conds.join(QStringLiteral(" AND ")), keyCondition(key),
+                       keyColumns(key, false));
+    }
     QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q)
         return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
@@ -465,19 +477,25 @@ int FileCore::assignAutoNumbers(Values &buffer)
         const int idx = m_def.fieldIndex(k.autoNumber);
         if (buffer[idx].toLongLong() != 0)
             continue;
-        QStringList conds;
+        const int key = int(&k - m_def.keys.data());
+        if (m_numberSql.isEmpty())
+            m_numberSql.resize(m_def.keys.size());
+        QString &sql = m_numberSql[key];
         Values binds;
+        QStringList conds;
         for (const QString &c : k.fields) {
             if (c == k.autoNumber)
                 break;
-            conds << equals(c);
+            if (sql.isEmpty())
+                conds << equals(c);
             binds << bindable(m_def.fields[m_def.fieldIndex(c)], buffer[m_def.fieldIndex(c)]);
         }
-        // The key's own condition lets SQLite answer from the (partial) index.
-        conds << keyCondition(int(&k - m_def.keys.data()));
-        const QString sql =
-            QStringLiteral("SELECT max(%1) FROM %2 WHERE %3")
-                .arg(quoted(k.autoNumber), qualifiedTable(), conds.join(QStringLiteral(" AND ")));
+        if (sql.isEmpty()) {
+            // The key's own condition lets SQLite answer from the (partial) index.
+            conds << keyCondition(key);
+            sql = QStringLiteral("SELECT max(%1) FROM %2 WHERE %3")
+                      .arg(quoted(k.autoNumber), qualifiedTable(), conds.join(QStringLiteral(" AND ")));
+        }
         QSqlQuery *q = m_ctx.impl().statement(sql);
         if (!q)
             return contextCode(FileSystemError);
@@ -531,22 +549,36 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
 {
     auto &d = m_ctx.impl();
     if (sqlite3 *h = d.rawHandle()) {
-        // Straight through SQLite: none of the generic path's per-value copies.
+        // Straight through SQLite: none of the generic path's per-value copies.  Text
+        // goes as UTF-8, the files' own encoding, from one buffer of this file that
+        // outlives the step (so SQLite neither copies nor converts it), never as NULL.
         sqlite3_stmt *st = d.rawStatement(sql);
         if (!st)
             return false;
-        for (int i = 0; i < m_def.fields.size(); ++i) {
-            const FieldDef &f = m_def.fields[i];
+        const int n = int(m_def.fields.size());
+        QVarLengthArray<QString, 32> texts(n);
+        qsizetype need = 0;
+        for (int i = 0; i < n; ++i) {
+            const FieldKind k = m_def.fields[i].kind;
+            if (!isTextKind(k) && k != FieldKind::Decimal)
+                continue;
             const QVariant &v = row[i];
-            if (isTextKind(f.kind) || f.kind == FieldKind::Decimal) {
-                // Text goes as text, never as NULL.
-                const QString s = v.metaType().id() == QMetaType::QString
-                                      ? *static_cast<const QString *>(v.constData())
-                                      : v.toString();
-                sqlite3_bind_text16(st, i + 1, s.isNull() ? static_cast<const void *>(u"") : s.utf16(),
-                                    int(s.size() * 2), SQLITE_TRANSIENT);
+            texts[i] = v.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
+                                                               : v.toString();
+            need += texts[i].size() * 3;
+        }
+        if (m_utf8.size() < need)
+            m_utf8.resize(need);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        char *out = m_utf8.data();
+        for (int i = 0; i < n; ++i) {
+            const FieldKind k = m_def.fields[i].kind;
+            if (isTextKind(k) || k == FieldKind::Decimal) {
+                char *end = utf8.appendToBuffer(out, texts[i]);
+                sqlite3_bind_text(st, i + 1, out, int(end - out), SQLITE_STATIC);
+                out = end;
             } else {
-                sqlite3_bind_int64(st, i + 1, v.toLongLong());
+                sqlite3_bind_int64(st, i + 1, row[i].toLongLong());
             }
         }
         const int rc = sqlite3_step(st);
@@ -560,8 +592,8 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
             code = codeOf(e);
             errText = failure(e, code, true);
         }
+        // Every value is bound again before the next step; the text stays ours.
         sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
         return true;
     }
     QSqlQuery *q = d.statement(sql);

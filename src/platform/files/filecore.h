@@ -20,6 +20,7 @@
 // the number is found taken anyway (another writer), it is numbered again.
 #include "platform/files/filedef.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -129,6 +130,8 @@ class FileCore {
     QList<int> m_primary;     // field indexes of the primary key
     QString m_selectList;
     QString m_insertSql;
+    QStringList m_fetchSql, m_numberSql; // by key, made on first use
+    QByteArray m_utf8;                   // the text of the row being inserted, as SQLite reads it
     std::unique_ptr<Cursor> m_cursor;
 };
 
