@@ -3,9 +3,10 @@
 // Lines come from the line file one at a time; LECTORTXA says what each one is and
 // the storing routines turn every complete declaration into rows.  Writes go into
 // transactions (batches of the context) that open at a "[REPORT]" line and close only
-// between report sections, at the first boundary after DURACIONLOTE milliseconds:
-// a crash or a kill leaves whole sections, other windows never wait long for the
-// store, and the import does not pay a disk sync per row.  Two things end a run
+// between report sections, at the first boundary after about a second or a few
+// thousand rows (MedidaLote), or sooner when another writer waits for the store: a
+// crash or a kill leaves whole sections, other windows never wait long for the store,
+// and the import pays a disk sync only every second or so.  Two things end a run
 // early: a line that cannot be read (the section it cut is rolled back) and a store
 // that refuses a write for any reason but a unique key (the open batch is rolled
 // back).  Rows refused by a unique key are the normal answer for rows kept from an
@@ -25,9 +26,9 @@ namespace dorvel::import {
 namespace files = platform::files;
 
 namespace {
-// A transaction is closed at the first section boundary after this many milliseconds,
-// so that it holds whole report sections and never keeps the store long.
-constexpr qint64 DURACIONLOTE = 150;
+// While a writer waits, the open batch asks again at most this often (milliseconds):
+// the question costs two system calls, and boundaries come every few lines.
+constexpr qint64 intervaloTurno = 10;
 } // namespace
 
 PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador) : m_dic(dic), m_observador(observador)
@@ -206,6 +207,8 @@ bool PROCESOTXA::ABROLOTE()
         return false;
     }
     m_lote.start();
+    m_filasAlAbrir = m_resumen.agregados + m_resumen.secciones;
+    m_consultaTurno = 0;
     LOC.ULTIMOID = -1;
     // Another run may have stored rows since this one last held the store; they are
     // taken now, so no row of theirs is stored a second time.
@@ -231,7 +234,16 @@ bool PROCESOTXA::CIERROLOTE()
 
 void PROCESOTXA::CIERROLOTESIVENCIO()
 {
-    if (m_dic.context().inBatch() && m_lote.elapsed() >= DURACIONLOTE)
+    if (!m_dic.context().inBatch())
+        return;
+    const qint64 ms = m_lote.elapsed();
+    bool cierro = ms >= m_medidaLote.duracion ||
+                  m_resumen.agregados + m_resumen.secciones - m_filasAlAbrir >= m_medidaLote.filas;
+    if (!cierro && ms >= m_medidaLote.turno && ms - m_consultaTurno >= intervaloTurno) {
+        m_consultaTurno = ms;
+        cierro = m_dic.context().othersWaiting();
+    }
+    if (cierro)
         CIERROLOTE();
 }
 

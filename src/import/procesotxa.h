@@ -32,6 +32,16 @@ class PROCESOTXA {
     // or the store fails).
     RESUMEN EJECUTO(const QString &P_ARCHIVO);
 
+    // How long a batch holds the store: it closes at the first section boundary after
+    // `duracion` milliseconds or once `filas` rows were added in it, and after `turno`
+    // milliseconds when another writer waits for the store.
+    struct MedidaLote {
+        qint64 duracion = 1000;
+        qint64 filas = 25000;
+        qint64 turno = 150;
+    };
+    void fijoLote(const MedidaLote &medida) { m_medidaLote = medida; }
+
   private:
     // An earlier row of the store, found again by its report name and line, or by its
     // band and use name.  Rows with the same name and line are chained in primary key
@@ -59,7 +69,7 @@ class PROCESOTXA {
         store::DvlicoRecord FILA;
         QString LISTADO; // report name, case folded
         QString SECCION; // band name, case folded
-        QString USO;     // use name, case folded
+        QString USO;     // use name, case folded; read only for a report with earlier rows
         MODO COMO = NUEVO;
         qsizetype ANTERIOR = -1;
     };
@@ -132,9 +142,27 @@ class PROCESOTXA {
         int32_t VISTO = 0;     // every row numbered up to this is in QDVLISTCOMPONENTES or of this run
     } LOC;
 
+    // The case-folded form of the last name asked for: the declarations of a band all
+    // carry the same report and band names.
+    struct Plegado {
+        QString nombre, plegado;
+        const QString &de(const QString &n)
+        {
+            if (n != nombre || plegado.isNull()) {
+                nombre = n;
+                plegado = n.toCaseFolded();
+            }
+            return plegado;
+        }
+    };
+    Plegado m_listadoPlegado, m_seccionPlegada;
+
     RESUMEN m_resumen;
     bool m_almacenRoto = false;
     QElapsedTimer m_lote;
+    MedidaLote m_medidaLote;
+    qint64 m_filasAlAbrir = 0;  // rows added before the open batch
+    qint64 m_consultaTurno = 0; // when the open batch last asked whether a writer waits
 };
 
 } // namespace dorvel::import

@@ -50,6 +50,9 @@ Outcome importo(const QString &dir, const QString &txa, const std::function<void
         platform::files::Context ctx(dir);
         store::Dictionary dic(ctx);
         import::PROCESOTXA proceso(dic, avisos);
+        // Short batches, so that a kill within the short import of the tests finds
+        // several commits behind it, as it does within a long one.
+        proceso.fijoLote({50, 1000, 50});
         call(arm);
         const import::RESUMEN r = proceso.EJECUTO(txa);
         o.ok = r.exito();

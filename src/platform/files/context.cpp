@@ -465,4 +465,9 @@ bool Context::inBatch() const
     return d->batchDepth > 0;
 }
 
+bool Context::othersWaiting()
+{
+    return d->turn && d->turn->othersWaiting();
+}
+
 } // namespace dorvel::platform::files

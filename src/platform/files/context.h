@@ -72,6 +72,9 @@ class Context {
     [[nodiscard]] bool commitBatch();
     void rollbackBatch();
     bool inBatch() const;
+    // Whether another writer waits for the store's write lock, as far as the store
+    // tells (a folder's turn queue); a long batch commits early to let it in.
+    bool othersWaiting();
 
     // For the platform's file managers only.
     struct Impl;
