@@ -99,9 +99,8 @@ void PROCESOTXA::AGREGOLINEA()
 
     PENDIENTE p;
     p.FILA = DVLICO;
-    p.LISTADO = DVLICO.NOMBRELISTADO.clip().toCaseFolded();
-    p.SECCION = DVLICO.NOMBRESECCION.clip().toCaseFolded();
-    p.USO = DVLICO.USE.clip().toCaseFolded();
+    p.LISTADO = m_listadoPlegado.de(DVLICO.NOMBRELISTADO.clip());
+    p.SECCION = m_seccionPlegada.de(DVLICO.NOMBRESECCION.clip());
     LOC.PENDIENTES.append(std::move(p));
     ++LOC.IDSECCION;
 }

@@ -96,9 +96,12 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
     const auto previas = LOC.PORLISTADO.constFind(clave);
     const bool hayPrevias = previas != LOC.PORLISTADO.constEnd();
 
-    // 1. By text.
+    // 1. By text.  A report without earlier rows has nothing to match.
     bool quedan = false;
     for (PENDIENTE &p : pendientes) {
+        if (!hayPrevias)
+            break;
+        p.USO = p.FILA.USE.clip().toCaseFolded();
         auto cadena = LOC.PORLINEA.find(CLAVE(p.FILA.NOMBRELISTADO.clip(), p.FILA.LINE.clip()));
         if (cadena != LOC.PORLINEA.end()) {
             while (cadena->PRIMERO >= 0 && LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].TOMADO)
@@ -182,8 +185,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
 {
     auto &DVLICO = m_dic.DVLICO;
     if (p.COMO == PENDIENTE::NUEVO) {
-        m_dic.DVLISTCOMPONENTES.clear();
-        DVLICO = p.FILA;
+        DVLICO = std::move(p.FILA); // every field; the declaration is not read again
         if (AGREGOCOMPONENTE())
             ++res.nuevos;
         return;
