@@ -27,6 +27,12 @@ int32_t CARGOCOLACONTROLES(store::Dictionary &dic, store::WorkingSet &ws, const 
     (void)dic.DVLISTSECTORES.fetch(DVLISE.PORIDSECCION);
     const int32_t LARGOREPORTE = DVLISE.LARGO;
 
+    // The band of the controls being read, as its row gives it.
+    struct {
+        bool leida = false;
+        Text<50> NOMBRESECCION;
+        Text<1> TIPOSECCION;
+    } banda;
     dic.DVLISTCOMPONENTES.clear();
     DVLICO.NOMBRELISTADO = P_NOMBRELISTADO;
     dic.DVLISTCOMPONENTES.set(DVLICO.KEY04);
@@ -46,12 +52,19 @@ int32_t CARGOCOLACONTROLES(store::Dictionary &dic, store::WorkingSet &ws, const 
         QCONT.POSICIONX = DVLICO.X;
         QCONT.POSICIONY = DVLICO.Y;
 
-        dic.DVLISTSECTORES.clear();
-        DVLISE.NOMBRELISTADO = P_NOMBRELISTADO;
-        DVLISE.NOMBRESECCION = DVLICO.NOMBRESECCION;
-        if (dic.DVLISTSECTORES.fetch(DVLISE.KEY01) != 0)
+        // The rows come band by band (the key orders them by band name): a band row is
+        // read once for all its controls.
+        if (!banda.leida || !(banda.NOMBRESECCION == DVLICO.NOMBRESECCION)) {
             dic.DVLISTSECTORES.clear();
-        QCONT.TIPOSECCION = DVLISE.TIPOSECCION;
+            DVLISE.NOMBRELISTADO = P_NOMBRELISTADO;
+            DVLISE.NOMBRESECCION = DVLICO.NOMBRESECCION;
+            if (dic.DVLISTSECTORES.fetch(DVLISE.KEY01) != 0)
+                dic.DVLISTSECTORES.clear();
+            banda.leida = true;
+            banda.NOMBRESECCION = DVLICO.NOMBRESECCION;
+            banda.TIPOSECCION = DVLISE.TIPOSECCION;
+        }
+        QCONT.TIPOSECCION = banda.TIPOSECCION;
 
         QCONT.ALTO = DVLICO.ALTO;
         QCONT.LARGO = DVLICO.LARGO;
