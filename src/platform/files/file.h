@@ -64,6 +64,17 @@ template <class R> class File {
     // Deletes the row last read.
     [[nodiscard]] int remove() { return m_core.remove(true); }
     qint64 records() { return m_core.records(); }
+    // Narrow reads (filecore.h): row counts by a key's leading components, and a few
+    // fields of every row, without the buffer.
+    [[nodiscard]] int countGroups(int key, int components, QList<QPair<Values, qint64>> &groups)
+    {
+        return m_core.countGroups(key, components, groups);
+    }
+    [[nodiscard]] int readColumns(int key, const QStringList &fields,
+                                  const std::function<bool(const Values &)> &row)
+    {
+        return m_core.readColumns(key, fields, row);
+    }
 
     int errorCode() const { return m_core.errorCode(); }
     QString errorText() const { return m_core.errorText(); }

@@ -1,5 +1,6 @@
 #include "platform/files/filecore.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/errors.h"
@@ -931,6 +932,79 @@ qint64 FileCore::records()
     const qint64 n = q->value(0).toLongLong();
     q->finish();
     return n;
+}
+
+int FileCore::countGroups(int key, int components, QList<QPair<Values, qint64>> &groups)
+{
+    groups.clear();
+    if (const int rc = open())
+        return rc;
+    const QStringList &fields = m_def.keys[key].fields;
+    const qsizetype n = std::clamp<qsizetype>(components, 1, fields.size());
+    // Each group named by the least of its values (min() compares as the key does, and
+    // is what both stores allow beside an aggregate).
+    QStringList names, by;
+    for (qsizetype i = 0; i < n; ++i) {
+        names << QStringLiteral("min(%1)").arg(quoted(fields[i]));
+        by << column(fields[i]);
+    }
+    QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("SELECT %1, count(*) FROM %2 WHERE %3 GROUP BY %4")
+                                              .arg(names.join(QLatin1Char(',')), qualifiedTable(),
+                                                   keyCondition(key), by.join(QLatin1Char(','))));
+    if (!q)
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+    if (!q->exec()) {
+        const int code = codeOf(q->lastError());
+        return fail(code, failure(q->lastError(), code, false), true);
+    }
+    while (q->next()) {
+        Values v;
+        for (qsizetype i = 0; i < n; ++i)
+            v << q->value(int(i));
+        groups.append({v, q->value(int(n)).toLongLong()});
+    }
+    const QSqlError e = q->lastError();
+    q->finish();
+    if (e.isValid()) {
+        groups.clear();
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
+    }
+    return ok();
+}
+
+int FileCore::readColumns(int key, const QStringList &fields, const std::function<bool(const Values &)> &row)
+{
+    if (const int rc = open())
+        return rc;
+    QStringList cols;
+    for (const QString &f : fields)
+        cols << quoted(f);
+    QSqlQuery *q = m_ctx.impl().statement(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(cols.join(QLatin1Char(',')), qualifiedTable(), keyCondition(key), keyColumns(key, false)));
+    if (!q)
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+    q->setForwardOnly(true);
+    if (!q->exec()) {
+        const int code = codeOf(q->lastError());
+        return fail(code, failure(q->lastError(), code, false), true);
+    }
+    Values v;
+    bool more = true;
+    while (more && q->next()) {
+        v.clear();
+        for (int i = 0; i < fields.size(); ++i)
+            v << q->value(i);
+        more = row(v);
+    }
+    const QSqlError e = more ? q->lastError() : QSqlError();
+    q->finish();
+    if (e.isValid()) {
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
+    }
+    return ok();
 }
 
 int FileDef::fieldIndex(const QString &name) const

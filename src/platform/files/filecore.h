@@ -65,6 +65,16 @@ class FileCore {
     int removeWhere(const QString &field, const QVariant &value);
     // Deletes every row (inside a batch, for a copy that replaces a store).
     int removeAll();
+    // Narrow reads, for scans that need a few fields of many rows.
+    // The number of rows of each group of rows equal on the first `components`
+    // components of `key` (as the key compares them: text without regard to case), in
+    // one read; each group named by the least of its values.
+    [[nodiscard]] int countGroups(int key, int components, QList<QPair<Values, qint64>> &groups);
+    // Reads `fields` (by name, in that order) of every row `key` holds, in the order
+    // next() reads them; each goes to `row`, which returns false to stop.  Stopping is
+    // not an error.
+    [[nodiscard]] int readColumns(int key, const QStringList &fields,
+                                  const std::function<bool(const Values &)> &row);
     // Reads every row, keys or not, in the store's tie order; each goes to `row`,
     // which returns false to stop.  Stopping is not an error.
     int scan(const std::function<bool(const Values &)> &row);
