@@ -18,6 +18,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -176,8 +177,6 @@ int listReports(QTextStream &out, QTextStream &err)
         return 1;
     }
     out << "Almacén: " << ctx.describe() << "\n";
-    dic.DVLISTNOMBRES.clear();
-    dic.DVLISTNOMBRES.setAll(dic.DVLINO.KEY01);
     int n = 0;
     out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                .arg(QStringLiteral("Listado"), -30)
@@ -186,30 +185,39 @@ int listReports(QTextStream &out, QTextStream &err)
                .arg(QStringLiteral("Orient."), -8)
                .arg(QStringLiteral("Bandas"), 6)
                .arg(QStringLiteral("Controles"), 9);
-    while (dic.DVLISTNOMBRES.next() == platform::files::NoError) {
-        const QString name = dic.DVLINO.NOMBRELISTADO.clip();
-        int bands = 0, controls = 0;
-        dic.DVLISTSECTORES.clear();
-        dic.DVLISE.NOMBRELISTADO = name;
-        dic.DVLISTSECTORES.set(dic.DVLISE.PORIDSECCION);
-        while (dic.DVLISTSECTORES.next() == platform::files::NoError &&
-               dic.DVLISE.NOMBRELISTADO.clip().compare(name, Qt::CaseInsensitive) == 0)
-            ++bands;
-        dic.DVLISTCOMPONENTES.clear();
-        dic.DVLICO.NOMBRELISTADO = name;
-        dic.DVLISTCOMPONENTES.set(dic.DVLICO.KEY04);
-        while (dic.DVLISTCOMPONENTES.next() == platform::files::NoError &&
-               dic.DVLICO.NOMBRELISTADO.clip().compare(name, Qt::CaseInsensitive) == 0)
-            ++controls;
-        out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
-                   .arg(name.isEmpty() ? QStringLiteral("(sin nombre)") : name, -30)
-                   .arg(dic.DVLINO.MEDIDA.clip(), -7)
-                   .arg(dic.DVLINO.PAPEL.clip(), -16)
-                   .arg(dic.DVLINO.APAIZADO ? QStringLiteral("apaisado") : QStringLiteral("vertical"), -8)
-                   .arg(bands, 6)
-                   .arg(controls, 9);
-        ++n;
-    }
+    // The bands and controls of every report, counted in one read of each file (a
+    // report's rows are found by its name without regard to case, as its keys find them).
+    QHash<QString, qint64> bandsOf, controlsOf;
+    const auto count = [&](auto &file, int key, QHash<QString, qint64> &by) {
+        QList<QPair<platform::files::Values, qint64>> groups;
+        if (file.countGroups(key, 1, groups) != platform::files::NoError)
+            return false; // said through the error manager
+        for (const auto &[values, rows] : groups)
+            by[values.value(0).toString().toCaseFolded()] += rows;
+        return true;
+    };
+    if (!count(dic.DVLISTSECTORES, dic.DVLISE.PORIDSECCION, bandsOf) ||
+        !count(dic.DVLISTCOMPONENTES, dic.DVLICO.KEY04, controlsOf))
+        return 1;
+    // The page rows, only the fields shown, in the order of their key.
+    const int rc = dic.DVLISTNOMBRES.readColumns(
+        dic.DVLINO.KEY01,
+        {QStringLiteral("NOMBRELISTADO"), QStringLiteral("MEDIDA"), QStringLiteral("PAPEL"),
+         QStringLiteral("APAIZADO")},
+        [&](const platform::files::Values &v) {
+            const QString name = v[0].toString();
+            out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                       .arg(name.isEmpty() ? QStringLiteral("(sin nombre)") : name, -30)
+                       .arg(v[1].toString(), -7)
+                       .arg(v[2].toString(), -16)
+                       .arg(v[3].toLongLong() ? QStringLiteral("apaisado") : QStringLiteral("vertical"), -8)
+                       .arg(bandsOf.value(name.toCaseFolded()), 6)
+                       .arg(controlsOf.value(name.toCaseFolded()), 9);
+            ++n;
+            return true;
+        });
+    if (rc != platform::files::NoError)
+        return 1; // said through the error manager
     out << n << (n == 1 ? " listado guardado\n" : " listados guardados\n");
     return 0;
 }

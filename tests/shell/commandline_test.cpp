@@ -315,6 +315,49 @@ TEST(CommandLine, ListShowsTheStoredReports)
     EXPECT_TRUE(r.out.contains("0 listados guardados"));
 }
 
+TEST(CommandLine, ListCountsEachReportsBandsAndControlsByItsNameInAnyCase)
+{
+    QTemporaryDir dir;
+    QStringList txa;
+    for (const char *nombre : {"Uno", "Dos"}) {
+        txa << "[PROCEDURE]" << QStringLiteral("NAME %1").arg(QLatin1String(nombre)) << "[REPORT]"
+            << "Report REPORT,AT(0,0,100,100),PAPER(PAPER:A4),MM"
+            << "HEADER,AT(0,0,100,10),USE(?H)";
+        for (int c = 0; c < (QLatin1String(nombre) == QLatin1String("Uno") ? 3 : 5); ++c)
+            txa << QStringLiteral("STRING(@s10),AT(%1,1,10,4),USE(?C%1)").arg(c);
+        txa << "Detail DETAIL,AT(0,0,100,10),USE(?D)"
+            << "[END]";
+    }
+    const QString archivo = test::writeFile(dir, "dos.txa", txa.join(QLatin1Char('\n')).toUtf8());
+    ASSERT_EQ(run({"--data", dir.path(), "import", archivo}).rc, 0);
+    {
+        // A control row whose report name has other letter cases belongs to the report.
+        platform::files::Context ctx(dir.path());
+        platform::files::File<store::DvlicoRecord> componentes(ctx);
+        componentes.clear();
+        componentes.rec.NOMBRELISTADO = "UNO";
+        componentes.rec.NOMBRESECCION = "HEADER";
+        componentes.rec.CONTROL = 900;
+        componentes.rec.IDSECCION = -1;
+        ASSERT_EQ(componentes.insert(), 0);
+    }
+    const CliRun r = run({"--data", dir.path(), "list"});
+    ASSERT_EQ(r.rc, 0) << r.err.toStdString();
+    const QStringList lineas = r.out.split(QLatin1Char('\n'));
+    const auto cuentas = [&](const QString &nombre) {
+        for (const QString &l : lineas)
+            if (l.startsWith(nombre + QLatin1Char(' '))) {
+                const QStringList campos = l.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                return campos.mid(campos.size() - 2).join(QLatin1Char(' '));
+            }
+        return QString();
+    };
+    // Bands: the report's own row, HEADER and the detail; controls: every row with a use name.
+    EXPECT_EQ(cuentas("Uno"), QStringLiteral("3 6")) << r.out.toStdString();
+    EXPECT_EQ(cuentas("Dos"), QStringLiteral("3 7")) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains("2 listados guardados")) << r.out.toStdString();
+}
+
 TEST(CommandLine, StoreOptionsGoBeforeOrAfterTheirSubcommand)
 {
     QTemporaryDir from;
