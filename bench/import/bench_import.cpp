@@ -23,6 +23,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <string>
@@ -321,5 +322,10 @@ int main(int argc, char **argv)
                 "<= 1.5), (d)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB "
                 "(target < 256)\n",
                 b.ms / f.ms, b.ms / piso.ms, c.ms / b.ms, d.ms / b.ms, c.picoKb / 1024);
+    // What the second import holds beyond the first, for every control row stored
+    // before it (the look-up of the earlier rows, mostly).
+    std::printf(
+        "second import: %.0f bytes per stored control beyond the first import's peak (target <= 64)\n",
+        (c.picoKb - b.picoKb) * 1024.0 / double(std::max<qint64>(1, c.coincidentes)));
     return 0;
 }
