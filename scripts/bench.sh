@@ -17,3 +17,5 @@ for bench in files/bench_files import/bench_import import/bench_stores shell/ben
   echo "== $bench"
   "$B/$bench"
 done
+echo "== designer/designer_bench 1 (one band of 1,000 controls)"
+"$B/designer/designer_bench" 1

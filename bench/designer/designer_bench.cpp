@@ -1,6 +1,7 @@
-// Opening the designer on a report of 20 bands and 1,000 controls, showing every
-// band tab, and saving with "Aceptar", against two floors: plain labels created on
-// the same tabs, and a plain transaction updating the same rows.
+// designer_bench [BANDS]: opening the designer on a report of 1,000 controls in BANDS
+// bands (20 by default; 1 puts all of them in one band), showing every band tab, and
+// saving with "Aceptar", against two floors: plain labels created on the same tabs,
+// and a plain transaction updating the same rows.
 #include "designer/listadosupd.h"
 #include "platform/files/context.h"
 #include "store/dictionary.h"
@@ -10,12 +11,16 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace dorvel;
 using namespace dorvel::designer;
 
 namespace {
+
+constexpr int controles = 1000;
+int bandas = 20;
 
 void prime(store::Dictionary &dic)
 {
@@ -35,7 +40,7 @@ void prime(store::Dictionary &dic)
     dic.DVLISE.ALTO = 10000;
     if (dic.DVLISTSECTORES.insert() != 0)
         qFatal("dic.DVLISTSECTORES.insert failed");
-    for (int b = 1; b <= 20; ++b) {
+    for (int b = 1; b <= bandas; ++b) {
         const QString band = QStringLiteral("DETALLE%1").arg(b, 2, 10, QLatin1Char('0'));
         dic.DVLISTSECTORES.clear();
         dic.DVLISE.NOMBRELISTADO = "LGrande";
@@ -44,7 +49,7 @@ void prime(store::Dictionary &dic)
         dic.DVLISE.ALTO = 2000;
         if (dic.DVLISTSECTORES.insert() != 0)
             qFatal("dic.DVLISTSECTORES.insert failed");
-        for (int c = 0; c < 50; ++c) {
+        for (int c = 0; c < controles / bandas; ++c) {
             dic.DVLISTCOMPONENTES.clear();
             auto &r = dic.DVLICO;
             r.NOMBRELISTADO = "LGrande";
@@ -52,14 +57,14 @@ void prime(store::Dictionary &dic)
             r.TIPOSECCION = "D";
             r.TIPODATO = c == 0 ? "D" : (c % 2 ? "T" : "V");
             r.X = int16_t(c == 0 ? 0 : (c % 10) * 700);
-            r.Y = int16_t(c == 0 ? 0 : (c / 10) * 380);
+            r.Y = int16_t(c == 0 ? 0 : (c / 10) % 80 * 380);
             r.LARGO = c == 0 ? 0 : 650;
             r.ALTO = c == 0 ? 2000 : 166;
             r.USE = QStringLiteral("?C%1_%2").arg(b).arg(c);
             r.PICTURE = QStringLiteral("Texto %1").arg(c);
             r.LETRA = "Arial";
             r.CUERPO = 8;
-            r.CONTROL = b * 100 + c;
+            r.CONTROL = b * 10000 + c;
             if (dic.DVLISTCOMPONENTES.insert() != 0)
                 qFatal("dic.DVLISTCOMPONENTES.insert failed");
         }
@@ -80,28 +85,30 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1)
+        bandas = std::clamp(QString::fromLocal8Bit(argv[1]).toInt(), 1, controles);
     QTemporaryDir dir;
     platform::files::Context ctx(dir.path());
     store::Dictionary dic(ctx);
     dic.openLayout();
     prime(dic);
 
-    // Floor: the same number of plain labels on 20 tabs, every tab shown.
+    // Floor: the same number of plain labels on as many tabs, every tab shown.
     QElapsedTimer t;
     t.start();
     {
         QTabWidget tabs;
         tabs.resize(1000, 700);
-        for (int b = 0; b < 20; ++b) {
+        for (int b = 0; b < bandas; ++b) {
             auto *page = new QWidget;
-            for (int c = 0; c < 50; ++c) {
+            for (int c = 0; c < controles / bandas; ++c) {
                 auto *l = new QLabel(QStringLiteral("Texto %1").arg(c), page);
-                l->setGeometry((c % 10) * 60, (c / 10) * 20, 55, 14);
+                l->setGeometry((c % 10) * 60, (c / 10) % 80 * 20, 55, 14);
             }
             tabs.addTab(page, QStringLiteral("DETALLE%1").arg(b));
         }
         tabs.show();
-        for (int b = 0; b < 20; ++b) {
+        for (int b = 0; b < bandas; ++b) {
             tabs.setCurrentIndex(b);
             QApplication::processEvents();
         }
@@ -117,7 +124,7 @@ int main(int argc, char **argv)
     t.restart();
     auto d = std::make_unique<LISTADOSUPD>(dic, ws);
     d->open();
-    for (int n = 1; n <= 20; ++n) {
+    for (int n = 1; n <= bandas; ++n) {
         d->window().selectTab(reporte::SHEETAREA, reporte::tab(n));
         d->nuevoTab();
         QApplication::processEvents();
@@ -160,9 +167,9 @@ int main(int argc, char **argv)
     }
     const double floorSave = ms(t);
 
-    std::printf("designer open, 20 band tabs, 1000 controls: %8.1f ms\n", open);
-    std::printf("floor: 1000 plain labels on 20 tabs:         %8.1f ms  (ratio %.2f, target <= 3)\n",
-                floorOpen, open / floorOpen);
+    std::printf("designer open, %2d band tab(s), %d controls: %8.1f ms\n", bandas, controles, open);
+    std::printf("floor: %d plain labels on %2d tab(s):       %8.1f ms  (ratio %.2f, target <= 2)\n",
+                controles, bandas, floorOpen, open / floorOpen);
     std::printf("\"Aceptar\" (%s):                              %8.1f ms\n", ok ? "saved" : "FAILED", save);
     std::printf("floor: one transaction, same rows:           %8.1f ms  (ratio %.2f, target <= 2)\n",
                 floorSave, save / floorSave);
