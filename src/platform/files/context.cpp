@@ -311,6 +311,7 @@ void Context::Impl::closeConnection()
 Context::Context(const QString &location) : d(std::make_unique<Impl>())
 {
     const QString where = location.isEmpty() ? defaultLocation() : location;
+    d->location = where;
     if (!StoreAddress::parse(where, &d->address, &d->addressError)) {
         d->address = StoreAddress();
         d->address.kind = StoreAddress::Server;
@@ -358,6 +359,18 @@ bool Context::isServer() const
 QString Context::describe() const
 {
     return d->address.display();
+}
+
+QString Context::location() const
+{
+    return d->location;
+}
+
+QDateTime Context::now()
+{
+    if (open() != NoError)
+        return {};
+    return d->dialect->storeTime(*d);
 }
 
 bool Context::hasFile(const QString &baseName, const QString &table)

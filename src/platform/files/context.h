@@ -26,6 +26,7 @@
 // a message that says the store is busy.
 #include "platform/files/storeaddress.h"
 
+#include <QDateTime>
 #include <QString>
 #include <memory>
 
@@ -52,6 +53,12 @@ class Context {
     bool isServer() const;
     // Which store this is, for people: "carpeta /datos", "servidor postgresql://...".
     QString describe() const;
+    // The location the context was made with (a folder or a URL), for another
+    // context on the same store.
+    QString location() const;
+    // The store's clock, in UTC (the server's on a server); invalid on failure
+    // (lastError() says why).
+    QDateTime now();
     // Whether a file exists in the store (without creating it).
     bool hasFile(const QString &baseName, const QString &table);
     // Lets opening a file create its missing table on a server too (dorvel store create).

@@ -22,6 +22,7 @@ struct Context::Impl {
     ~Impl();
     StoreAddress address;
     QString addressError; // set when the location could not be read
+    QString location;     // as given
     std::unique_ptr<Dialect> dialect;
     bool createSchema = false;
     bool broken = false; // the server connection was lost; reopened on the next open()

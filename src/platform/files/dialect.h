@@ -14,6 +14,7 @@
 #include "platform/files/context.h"
 #include "platform/files/filedef.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ class Dialect {
     virtual bool failureAbortsTransaction() const = 0;
     // After a failed statement: whether the connection itself is gone.
     virtual bool connectionLost(Context::Impl &d, const QSqlError &e) = 0;
+    // The store's clock (UTC): the server's for a server, so that desktops whose
+    // clocks differ agree on it; invalid when it cannot be read (d.error set).
+    virtual QDateTime storeTime(Context::Impl &d) = 0;
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();

@@ -166,7 +166,7 @@ int FileCore::fail(int code, const QString &text, bool show)
     m_errorCode = code;
     m_errorText = text;
     // A failure of the store is told with what the user can do about it.
-    if (show)
+    if (show && !m_quiet)
         ErrorManager::instance().message(remedyOf(code).isEmpty() ? text
                                                                   : storeFailureMessage({}, {}, code, text));
     return code;

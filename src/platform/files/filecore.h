@@ -43,6 +43,9 @@ class FileCore {
 
     const FileDef &definition() const { return m_def; }
     Context &context() { return m_ctx; }
+    // Quiet: no failure is shown through the error manager, only returned (for
+    // files whose callers tell the user themselves, or need not).
+    void setQuiet(bool quiet) { m_quiet = quiet; }
 
     // Opens (and for layout files creates) the file; lazy, so every operation calls it.
     // A failed open is reported once through the error manager.
@@ -120,6 +123,7 @@ class FileCore {
     QString describeDuplicate(const Values &buffer);
 
     Context &m_ctx;
+    bool m_quiet = false;
     FileDef m_def;
     QString m_schema;
     bool m_open = false;

@@ -114,6 +114,7 @@ class ServerDialect final : public Dialect {
     QString updateTail() const override { return QStringLiteral(" RETURNING CAST(ctid AS text)"); }
     bool failureAbortsTransaction() const override { return true; }
     bool connectionLost(Context::Impl &d, const QSqlError &e) override;
+    QDateTime storeTime(Context::Impl &d) override;
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock
     int m_storeKey = 0;                           // hashtext(current_schema())
@@ -242,6 +243,17 @@ bool ServerDialect::connectionLost(Context::Impl &d, const QSqlError &e)
         return false;
     QSqlQuery probe(d.db);
     return !probe.exec(QStringLiteral("SELECT 1"));
+}
+
+QDateTime ServerDialect::storeTime(Context::Impl &d)
+{
+    QSqlQuery q(d.db);
+    if (!q.exec(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS bigint)")) ||
+        !q.next()) {
+        d.failed(q.lastError(), false);
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC);
 }
 
 } // namespace

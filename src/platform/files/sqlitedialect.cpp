@@ -48,6 +48,7 @@ class SqliteDialect final : public Dialect {
     QString updateTail() const override { return {}; }
     bool failureAbortsTransaction() const override { return false; }
     bool connectionLost(Context::Impl &, const QSqlError &) override { return false; }
+    QDateTime storeTime(Context::Impl &) override { return QDateTime::currentDateTimeUtc(); }
 };
 
 QString pathOf(const Context::Impl &d, const QString &baseName)

@@ -99,6 +99,31 @@ int message(const QString &text, const QString &caption, MessageIcon icon, int b
     return (buttons & YesNo) ? AnswerNo : (cancel ? AnswerCancel : AnswerOk);
 }
 
+int choose(const QString &text, const QString &more, const QStringList &buttons, MessageIcon icon,
+           Window *over, int escape)
+{
+    QMessageBox box(parentFor(over));
+    box.setWindowTitle(QStringLiteral("Dorvel"));
+    box.setText(text);
+    box.setInformativeText(more);
+    box.setIcon(icon == MessageIcon::Warning    ? QMessageBox::Warning
+                : icon == MessageIcon::Error    ? QMessageBox::Critical
+                : icon == MessageIcon::Question ? QMessageBox::Question
+                : icon == MessageIcon::None     ? QMessageBox::NoIcon
+                                                : QMessageBox::Information);
+    QList<QPushButton *> made;
+    for (const QString &b : buttons)
+        made << box.addButton(b, made.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
+    if (made.isEmpty())
+        made << box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole);
+    box.setDefaultButton(made.constFirst());
+    const qsizetype esc = escape >= 0 && escape < made.size() ? escape : made.size() - 1;
+    box.setEscapeButton(made[esc]);
+    box.exec();
+    const qsizetype i = made.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return int(i < 0 ? esc : i);
+}
+
 bool askFileName(const QString &title, QString &path, const QString &filterName, const QString &pattern,
                  Window *over)
 {

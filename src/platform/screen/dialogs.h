@@ -3,6 +3,7 @@
 // Each is modal over the window given (or the active window) and returns when the
 // user has answered.
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace dorvel::platform::screen {
@@ -21,6 +22,13 @@ int message(const QString &text, const QString &caption = {}, MessageIcon icon =
 // user chose the action.
 bool messageWithAction(const QString &text, const QString &more, const QString &action,
                        MessageIcon icon = MessageIcon::Information, Window *over = nullptr);
+
+// A message with a second paragraph in smaller type (`more`) and one button per
+// entry of `buttons` ("&" marks the shortcut), the first the default: returns the
+// index of the button chosen; Esc and the close box choose the one at `escape` (the
+// last one when -1).
+int choose(const QString &text, const QString &more, const QStringList &buttons,
+           MessageIcon icon = MessageIcon::Question, Window *over = nullptr, int escape = -1);
 
 // Asks for an existing file.  filterName and pattern make the filter ("WMF", "*.WMF");
 // the current directory is kept as it was.  Returns false when the user cancelled
