@@ -3,11 +3,13 @@
 #include "designer/exportodiseno.h"
 #include "designer/listadosupd.h"
 #include "designer/vistaprevia.h"
+#include "platform/debugout.h"
 #include "platform/files/errors.h"
 #include "platform/screen/description.h"
 #include "platform/screen/dialogs.h"
 #include "platform/storechanges.h"
 #include "store/dictionary.h"
+#include "store/guardia.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -140,25 +142,69 @@ void LISTADOSABM::cambiar()
     const int fila = w.listSelection(LIST);
     if (fila < 1 || fila > m_names.size() || m_designer)
         return;
+    abroDisenador(m_names[fila - 1]);
+}
+
+namespace {
+enum { SOLOLECTURA, PARACAMBIAR, CANCELO };
+
+QString quienesTienen(const QList<store::Ocupante> &otros)
+{
+    QStringList quienes;
+    for (const store::Ocupante &o : otros)
+        quienes << o.texto(true);
+    return quienes.join(QStringLiteral("; "));
+}
+} // namespace
+
+void LISTADOSABM::abroDisenador(const QString &nombre)
+{
+    Window &w = *m_window;
+    if (m_designer)
+        return;
     dic.DVLISTNOMBRES.clear();
-    dic.DVLINO.NOMBRELISTADO = m_names[fila - 1];
-    if (!leoParaCambiar(m_names[fila - 1])) {
+    dic.DVLINO.NOMBRELISTADO = nombre;
+    if (!leoParaCambiar(nombre)) {
         refresco();
         return;
     }
-    if (enDiseno().contains(claveDe(m_names[fila - 1]))) {
+    if (enDiseno().contains(claveDe(nombre))) {
         platform::screen::message(
-            QStringLiteral("El listado %1 ya se está modificando en otra ventana.").arg(m_names[fila - 1]),
+            QStringLiteral("El listado %1 ya se está modificando en otra ventana.").arg(nombre),
             QStringLiteral("Listados"), MessageIcon::Warning, Ok, &w);
         return;
     }
-    m_enDiseno = claveDe(m_names[fila - 1]);
+    auto guardia = std::make_unique<store::Guardia>(dic.context());
+    bool soloLectura = false;
+    const QList<store::Ocupante> otros = guardia->otros(nombre);
+    if (!otros.isEmpty()) {
+        const int r =
+            choose(QStringLiteral("El listado %1 está abierto en el diseñador de %2.")
+                       .arg(nombre, quienesTienen(otros)),
+                   QStringLiteral(
+                       "Puede abrirlo solo para ver, o para cambiarlo igual: si el otro graba antes, esta "
+                       "ventana no grabará encima de lo suyo y lo dirá."),
+                   {QStringLiteral("Abrir solo &lectura"), QStringLiteral("Abrir para &cambiar"),
+                    QStringLiteral("Cancelar")},
+                   MessageIcon::Warning, &w, CANCELO);
+        if (r == CANCELO)
+            return;
+        soloLectura = r == SOLOLECTURA;
+    }
+    // Without its claim (a store that failed) the save's version check still holds.
+    if (!soloLectura && guardia->tomo(nombre) != 0)
+        platform::trace(QStringLiteral("Sin guardia para ") + nombre + QStringLiteral(": ") +
+                        guardia->error());
+    m_guardia = std::move(guardia);
+    m_enDiseno = claveDe(nombre);
     enDiseno().insert(m_enDiseno);
     store::GLO.NOMBRELISTADO = dic.DVLINO.NOMBRELISTADO;
     w.select(LIST);
     ws.GlobalRequest = store::ChangeRecord;
     m_designer = std::make_unique<LISTADOSUPD>(dic, ws);
-    m_designer->onClosed([this] {
+    if (soloLectura)
+        m_designer->soloLectura();
+    m_designer->onClosed([this, nombre] {
         // This runs inside the designer's own close: the designer is deleted once
         // control is back in the event loop, never from under its own call.
         LISTADOSABM *self = this;
@@ -167,11 +213,22 @@ void LISTADOSABM::cambiar()
         self->ws.GlobalRequest = store::NoRequest;
         enDiseno().remove(self->m_enDiseno);
         self->m_enDiseno.clear();
+        self->m_guardia.reset();
+        const bool otraVez = self->m_designer->recargar();
         LISTADOSUPD *closed = self->m_designer.release();
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [closed] { delete closed; }, Qt::QueuedConnection);
         self->refresco();
         self->m_window->select(LIST);
+        // "Volver a cargar": the report again, as stored now.
+        if (otraVez)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, nombre, vivo = std::weak_ptr<bool>(self->m_vivo)] {
+                    if (!vivo.expired())
+                        self->abroDisenador(nombre);
+                },
+                Qt::QueuedConnection);
     });
     m_designer->open(&w);
 }
@@ -187,6 +244,15 @@ void LISTADOSABM::borrar()
                 QStringLiteral("Listados"), MessageIcon::Warning, Ok, m_window.get());
             return;
         }
+        store::Guardia guardia(dic.context());
+        if (const QList<store::Ocupante> otros = guardia.otros(nombre); !otros.isEmpty()) {
+            platform::screen::message(
+                QStringLiteral(
+                    "El listado %1 está abierto en el diseñador de %2: no se borra mientras esté abierto.")
+                    .arg(nombre, quienesTienen(otros)),
+                QStringLiteral("Listados"), MessageIcon::Warning, Ok, m_window.get());
+            return;
+        }
         // A fault is told once, here; what the file layer tells of it on the way is held.
         platform::HeldMessages retenidos;
         dic.DVLISTNOMBRES.clear();
@@ -195,7 +261,7 @@ void LISTADOSABM::borrar()
         QString fallo = dic.DVLISTNOMBRES.errorText();
         if (codigo == 0) {
             codigo = dic.deleteReport(false);
-            fallo = dic.RELDVLISTNOMBRES.errorText();
+            fallo = dic.deleteErrorText();
             if (codigo == 0)
                 platform::announceStoreChanged(m_aviso);
         }

@@ -16,7 +16,8 @@
 
 namespace dorvel::store {
 class Dictionary;
-}
+class Guardia;
+} // namespace dorvel::store
 
 namespace dorvel::designer {
 
@@ -39,8 +40,11 @@ class LISTADOSABM {
     LISTADOSUPD *designer() { return m_designer.get(); }
     const QStringList &names() const { return m_names; }
 
-    void refresco();    // re-reads the list
-    void cambiar();     // "&Cambiar"
+    void refresco(); // re-reads the list
+    void cambiar();  // "&Cambiar"
+    // Opens the designer on a report; a report open in a designer elsewhere (another
+    // process, another desktop) is said, and opening it read-only offered.
+    void abroDisenador(const QString &nombre);
     void borrar();      // "&Borrar"
     void vistaPrevia(); // "&Vista previa": the selected report with its stored layout
     void exportar();    // "&Exportar diseño...": the selected report's layout to a file
@@ -59,6 +63,8 @@ class LISTADOSABM {
     platform::files::File<store::DvlinoRecord> m_lista;
     std::unique_ptr<platform::screen::Window> m_window;
     std::unique_ptr<LISTADOSUPD> m_designer;
+    std::unique_ptr<store::Guardia> m_guardia; // the designer's claim on its report
+    std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);
     QString m_enDiseno; // the report its designer edits, while one is open
     int m_aviso = 0;    // its subscription to store changes
     std::unique_ptr<platform::ProcedureScope> m_scope;

@@ -60,6 +60,12 @@ void LISTADOSUPD::INIT()
             m_done();
     });
 
+    // The version before the rows: a write between the two makes the save refuse,
+    // never pass.
+    {
+        int rc = 0;
+        m_version = store::leoVersion(dic.DVLISTVERSIONES, m_nombre.clip(), &rc).numero;
+    }
     LOC.LARGOREPORTE = CARGOCOLACONTROLES(dic, ws, m_nombre);
     // Marks left by an earlier designer of this list name regions of a window that
     // is gone; numbers restart in this one, so they would mark the wrong controls.
@@ -576,6 +582,8 @@ bool LISTADOSUPD::aceptar()
     w.update();
     auto &DVLICO = dic.DVLICO;
     auto &DVLISE = dic.DVLISE;
+    if (m_soloLectura)
+        return false;
     // A fault is told once, below; what the file layer tells of it on the way is held.
     platform::HeldMessages retenidos;
     platform::files::Batch lote(dic.context());
@@ -585,6 +593,8 @@ bool LISTADOSUPD::aceptar()
         fallo = dic.context().lastError();
         codigo = dic.context().lastErrorCode();
     }
+    if (fallo.isEmpty() && !sigoAlDia(lote, fallo, codigo))
+        return false;
     for (int i = 1; fallo.isEmpty() && i <= ws.QCONTROLES.records(); ++i) {
         ws.QCONTROLES.get(i);
         dic.DVLISTCOMPONENTES.clear();
@@ -633,6 +643,8 @@ bool LISTADOSUPD::aceptar()
         fallo = m_pagina.errorText();
         codigo = m_pagina.errorCode();
     }
+    if (fallo.isEmpty() && (codigo = store::marcoVersion(dic.DVLISTVERSIONES, m_nombre.clip())) != 0)
+        fallo = dic.DVLISTVERSIONES.errorText();
     if (fallo.isEmpty() && !lote.commit()) {
         fallo = dic.context().lastError();
         codigo = dic.context().lastErrorCode();

@@ -13,6 +13,7 @@
 #include "designer/arrastre.h"
 #include "designer/divisor.h"
 #include "platform/errors.h"
+#include "platform/files/context.h"
 #include "platform/files/file.h"
 #include "platform/screen/description.h"
 #include "platform/screen/event.h"
@@ -139,6 +140,12 @@ class LISTADOSUPD {
     const Text<50> &nombreListado() const { return m_nombre; }
     store::QControlitos &controlitos() { return QCONTROLITOS; }
     bool saved() const { return m_saved; }
+    // Guarding against overwrites (versiones.cpp).  Read-only: "Aceptar" is disabled
+    // and the title says so.  recargar(): the window closed so that the report be
+    // opened again as stored (after a save refused because another wrote it).
+    void soloLectura();
+    bool esSoloLectura() const { return m_soloLectura; }
+    bool recargar() const { return m_recargar; }
 
     // Routines, in the order the window runs them.
     void INIT();
@@ -167,6 +174,10 @@ class LISTADOSUPD {
     void LIMPIOCONTROLESMARCADOS();
     bool aceptar();
     void cancelar();
+    // Inside the save's batch: true when the stored version is still the one loaded.
+    // Otherwise ends the batch, tells who changed the report and returns false (a
+    // store failure returns true with `fallo` and `codigo` set).
+    bool sigoAlDia(platform::files::Batch &lote, QString &fallo, int &codigo);
 
     // Selection (manejocontroles.cpp): every event on a control passes here.
     void MANEJOCONTROLES();
@@ -327,6 +338,9 @@ class LISTADOSUPD {
     bool m_saved = false;
     QString m_huella; // huella() as the report was opened
     bool m_closed = false;
+    int32_t m_version = 0; // the report's version as loaded (store/guardia.h)
+    bool m_soloLectura = false;
+    bool m_recargar = false;
     std::unique_ptr<Edicion> m_ed;
     int m_objetivo = 0; // the outline shown while the popup menu is open
 };

@@ -93,6 +93,11 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
 {
     RESUMENLISTADO &res = RESUMENDE(nombre);
     const QString clave = nombre.toCaseFolded();
+    // A designer that loaded the report before this write will not save over it.
+    if (const int rc = store::marcoVersion(m_dic.DVLISTVERSIONES, nombre); rc != files::NoError) {
+        RECHAZADO(rc, m_dic.DVLISTVERSIONES.errorText());
+        return;
+    }
     const auto previas = LOC.PORLISTADO.constFind(clave);
     const bool hayPrevias = previas != LOC.PORLISTADO.constEnd();
 

@@ -18,6 +18,7 @@
 #include "platform/errors.h"
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
+#include "store/guardia.h"
 
 #include <algorithm>
 
@@ -31,8 +32,27 @@ namespace {
 constexpr qint64 intervaloTurno = 10;
 } // namespace
 
-PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador) : m_dic(dic), m_observador(observador)
+PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador)
+    : m_dic(dic), m_observador(observador), m_guardia(std::make_unique<store::Guardia>(dic.context()))
 {
+}
+
+PROCESOTXA::~PROCESOTXA() = default;
+
+bool PROCESOTXA::DEJOSIABIERTO(const QString &nombre)
+{
+    if (m_almacenRoto)
+        return false;
+    // A claim that cannot be read leaves the designer's save to refuse what it must.
+    const QList<store::Ocupante> otros = m_guardia->otros(nombre);
+    if (otros.isEmpty())
+        return false;
+    const bool yaDicho =
+        std::any_of(m_resumen.dejados.cbegin(), m_resumen.dejados.cend(),
+                    [&](const DEJADO &d) { return d.nombre.compare(nombre, Qt::CaseInsensitive) == 0; });
+    if (!yaDicho)
+        m_resumen.dejados.append(DEJADO{nombre, otros.constFirst().texto(true)});
+    return true;
 }
 
 void PROCESOTXA::BLANQUEOVARIABLES()
@@ -104,6 +124,22 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         }
         const QString limpia = LIMPIOLINEA(linea);
         const LECTORTXA::PASO paso = LECTOR.TOMOLINEA(limpia);
+        // A report open in a designer is left as it is, its whole section unread.
+        if (paso == LECTORTXA::INICIO)
+            LOC.DEJADO = DEJOSIABIERTO(LECTOR.NOMBRELISTADO.clip());
+        if (LOC.DEJADO) {
+            if (paso == LECTORTXA::INICIO) {
+                CIERROSECCION(); // the section before it ends here
+                LOC.IDSECCION = 0;
+            } else if (paso == LECTORTXA::DECLARACION) {
+                LECTOR.TERMINODECLARACION();
+            }
+            if (paso == LECTORTXA::FIN || !LECTOR.ENDECLARACION) {
+                LOC.DEJADO = false;
+                CIERROLOTESIVENCIO();
+            }
+            continue;
+        }
         if (const int fallo = FUENTE.TOMO(limpia, paso, LECTOR))
             RECHAZADO(fallo, FUENTE.ERROR());
         switch (paso) {

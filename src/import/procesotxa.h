@@ -17,16 +17,19 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 namespace dorvel::store {
 class Dictionary;
-}
+class Guardia;
+} // namespace dorvel::store
 
 namespace dorvel::import {
 
 class PROCESOTXA {
   public:
     PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador);
+    ~PROCESOTXA();
 
     // Imports the file at P_ARCHIVO; returns at the end of the file (or when the file
     // or the store fails).
@@ -138,6 +141,7 @@ class PROCESOTXA {
         QStringList LISTADOSSECCION;                 // report names the section read
         QHash<QString, qsizetype> RESUMENES;         // index in m_resumen.detalle, by folded name
         bool PREVIO = false;   // the current section's report has rows from before this run
+        bool DEJADO = false;   // the current section's report is open in a designer: left alone
         int32_t ULTIMOID = -1; // highest DVLICO.IDLISTADOFINAL while a batch holds the store, -1 unknown
         int32_t VISTO = 0;     // every row numbered up to this is in QDVLISTCOMPONENTES or of this run
     } LOC;
@@ -159,6 +163,9 @@ class PROCESOTXA {
 
     RESUMEN m_resumen;
     bool m_almacenRoto = false;
+    // Whether a designer has the report open (anywhere); if so it goes in the summary.
+    bool DEJOSIABIERTO(const QString &nombre);
+    std::unique_ptr<store::Guardia> m_guardia;
     QElapsedTimer m_lote;
     MedidaLote m_medidaLote;
     qint64 m_filasAlAbrir = 0;  // rows added before the open batch

@@ -76,6 +76,10 @@ QString RESUMEN::texto() const
         t += QStringLiteral(", ") + cuenta(c, "conflicto", "conflictos");
     if (rechazados)
         t += QStringLiteral(", ") + cuenta(rechazados, "componente rechazado", "componentes rechazados");
+    if (!dejados.isEmpty())
+        t += QStringLiteral(", ") + cuenta(int(dejados.size()),
+                                           "listado dejado para después (abierto en el diseñador)",
+                                           "listados dejados para después (abiertos en el diseñador)");
     return t;
 }
 
@@ -92,6 +96,11 @@ QStringList RESUMEN::lineas() const
         for (const CONTROLRESUMEN &c : r.listaRecuperados)
             l << QStringLiteral("  Recuperado: ") + nombreDe(c);
     }
+    for (const DEJADO &d : dejados)
+        l << QStringLiteral(
+                 "%1: dejado para después, sin tocar: está abierto en el diseñador de %2. Impórtelo "
+                 "otra vez cuando se cierre.")
+                 .arg(d.nombre, d.quien);
     return l;
 }
 
@@ -132,6 +141,11 @@ QByteArray RESUMEN::json() const
         {QStringLiteral("rechazados"), rechazados},
         {QStringLiteral("detalle"), listadosJson},
     };
+    QJsonArray dejadosJson;
+    for (const DEJADO &d : dejados)
+        dejadosJson.append(
+            QJsonObject{{QStringLiteral("nombre"), d.nombre}, {QStringLiteral("abiertoPor"), d.quien}});
+    o.insert(QStringLiteral("dejados"), dejadosJson);
     if (!exito())
         o.insert(QStringLiteral("motivo"), motivo);
     return QJsonDocument(o).toJson(QJsonDocument::Indented);

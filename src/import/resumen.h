@@ -42,6 +42,12 @@ struct RESUMENLISTADO {
     QString texto() const;
 };
 
+// A report the run left as it was, because a designer had it open.
+struct DEJADO {
+    QString nombre;
+    QString quien; // who had it open, and since when
+};
+
 struct RESUMEN {
     enum FIN {
         LEIDO,           // the file was read to its end
@@ -59,6 +65,7 @@ struct RESUMEN {
     int coincidentes = 0;          // control rows of an earlier import matched again
     int rechazados = 0;            // control rows the store refused ("Agregando componentes")
     QList<RESUMENLISTADO> detalle; // per report, in the order the file names them
+    QList<DEJADO> dejados;         // reports left for later, open in a designer
 
     bool exito() const { return fin == LEIDO; }
     int conflictos() const;

@@ -40,7 +40,10 @@ int copy(const QString &fromWhere, const QString &toWhere, bool replace, QTextSt
 {
     files::Context from(fromWhere);
     files::Context to(toWhere);
-    const files::CopyResult r = files::copyStore(from, to, store::storeFiles(), replace);
+    // Who has a report open is no part of a store's contents.
+    QList<files::FileDef> contents = store::storeFiles();
+    contents.removeIf([](const files::FileDef &d) { return d.table == QLatin1String("DVLISTABIERTOS"); });
+    const files::CopyResult r = files::copyStore(from, to, contents, replace);
     if (!r.ok) {
         err << "dorvel: no se copió nada: " << r.error << "\n";
         return 1;

@@ -8,6 +8,7 @@
 #include "platform/files/linefile.h"
 #include "platform/files/relation.h"
 #include "store/fuentes.h"
+#include "store/guardia.h"
 #include "store/records.h"
 
 namespace dorvel::store {
@@ -50,7 +51,8 @@ class Dictionary {
     files::File<DvlinoRecord> DVLISTNOMBRES;
     files::File<DvlicoRecord> DVLISTCOMPONENTES;
     files::File<DvliseRecord> DVLISTSECTORES;
-    files::File<DvlifuRecord> DVLISTFUENTES; // the declaration text, beside the five
+    files::File<DvlifuRecord> DVLISTFUENTES;   // the declaration text, beside the five
+    files::File<DvliveRecord> DVLISTVERSIONES; // each report's version (guardia.h)
 
     DvlisRecord &DVLIS;
     CliRecord &CLI;
@@ -65,11 +67,15 @@ class Dictionary {
 
     // Opens the three layout files (creating them when missing); 0 or the first error.
     int openLayout();
-    // Deletes the report in DVLINO (the row last read) with its bands and controls.
+    // Deletes the report in DVLINO (the row last read) with its bands and controls,
+    // raising its version in the same transaction.
     int deleteReport(bool showError = true);
+    // Why the last deleteReport() failed.
+    QString deleteErrorText() const { return m_deleteError; }
 
   private:
     files::Context &m_ctx;
+    QString m_deleteError;
 };
 
 } // namespace dorvel::store

@@ -86,12 +86,14 @@ FileDef CliRecord::definition()
 
 #include "platform/files/file.h"
 #include "store/fuentes.h"
+#include "store/guardia.h"
 
 namespace dorvel::store {
 QList<FileDef> storeFiles()
 {
     using platform::files::describe;
     return {describe<DvlinoRecord>(), describe<DvliseRecord>(), describe<DvlicoRecord>(),
-            describe<DvlifuRecord>(), describe<CliRecord>()};
+            describe<DvlifuRecord>(), describe<DvliveRecord>(), describe<DvliabRecord>(),
+            describe<CliRecord>()};
 }
 } // namespace dorvel::store
