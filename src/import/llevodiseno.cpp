@@ -7,6 +7,7 @@
 #include "platform/files/errors.h"
 #include "platform/storelocation.h"
 #include "store/dictionary.h"
+#include "store/guardia.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -539,6 +540,9 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
     for (qsizetype i = 0; i < delAlmacen.size(); ++i)
         if (!tomado[i])
             resumen.sinDiseno << nombreDe(delAlmacen[i]);
+    // A designer that loaded the report before this write will not save over it (store/guardia.h).
+    if (store::marcoVersion(dic.DVLISTVERSIONES, nombre) != files::NoError)
+        return falla(dic.DVLISTVERSIONES.errorText());
 
     if (!lote->commit()) {
         fallo.delContexto(dic.context(), files::FileSystemError);

@@ -4,6 +4,7 @@
 // is a process of its own (designer_guardia_child) on the same store.
 #include "designer/listadosabm.h"
 #include "designer/listadosupd.h"
+#include "import/llevodiseno.h"
 #include "modal.h"
 #include "platform/errors.h"
 #include "store.h"
@@ -272,10 +273,21 @@ TEST_F(Guardia, EveryWriteOfAReportRaisesItsVersion)
     const int32_t guardada = store::leoVersion(s.dic.DVLISTVERSIONES, lclientes, &rc).numero;
     EXPECT_EQ(guardada, importada.numero + 1);
 
+    // A layout carried in from a file.
+    {
+        import::ArchivoDiseno diseno;
+        QString motivo;
+        ASSERT_TRUE(import::leoDisenoGuardado(s.dic, lclientes, diseno, motivo)) << motivo.toStdString();
+        import::RESUMENDISENO resumen;
+        ASSERT_TRUE(import::importoDiseno(s.dic, diseno, QStringLiteral("prueba"), resumen, motivo))
+            << motivo.toStdString();
+    }
+    EXPECT_EQ(store::leoVersion(s.dic.DVLISTVERSIONES, lclientes, &rc).numero, guardada + 1);
+
     // The delete, and the version stays for a designer still open on it.
     s.choose(lclientes);
     ASSERT_EQ(s.dic.deleteReport(false), 0);
-    EXPECT_EQ(store::leoVersion(s.dic.DVLISTVERSIONES, lclientes, &rc).numero, guardada + 1);
+    EXPECT_EQ(store::leoVersion(s.dic.DVLISTVERSIONES, lclientes, &rc).numero, guardada + 2);
 }
 
 TEST_F(Guardia, AReportOpenElsewhereIsNotDeletedAndOpensReadOnly)
