@@ -438,8 +438,12 @@ bool Context::beginBatch()
     // Layout files are opened (and created) before the transaction starts, so that
     // a rolled-back batch never takes a freshly created table with it.
     for (FileCore *f : d->files)
-        if (f->definition().createWhenMissing && f->open() != NoError)
+        if (f->definition().createWhenMissing && f->open() != NoError) {
+            // The batch fails for the file's reason, told as the file tells it.
+            d->errorCode = f->errorCode();
+            d->error = f->errorText();
             return false;
+        }
     ++d->batchDepth;
     d->batchFailed = false;
     if (!d->beginImmediate()) {
