@@ -44,7 +44,7 @@ QString usage()
         "  store copy --from LUGAR --to LUGAR [--replace]\n"
         "                                copia un almacén entero, todo o nada\n"
         "  export NOMBRE -o ARCHIVO      escribe el diseño de un listado en un archivo\n"
-        "                                (JSON, docs/formato-diseno.md)\n"
+        "                                (JSON; con -o -, la salida estándar)\n"
         "  import-layout [--json] ARCHIVO\n"
         "                                lleva el diseño de un archivo al listado del mismo\n"
         "                                nombre y resume lo llevado (--json: en JSON)\n"
