@@ -540,9 +540,12 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
     for (qsizetype i = 0; i < delAlmacen.size(); ++i)
         if (!tomado[i])
             resumen.sinDiseno << nombreDe(delAlmacen[i]);
-    // A designer that loaded the report before this write will not save over it (store/guardia.h).
-    if (store::marcoVersion(dic.DVLISTVERSIONES, nombre) != files::NoError)
-        return falla(dic.DVLISTVERSIONES.errorText());
+    // A designer that loaded the report before this write will not save over it
+    // (store/guardia.h); an import that writes nothing leaves it be.
+    if (resumen.escribio() && store::marcoVersion(dic.DVLISTVERSIONES, nombre) != files::NoError) {
+        fallo.de(dic.DVLISTVERSIONES);
+        return falla();
+    }
 
     if (!lote->commit()) {
         fallo.delContexto(dic.context(), files::FileSystemError);

@@ -278,6 +278,7 @@ TEST_F(Guardia, EveryWriteOfAReportRaisesItsVersion)
         import::ArchivoDiseno diseno;
         QString motivo;
         ASSERT_TRUE(import::leoDisenoGuardado(s.dic, lclientes, diseno, motivo)) << motivo.toStdString();
+        ++diseno.controles[0].X; // a layout that changes something: one that changes nothing writes nothing
         import::RESUMENDISENO resumen;
         ASSERT_TRUE(import::importoDiseno(s.dic, diseno, QStringLiteral("prueba"), resumen, motivo))
             << motivo.toStdString();

@@ -4,6 +4,7 @@
 #include "platform/datafolder.h"
 #include "platform/files/errors.h"
 #include "store.h"
+#include "store/guardia.h"
 
 #include <QDir>
 #include <QFile>
@@ -192,8 +193,16 @@ TEST_F(LlevoDiseno, IntoTheSameExportReproducesEveryRow)
               "Rep: 10 controles con el diseño del archivo, 5 cambiados; página "
               "cambiada; secciones: 1 cambiada, 3 iguales");
 
-    // The same file again finds everything in place and writes nothing.
+    // The same file again finds everything in place and writes nothing, not even the
+    // report's version (a designer open on it may still save).
     const QStringList antes = destino.dump();
+    const auto version = [&] {
+        platform::files::Context ctx(destino.folder());
+        store::Dictionary d(ctx);
+        int rc = 0;
+        return store::leoVersion(d.DVLISTVERSIONES, "Rep", &rc).numero;
+    };
+    const int32_t versionAntes = version();
     const Salida otra = importo(destino, archivo, true);
     ASSERT_EQ(otra.rc, 0);
     const QJsonObject o = QJsonDocument::fromJson(otra.out.toUtf8()).object();
@@ -201,6 +210,7 @@ TEST_F(LlevoDiseno, IntoTheSameExportReproducesEveryRow)
     EXPECT_EQ(o.value("porTexto"), 10);
     EXPECT_EQ(o.value("cambiados"), 0);
     EXPECT_EQ(destino.dump(), antes);
+    EXPECT_EQ(version(), versionAntes);
 }
 
 TEST_F(LlevoDiseno, TheFileHoldsEveryFieldOfEveryRowOfTheReport)
