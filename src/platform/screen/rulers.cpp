@@ -54,7 +54,13 @@ class RulerStrip : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent *e) override { m_r->paint(this, m_o, e->rect()); }
+    // Each stretch asked for is painted alone: a mark that moved far repaints the
+    // two places, not the whole strip between them.
+    void paintEvent(QPaintEvent *e) override
+    {
+        for (const QRect &r : e->region())
+            m_r->paint(this, m_o, r);
+    }
 
   private:
     Rulers *m_r;
@@ -99,11 +105,37 @@ void Rulers::mark(int x, int y, int w, int h)
 {
     if (x == m_mx && y == m_my && w == m_mw && h == m_mh)
         return;
+    // Only the stretches under the old and the new mark are painted again.
+    const QRect antes[] = {stretch(Qt::Horizontal, m_mx, m_mw), stretch(Qt::Vertical, m_my, m_mh)};
     m_mx = x;
     m_my = y;
     m_mw = w;
     m_mh = h;
-    refresh();
+    if (!box)
+        return;
+    m_top->update(antes[0]);
+    m_top->update(stretch(Qt::Horizontal, m_mx, m_mw));
+    m_left->update(antes[1]);
+    m_left->update(stretch(Qt::Vertical, m_my, m_mh));
+}
+
+int Rulers::pixel(Qt::Orientation o, int du) const
+{
+    const Ctl *b = m_d->ctl(box);
+    if (!b)
+        return 0;
+    const bool h = o == Qt::Horizontal;
+    return (h ? m_d->client->x() : m_d->client->y()) + (h ? m_d->pxX(*b, du) : m_d->pxY(*b, du));
+}
+
+QRect Rulers::stretch(Qt::Orientation o, int start, int size) const
+{
+    if (size < 0 || !m_d->ctl(box))
+        return {};
+    // The shaded extent and its two edge lines, across the strip.
+    const int a = pixel(o, start), z = std::max(pixel(o, start + size), a + 1);
+    return o == Qt::Horizontal ? QRect(a - 1, 0, z - a + 3, m_thickness)
+                               : QRect(0, a - 1, m_thickness, z - a + 3);
 }
 
 void Rulers::layout()
@@ -153,8 +185,7 @@ void Rulers::paint(QWidget *on, Qt::Orientation o, const QRect &clip)
         return;
     const bool h = o == Qt::Horizontal;
     // Pixels of the strip where dialog unit `du` of the box's space falls.
-    const int shift = h ? m_d->client->x() : m_d->client->y();
-    auto at = [&](int du) { return shift + (h ? m_d->pxX(*b, du) : m_d->pxY(*b, du)); };
+    auto at = [&](int du) { return pixel(o, du); };
     const int origin = at(h ? b->x : b->y);
     const double pxPerDu = double(at((h ? b->x : b->y) + 1000) - origin) / 1000.0;
     const double pxPerUnit = pxPerDu / m_perUnit;

@@ -4,10 +4,10 @@
 
 #include <QFont>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 class QWidget;
-class QRect;
 
 namespace dorvel::platform::screen {
 
@@ -28,6 +28,8 @@ class Rulers : public QObject {
     bool eventFilter(QObject *o, QEvent *e) override;
 
   private:
+    int pixel(Qt::Orientation o, int du) const; // where a unit of the box's space falls on a strip
+    QRect stretch(Qt::Orientation o, int start, int size) const; // a marked extent's part of a strip
     Window::Impl *m_d;
     double m_perUnit = 0;
     QString m_unit;
