@@ -23,6 +23,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace dorvel::platform::screen {
 
@@ -192,6 +193,8 @@ Ctl &Window::Impl::add(const ControlDescription &s, int number)
     c->items = s.items;
     Ctl &ref = *c;
     ctls[number] = std::move(c);
+    if (ref.use)
+        noteBound(number);
     ++live;
     if (Ctl *p = ctl(ref.parent))
         p->children.push_back(number);
@@ -439,6 +442,13 @@ void Window::Impl::place(Ctl &c)
 
 void Window::Impl::placeChildren(Ctl &) {}
 
+void Window::Impl::noteBound(int number)
+{
+    const auto at = std::lower_bound(bound.begin(), bound.end(), number);
+    if (at == bound.end() || *at != number)
+        bound.insert(at, number);
+}
+
 void Window::Impl::scheduleExtent()
 {
     if (extentPending)
@@ -460,13 +470,19 @@ void Window::Impl::updateExtent()
     // down by as much (and 5 units more), so that it can be reached; not while a
     // mouse button is held, so nothing moves under a drag.
     const int margin = units.toPixelsX(5);
-    int left = 0, topmost = 0;
-    for (const auto &c : ctls) {
-        if (!c || !c->widget || c->footer || !c->widget->isVisibleTo(client))
+    // One pass over the shown controls, their edges taken from the content's
+    // corner (moving the content moves every one of them alike).
+    // The shown widgets of the client are the shown controls' (a control in the
+    // footer is the footer's), however many numbers were ever handed out.
+    int left = 0, topmost = 0, farRight = 0, farBottom = 0;
+    for (QObject *o : client->children()) {
+        if (!o->isWidgetType() || !static_cast<QWidget *>(o)->isVisibleTo(client))
             continue;
-        const QRect g = c->widget->geometry();
+        const QRect g = static_cast<QWidget *>(o)->geometry();
         left = std::min(left, g.left() - originX);
         topmost = std::min(topmost, g.top() - originY);
+        farRight = std::max(farRight, g.right() + 1 - originX);
+        farBottom = std::max(farBottom, g.bottom() + 1 - originY);
     }
     const int wantX = left < 0 ? -left + margin : 0, wantY = topmost < 0 ? -topmost + margin : 0;
     if ((wantX != originX || wantY != originY) && QApplication::mouseButtons() == Qt::NoButton) {
@@ -476,15 +492,10 @@ void Window::Impl::updateExtent()
         extentPending = false;
     }
     int right = designedWpx + originX, bottom = designedHpx + originY;
-    for (const auto &c : ctls) {
-        if (!c || !c->widget || c->footer || !c->widget->isVisibleTo(client))
-            continue;
-        const QRect g = c->widget->geometry();
-        if (g.right() + 1 > designedWpx + originX)
-            right = std::max(right, g.right() + 1 + margin);
-        if (g.bottom() + 1 > designedHpx + originY)
-            bottom = std::max(bottom, g.bottom() + 1 + margin);
-    }
+    if (farRight > designedWpx)
+        right = std::max(right, farRight + originX + margin);
+    if (farBottom > designedHpx)
+        bottom = std::max(bottom, farBottom + originY + margin);
     if (client->width() != right || client->height() != bottom)
         client->resize(right, bottom);
 }
@@ -660,9 +671,8 @@ void Window::setTitle(const QString &title)
 
 void Window::display()
 {
-    for (auto &c : d->ctls)
-        if (c && c->use)
-            display(c->number);
+    for (int n : d->bound)
+        display(n);
 }
 
 void Window::display(int n)
@@ -700,9 +710,8 @@ void Window::display(int n)
 
 void Window::update()
 {
-    for (auto &c : d->ctls)
-        if (c && c->use)
-            update(c->number);
+    for (int n : d->bound)
+        update(n);
 }
 
 void Window::update(int n)

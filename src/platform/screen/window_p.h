@@ -85,6 +85,7 @@ class Window::Impl : public QObject {
     Rulers *rulers = nullptr;
     QStatusBar *statusBar = nullptr;
     std::vector<std::unique_ptr<Ctl>> ctls;
+    std::vector<int> bound; // numbers of the controls with a variable, ascending (some may be gone)
     int nextNumber = 1;
     int live = 0;
 
@@ -114,6 +115,7 @@ class Window::Impl : public QObject {
     QWidget *makeWidget(Ctl &c);
     void place(Ctl &c);
     void placeChildren(Ctl &c);
+    void noteBound(int number);
     bool shownNow(const Ctl &c) const;
     void refreshVisibility(Ctl &c);
     void refreshTree(Ctl &c);

@@ -472,6 +472,8 @@ void Window::setUse(int n, Binding use)
 {
     if (Ctl *c = d->ctl(n)) {
         c->use = std::move(use);
+        if (c->use)
+            d->noteBound(n);
         display(n);
     }
 }
