@@ -22,6 +22,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -192,6 +193,15 @@ void sinAvisosDePlataforma(QtMsgType tipo, const QMessageLogContext &, const QSt
         std::abort();
 }
 
+// The processor time this thread has had, in milliseconds: on a machine shared
+// with other work the wall time also counts the waits for a processor.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 double ms(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
@@ -309,26 +319,30 @@ int main(int argc, char **argv)
     const double hecho = ms(t);
     const int pasos = h->count();
 
-    std::vector<double> deshacer, rehacer;
+    std::vector<double> deshacer, rehacer, cpuDeshacer, cpuRehacer;
     double peorDeshacer = 0, peorRehacer = 0;
     for (int v = 0; v < VUELTAS; ++v) {
         QElapsedTimer uno;
+        double cpu = cpuMs();
         t.restart();
         for (int i = 0; i < pasos; ++i) {
             uno.restart();
-            d.deshago();
+            b.key(Qt::Key_Z, Qt::ControlModifier);
             entreTeclas();
             peorDeshacer = std::max(peorDeshacer, ms(uno));
         }
         deshacer.push_back(ms(t) / pasos);
+        cpuDeshacer.push_back((cpuMs() - cpu) / pasos);
+        cpu = cpuMs();
         t.restart();
         for (int i = 0; i < pasos; ++i) {
             uno.restart();
-            d.rehago();
+            b.key(Qt::Key_Y, Qt::ControlModifier);
             entreTeclas();
             peorRehacer = std::max(peorRehacer, ms(uno));
         }
         rehacer.push_back(ms(t) / pasos);
+        cpuRehacer.push_back((cpuMs() - cpu) / pasos);
     }
 
     std::printf("band of %d controls, %d steps made in %.0f ms: move %d, resize %d, align %d, hide %d,\n"
@@ -336,8 +350,9 @@ int main(int argc, char **argv)
                 CONTROLES, pasos, hecho, comandos[0], comandos[1], comandos[2], comandos[3], comandos[4],
                 comandos[5], comandos[6], comandos[7]);
     for (int v = 0; v < VUELTAS; ++v)
-        std::printf("round %d: undo %7.3f ms per step, redo %7.3f ms per step\n", v + 1, deshacer[size_t(v)],
-                    rehacer[size_t(v)]);
+        std::printf("round %d: undo %7.3f ms per step, redo %7.3f ms per step (processor: %.3f, %.3f)\n",
+                    v + 1, deshacer[size_t(v)], rehacer[size_t(v)], cpuDeshacer[size_t(v)],
+                    cpuRehacer[size_t(v)]);
     const double mejorD = *std::min_element(deshacer.begin(), deshacer.end());
     const double mejorR = *std::min_element(rehacer.begin(), rehacer.end());
     std::printf("slowest step: undo %.3f ms, redo %.3f ms\n", peorDeshacer, peorRehacer);
