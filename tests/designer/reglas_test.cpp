@@ -225,3 +225,39 @@ TEST(ReglasDisenador, BorrarControlFromAnEmptySpotLeavesAControlOfAnotherTab)
     EXPECT_EQ(t.entry("A").REGION, a);
     w.close();
 }
+
+// A mark moved from one control to another repaints only the stretches it leaves
+// and takes: what the strips show then is what they show painted whole.
+TEST(ReglasDisenador, AMovedMarkLeavesTheRulersAsPaintedWhole)
+{
+    Disenador t;
+    t.control("A", "T", 360, 180, 1800, 180);
+    t.control("B", "T", 4500, 1260, 900, 180);
+    t.open();
+    auto &w = t.w();
+    // The strip as the window shows it on the screen (what its partial repaints
+    // left), and as it paints whole; only the part inside the screen is shown.
+    auto parte = [&](QWidget *regla) {
+        const QRect pantalla = w.widget()->screen()->geometry().translated(-regla->mapToGlobal(QPoint(0, 0)));
+        return pantalla & regla->rect();
+    };
+    auto enPantalla = [&](QWidget *regla) {
+        const QImage ventana = w.widget()->screen()->grabWindow(w.widget()->winId()).toImage();
+        const QPoint en = regla->mapTo(w.widget(), QPoint(0, 0));
+        return ventana.copy(parte(regla).translated(en)).convertToFormat(QImage::Format_RGB32);
+    };
+    auto entera = [&](QWidget *regla) {
+        return regla->grab().toImage().copy(parte(regla)).convertToFormat(QImage::Format_RGB32);
+    };
+    for (const char *c : {"A", "B", "A"}) {
+        SCOPED_TRACE(c);
+        t.raton().click(t.region(QString::fromLatin1(c)));
+        QApplication::processEvents();
+        for (const char *nombre : {"topRuler", "leftRuler"}) {
+            QWidget *r = regla(w, nombre);
+            ASSERT_NE(r, nullptr);
+            EXPECT_EQ(enPantalla(r), entera(r)) << nombre;
+        }
+    }
+    w.close();
+}

@@ -165,6 +165,9 @@ bool Rulers::eventFilter(QObject *, QEvent *e)
 void Rulers::paint(QWidget *on, Qt::Orientation o, const QRect &clip)
 {
     QPainter p(on);
+    // Only inside `clip`: a later stretch of the same repaint must not cover what
+    // an earlier one drew (the shade is drawn before the ticks).
+    p.setClipRect(clip);
     const QPalette &pal = on->palette();
     p.fillRect(clip, pal.color(QPalette::Window).lighter(104));
     p.setPen(pal.color(QPalette::Mid));
