@@ -118,6 +118,7 @@ int main(int argc, char **argv)
     LISTADOSUPD d(dic, ws);
     d.open();
     auto &w = d.window();
+    w.widget()->showNormal(); // it opens maximised: the same window on any screen
     w.widget()->resize(1100, 700);
     QApplication::processEvents();
 

@@ -67,6 +67,7 @@ int main(int argc, char **argv)
         return 1;
     }
     auto &w = abm.designer()->window();
+    w.widget()->showNormal(); // it opens maximised: the same picture on any screen
     w.widget()->resize(1100, 700);
     auto *tabs = static_cast<QTabWidget *>(w.widget(designer::reporte::SHEETAREA));
     for (int n = 1; n <= 3; ++n) {
@@ -129,7 +130,7 @@ int main(int argc, char **argv)
     shoot(w.widget(), out.filePath(QStringLiteral("tamanio_en_curso.png")));
     QTest::mouseRelease(hk, Qt::LeftButton, {}, at(w, h, hx + 30, hy + 9));
 
-    // Guides: the fourth text dragged until its top lines up with the first's, at
+    // Guides: the second text dragged until its top lines up with the first's, at
     // 100 % and at 300 % (the grid shown, the status line following the drag).
     auto guias = [&](const QString &file) {
         std::vector<int> ahora; // the regions as they are now (a move re-creates them)
@@ -138,7 +139,9 @@ int main(int argc, char **argv)
             if (e.TAB == designer::reporte::tab(1) && e.TIPOCONTROL == "T" && e.REGION)
                 ahora.push_back(e.REGION);
         }
-        const int g = ahora[3], ref = ahora[0];
+        const int g = ahora[1], ref = ahora[0];
+        w.ensureVisible(g); // at 300 % the band is wider than the window
+        QApplication::processEvents();
         const int gx = w.x(g) + 2, gy = w.y(g) + 2;
         QWidget *gk = w.widget(g);
         QTest::mousePress(gk, Qt::LeftButton, {}, at(w, g, gx, gy));

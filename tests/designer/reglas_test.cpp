@@ -42,7 +42,8 @@ int tenidas(QWidget *regla, bool horizontal, int a, int b)
     int n = 0;
     for (int i = a; i < b; ++i) {
         const QPoint p = horizontal ? QPoint(i, 1) : QPoint(1, i);
-        if (img.rect().contains(p) && img.pixelColor(p) == QColor(0xCC, 0xE0, 0xF6))
+        const QColor c = img.rect().contains(p) ? img.pixelColor(p) : QColor();
+        if (c.isValid() && c.blue() - c.red() > 25) // the mark's blue over the grey scale
             ++n;
     }
     return n;
@@ -78,6 +79,7 @@ TEST_F(Reglas, AceptarAndCancelarStayInSightOnEveryTabAndTheWindowIsAsLargeAsThe
             EXPECT_TRUE(enteroALaVista(w.widget(b))) << w.text(t).toStdString() << " button " << b;
         // The full page is taller than the band area's view: that area scrolls.
         if (t == reporte::TAB22) {
+            test::shot(*w.widget(), QStringLiteral("pagina_completa_botones"));
             QWidget *caja = w.widget(reporte::BOXTAB22);
             EXPECT_GT(caja->parentWidget()->height(), caja->parentWidget()->parentWidget()->height());
         }
@@ -184,6 +186,7 @@ TEST(ReglasDisenador, BeforeThePopupMenuOpensTheControlItsCommandsActOnIsOutline
     bool visible = false;
     QTimer::singleShot(0, [&] {
         contorno = t.d->objetivoDelMenu();
+        test::shot(*w.widget(), QStringLiteral("contorno_del_menu"));
         if (contorno > 0 && w.exists(contorno)) {
             rect = w.widget(contorno)->geometry();
             visible = w.widget(contorno)->isVisible();

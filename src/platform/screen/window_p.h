@@ -8,9 +8,10 @@
 //   pixel geometry is derived from it by place(), never read back.
 // - A control's widget is visible exactly when shownNow(n): its own hidden flag is
 //   off and, for a control on a tab, that tab is the selected one of a visible sheet.
-// - Every widget of the window lives in `client`, the scrolled content area; the
+// - Every widget of the window lives in `client`, the scrolled content area, but
+//   those put in the footer (putInFooter), which live in `footer` under it; the
 //   order of creation is the stacking order, so a region made after its control
-//   lies on top of it and catches its mouse.
+//   lies on top of it and catches its mouse (stackAbove moves one down).
 #include "units.h"
 #include "window.h"
 
