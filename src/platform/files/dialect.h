@@ -68,6 +68,9 @@ class Dialect {
     // Whether a failed statement spoils the rest of its transaction (so a statement
     // that may fail inside a batch runs under a savepoint).
     virtual bool failureAbortsTransaction() const = 0;
+    // How many rows a sequential read asks for in its chunk number `chunk` (0 first)
+    // since set(): where a round trip costs more than a row, a long read grows them.
+    virtual int chunkRows(int base, int chunk) const = 0;
     // After a failed statement: whether the connection itself is gone.
     virtual bool connectionLost(Context::Impl &d, const QSqlError &e) = 0;
     // The store's clock (UTC): the server's for a server, so that desktops whose

@@ -52,6 +52,7 @@ struct FileCore::Cursor {
     QList<std::pair<QVariant, Values>> rows; // address, fields
     int pos = 0;
     bool exhausted = false; // the table has no more rows in `forward` direction
+    int chunksRead = 0;     // since set(): a long read asks for more rows at a time
     void invalidate()
     {
         rows.clear();
@@ -131,10 +132,10 @@ int FileCore::codeOf(const QSqlError &e)
     return m_ctx.impl().codeOf(e);
 }
 
-bool FileCore::execGuarded(QSqlQuery *q)
+bool FileCore::execGuarded(QSqlQuery *q, bool mayConflict)
 {
     auto &d = m_ctx.impl();
-    const bool guard = m_ctx.inBatch() && d.dialect->failureAbortsTransaction();
+    const bool guard = mayConflict && m_ctx.inBatch() && d.dialect->failureAbortsTransaction();
     if (guard && !d.exec(QStringLiteral("SAVEPOINT dorvel_fila")))
         return q->exec(); // fails the same way, and says why
     const bool done = q->exec();
@@ -378,9 +379,10 @@ int FileCore::readChunk(bool forward)
                           marks.join(QLatin1Char(',')));
         binds = c.start;
     }
+    const int limit = m_ctx.impl().dialect->chunkRows(kChunk, c.chunksRead++);
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
                             .arg(m_selectList, qualifiedTable(), where, keyColumns(c.key, !forward))
-                            .arg(kChunk);
+                            .arg(limit);
     QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q)
         return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
@@ -408,7 +410,7 @@ int FileCore::readChunk(bool forward)
         return fail(code, failure(e, code, false), true);
     }
     q->finish();
-    c.exhausted = c.rows.size() < kChunk;
+    c.exhausted = c.rows.size() < limit;
     return NoError;
 }
 
@@ -726,7 +728,9 @@ int FileCore::update(const Values &buffer, bool showError)
         if (t == 0)
             q->addBindValue(m_address);
         bindIdentity(q);
-        if (!execGuarded(q)) {
+        // A row found at its address is as it was read; one that keeps its unique
+        // keys cannot be refused by them.
+        if (!execGuarded(q, t > 0 || changesUniqueKey(buffer))) {
             const QSqlError err = q->lastError();
             q->finish();
             const int code = codeOf(err);
@@ -806,9 +810,26 @@ int FileCore::remove(bool showError)
 
 void FileCore::rememberIdentity(const Values &row)
 {
+    m_current = row;
     m_identity.clear();
     for (int idx : m_primary)
         m_identity.append({idx, bindable(m_def.fields[idx], row.value(idx))});
+}
+
+bool FileCore::changesUniqueKey(const Values &buffer) const
+{
+    if (m_current.size() != m_def.fields.size())
+        return true;
+    for (const KeyDef &k : m_def.keys) {
+        if (!k.unique)
+            continue;
+        for (const QString &c : k.fields) {
+            const int idx = m_def.fieldIndex(c);
+            if (bindable(m_def.fields[idx], buffer.value(idx)) != bindable(m_def.fields[idx], m_current[idx]))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool FileCore::identityIsUnique() const

@@ -110,8 +110,11 @@ class FileCore {
     QStringList tieParams() const;
     Values tieValues(const Values &row, const QVariant &address) const;
     int codeOf(const QSqlError &e);
-    // Runs q; inside a batch of a store where a failure spoils the transaction, under a savepoint.
-    bool execGuarded(QSqlQuery *q);
+    // Runs q; inside a batch of a store where a failure spoils the transaction, under a
+    // savepoint, unless the statement cannot be refused by a key (mayConflict false).
+    bool execGuarded(QSqlQuery *q, bool mayConflict = true);
+    // Whether buffer differs from the row last read or written in a unique key's component.
+    bool changesUniqueKey(const Values &buffer) const;
     bool createSchema();
     bool beginWrite(bool &own);
     bool endWrite(bool own, bool success);
@@ -135,6 +138,7 @@ class FileCore {
     // delete by row address also checks it, so a row another context has deleted,
     // and whose address a new row got since, is not taken for it.
     QList<QPair<int, QVariant>> m_identity;
+    Values m_current; // the row last read or written, as it was
     void rememberIdentity(const Values &row);
     QString identityCondition() const;
     void bindIdentity(QSqlQuery *q) const;

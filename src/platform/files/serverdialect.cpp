@@ -23,6 +23,8 @@
 #include "platform/files/errors.h"
 #include "platform/settings.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -113,6 +115,9 @@ class ServerDialect final : public Dialect {
     }
     QString updateTail() const override { return QStringLiteral(" RETURNING CAST(ctid AS text)"); }
     bool failureAbortsTransaction() const override { return true; }
+    // 128, 512, 2048, then 4096 rows: a short look costs no more than before, a
+    // report of a thousand controls comes in three round trips instead of eight.
+    int chunkRows(int base, int chunk) const override { return base << std::min(2 * chunk, 5); }
     bool connectionLost(Context::Impl &d, const QSqlError &e) override;
     QDateTime storeTime(Context::Impl &d) override;
 

@@ -47,6 +47,7 @@ class SqliteDialect final : public Dialect {
     QString insertTail() const override { return {}; }
     QString updateTail() const override { return {}; }
     bool failureAbortsTransaction() const override { return false; }
+    int chunkRows(int base, int) const override { return base; }
     bool connectionLost(Context::Impl &, const QSqlError &) override { return false; }
     QDateTime storeTime(Context::Impl &) override { return QDateTime::currentDateTimeUtc(); }
 };
