@@ -393,6 +393,51 @@ TEST_F(ListadosUpd, AFailedWriteSavesNothingAndKeepsTheDesignerOpen)
     EXPECT_EQ(s.ws.QCONT.CONTROL != 0 || s.ws.QCONT.TIPOCONTROL == "R", true) << "the work is still there";
 }
 
+// The server goes away in the middle of "Aceptar": its backend is ended (as an
+// administrator or a restart ends it) while the third control row is rewritten.  The
+// user reads one message in Spanish, nothing of the save is in the store, the
+// designer stays open with its work, and the next "Aceptar" (the connection made
+// again) saves it.
+TEST(ListadosUpdServidor, TheServerGoneMidSaveWritesNothingAndKeepsTheWork)
+{
+    DORVEL_NECESITO_TIENDA(test::Tienda::Servidor);
+    Store s(test::Tienda::Servidor);
+    prime(s);
+    ASSERT_TRUE(s.tienda.sql(QStringLiteral("CREATE SEQUENCE corte")));
+    ASSERT_TRUE(s.tienda.sql(
+        QStringLiteral("CREATE FUNCTION corto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "IF nextval('corte') = 3 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; "
+                       "RETURN NEW; END $$")));
+    ASSERT_TRUE(s.tienda.sql(QStringLiteral(
+        "CREATE TRIGGER corto AFTER UPDATE ON \"DVLISTCOMPONENTES\" FOR EACH ROW EXECUTE FUNCTION corto()")));
+    QStringList messages;
+    platform::ErrorManager::instance().setSink([&](const QString &, const QString &t) { messages << t; });
+    LISTADOSUPD d(s.dic, s.ws);
+    d.open();
+    auto &q = s.ws.QCONTROLES;
+    for (int i = 1; i <= q.records(); ++i) {
+        q.get(i);
+        s.ws.QCONT.POSICIONX += 180;
+        q.put();
+    }
+    const QStringList before = s.dump();
+
+    QTest::mouseClick(d.window().widget(OKBUTTON), Qt::LeftButton);
+    EXPECT_FALSE(d.saved());
+    ASSERT_EQ(messages.size(), 1) << messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(messages[0].contains(QString::fromUtf8("conexión con el servidor")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("terminating"))) << messages[0].toStdString();
+    EXPECT_TRUE(d.window().isOpen());
+    EXPECT_EQ(Store::changed(before, s.dump()), QStringList());
+
+    QTest::mouseClick(d.window().widget(OKBUTTON), Qt::LeftButton);
+    platform::ErrorManager::instance().useStandardError();
+    EXPECT_TRUE(d.saved()) << messages.join(QLatin1Char('\n')).toStdString();
+    const QStringList diff = Store::changed(before, s.dump());
+    EXPECT_FALSE(diff.isEmpty());
+}
+
 TEST_F(ListadosUpd, CancelledFontDialogChangesNoControlAndAcceptedOneSetsTextsAndVariables)
 {
     prime(s);

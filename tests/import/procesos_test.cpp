@@ -97,6 +97,68 @@ TEST(Procesos, TheSameExportTwiceAtOnceStoresWhatOneAfterTheOtherStores)
     }
 }
 
+namespace {
+
+// The rows of a store as a set, a control row without its number: which numbers the
+// controls get depends on the order in which imports take turns, not what is stored.
+QStringList filasSinNumero(const test::Store &a)
+{
+    QStringList out = a.dump();
+    for (QString &l : out)
+        if (l.startsWith(QLatin1String("CO|")))
+            l = QStringLiteral("CO|") + l.section(QLatin1Char('|'), 2);
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+// Four imports of different exports at once into one server store: none is refused or
+// says anything, and the store ends as the four one after the other leave it, every
+// control numbered once (highest + 1 under the store's write lock).  The rounds are
+// few unless DORVEL_TEST_RONDAS asks for more (the figure is 50).
+TEST(Procesos, FourImportsAtOnceOnTheServerStoreWhatTheyStoreOneAfterTheOther)
+{
+    DORVEL_NECESITO_TIENDA(test::Tienda::Servidor);
+    const int rondas = qEnvironmentVariableIsSet("DORVEL_TEST_RONDAS")
+                           ? qEnvironmentVariableIntValue("DORVEL_TEST_RONDAS")
+                           : 3;
+    constexpr int procesos = 4, reportes = 12, controles = 20;
+    QList<QStringList> exportaciones;
+    for (int w = 0; w < procesos; ++w)
+        exportaciones << listados(QStringLiteral("P%1_").arg(w), reportes, controles);
+    QStringList esperado;
+    {
+        test::Store seguidas(test::Tienda::Servidor);
+        for (int w = 0; w < procesos; ++w)
+            ASSERT_TRUE(
+                seguidas.importTxa(seguidas.txa(exportaciones[w], QStringLiteral("e%1.txa").arg(w))).exito());
+        esperado = filasSinNumero(seguidas);
+        ASSERT_EQ(seguidas.controls().size(), procesos * reportes * (controles + 1));
+    }
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+        test::Store a(test::Tienda::Servidor);
+        std::vector<std::unique_ptr<QProcess>> imports;
+        for (int w = 0; w < procesos; ++w)
+            imports.push_back(arranco(QStringLiteral(DORVEL_PROGRAMA),
+                                      {"--data", a.folder(), "--store", a.location(), "import",
+                                       a.txa(exportaciones[w], QStringLiteral("e%1.txa").arg(w))}));
+        for (auto &p : imports) {
+            QString err;
+            EXPECT_EQ(termina(*p, &err), 0) << "ronda " << ronda << ": " << err.toStdString();
+            EXPECT_TRUE(err.isEmpty()) << "ronda " << ronda << ": " << err.toStdString();
+        }
+        EXPECT_TRUE(filasSinNumero(a) == esperado) << "ronda " << ronda;
+        QSet<int> numeros;
+        const auto filas = a.controls();
+        for (const auto &c : filas)
+            numeros.insert(c.IDLISTADOFINAL);
+        EXPECT_EQ(numeros.size(), filas.size()) << "ronda " << ronda;
+        if (HasFailure())
+            break;
+    }
+}
+
 // Waits for a line on the process's standard output.
 bool dice(QProcess &p, const QByteArray &linea)
 {
