@@ -158,11 +158,24 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
     }
 
     // 3. Rows in declaration order, so that a first import numbers its rows as it reads them.
+    // A report the store has no row of can meet none: its rows may go to the store
+    // together (the file checks them against one another), where that is faster.
+    const bool juntas = !LOC.PREVIO && !hayPrevias;
+    auto &archivo = m_dic.DVLISTCOMPONENTES.core();
+    archivo.deferInserts(juntas);
     for (PENDIENTE &p : pendientes) {
         if (m_almacenRoto)
-            return;
+            break;
         GUARDOPENDIENTE(p, res);
     }
+    if (juntas) {
+        const int rc = archivo.flushInserts();
+        archivo.deferInserts(false);
+        if (rc != files::NoError)
+            RECHAZADO(rc, archivo.errorText());
+    }
+    if (m_almacenRoto)
+        return;
 
     // 4. Orphans.
     if (hayPrevias)

@@ -122,7 +122,7 @@ TEST(Procesos, FourImportsAtOnceOnTheServerStoreWhatTheyStoreOneAfterTheOther)
     DORVEL_NECESITO_TIENDA(test::Tienda::Servidor);
     const int rondas = qEnvironmentVariableIsSet("DORVEL_TEST_RONDAS")
                            ? qEnvironmentVariableIntValue("DORVEL_TEST_RONDAS")
-                           : 3;
+                           : 10;
     constexpr int procesos = 4, reportes = 12, controles = 20;
     QList<QStringList> exportaciones;
     for (int w = 0; w < procesos; ++w)

@@ -41,6 +41,8 @@ QString errorDescription(int code)
         return QStringLiteral("Error de lectura o escritura del disco");
     case DiskFull:
         return QStringLiteral("El disco está lleno");
+    case ConnectionLost:
+        return QStringLiteral("Se perdió la conexión con el servidor");
     default:
         return QStringLiteral("Error del sistema de archivos");
     }
@@ -81,6 +83,9 @@ QString remedyOf(int code)
     case FileSystemError:
         return QStringLiteral(
             "Vuelva a intentarlo; si vuelve a fallar, revise el disco de la carpeta de datos.");
+    case ConnectionLost:
+        return QStringLiteral("Vuelva a intentarlo cuando el servidor responda: el programa se vuelve a "
+                              "conectar solo.");
     case InvalidFile:
         return QStringLiteral("Reponga el archivo desde una copia de seguridad.");
     case AccessDenied:
@@ -131,6 +136,8 @@ QString Context::Impl::failure(int code, bool writing, const QString &where, con
     switch (code) {
     case FileIsLocked:
         return busyStoreText(address.isServer() ? address.display() : dataDir);
+    case ConnectionLost:
+        return QStringLiteral("Se perdió la conexión con el %1").arg(address.display());
     case DiskFull:
         return QStringLiteral("No se pudo grabar en %1: el disco está lleno: no queda lugar para grabar")
             .arg(where);
@@ -291,8 +298,10 @@ Context::Impl::~Impl() = default;
 int Context::Impl::codeOf(const QSqlError &e)
 {
     const int code = dialect->codeOf(e);
-    if (opened && dialect->connectionLost(*this, e))
+    if (opened && dialect->connectionLost(*this, e)) {
         broken = true;
+        return ConnectionLost;
+    }
     return code;
 }
 
@@ -459,7 +468,15 @@ bool Context::commitBatch()
         return false;
     if (--d->batchDepth > 0)
         return true;
+    for (FileCore *f : d->files) // rows a file holds back go first (deferInserts())
+        if (f->flushInserts() != NoError) {
+            d->error = f->errorText();
+            d->errorCode = f->errorCode();
+            d->batchFailed = true;
+        }
     if (d->batchFailed) {
+        for (FileCore *f : d->files)
+            f->dropDeferred();
         d->rollback();
         return false;
     }
@@ -474,6 +491,8 @@ void Context::rollbackBatch()
         d->batchFailed = true; // the outer batch can no longer commit
         return;
     }
+    for (FileCore *f : d->files)
+        f->dropDeferred();
     d->rollback();
 }
 

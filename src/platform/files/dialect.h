@@ -68,6 +68,11 @@ class Dialect {
     // Whether a failed statement spoils the rest of its transaction (so a statement
     // that may fail inside a batch runs under a savepoint).
     virtual bool failureAbortsTransaction() const = 0;
+    // An INSERT of many rows given as one parameter (rowsParam()), returning each
+    // stored row's address; empty where rows go one at a time (SQLite).
+    virtual bool sendsRowsTogether() const = 0;
+    virtual QString insertRowsSql(const QString &table, const QString &columns) const = 0;
+    virtual QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const = 0;
     // How many rows a sequential read asks for in its chunk number `chunk` (0 first)
     // since set(): where a round trip costs more than a row, a long read grows them.
     virtual int chunkRows(int base, int chunk) const = 0;

@@ -18,6 +18,7 @@ enum Error : int {
     DiskError = 30,    // the disk failed a read or a write
     DiskFull = 39,     // no room left on the disk
     FileSystemError = 90,
+    ConnectionLost = 91, // the server's connection went away (made again on the next open)
 };
 
 // Short description of an error code, in the program's language.

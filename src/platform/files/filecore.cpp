@@ -19,6 +19,8 @@ namespace dorvel::platform::files {
 
 namespace {
 constexpr int kChunk = 128;
+// Rows deferred (deferInserts()) that go to the store in one statement at most.
+constexpr int kDeferredRows = 500;
 
 QString quoted(const QString &name)
 {
@@ -271,8 +273,17 @@ QString FileCore::keyColumns(int key, bool descending) const
     QStringList parts;
     for (const QString &c : m_def.keys[key].fields)
         parts << column(c) + (descending ? QStringLiteral(" DESC") : QString());
-    parts << tieColumns(descending);
+    if (needsTies(key))
+        parts << tieColumns(descending);
     return parts.join(QLatin1Char(','));
+}
+
+bool FileCore::needsTies(int key) const
+{
+    // The rows a unique key holds are in order by the key alone: on a server that
+    // lets its index give them in order instead of sorting the table.  (SQLite's
+    // index carries the rowid, so there the tie costs nothing and stays.)
+    return !(m_def.keys[key].unique && m_ctx.impl().dialect->tiesByPrimaryKey());
 }
 
 QString FileCore::keyCondition(int key) const
@@ -300,6 +311,8 @@ void readRow(QSqlQuery *q, int fieldCount, QVariant &address, Values &out)
 int FileCore::fetch(int key, Values &buffer)
 {
     if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
         return rc;
     const KeyDef &k = m_def.keys[key];
     if (m_fetchSql.isEmpty())
@@ -357,6 +370,8 @@ int FileCore::setAll(int key)
 
 int FileCore::readChunk(bool forward)
 {
+    if (const int rc = flushInserts())
+        return rc;
     Cursor &c = *m_cursor;
     const KeyDef &k = m_def.keys[c.key];
     QStringList cols, marks;
@@ -366,7 +381,12 @@ int FileCore::readChunk(bool forward)
     }
     QString where = keyCondition(c.key);
     Values binds;
-    if (c.started) {
+    if (c.started && !needsTies(c.key)) {
+        where += QStringLiteral(" AND (%1) %2 (%3)")
+                     .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                          marks.join(QLatin1Char(',')));
+        binds = c.last;
+    } else if (c.started) {
         where += QStringLiteral(" AND (%1,%2) %3 (%4,%5)")
                      .arg(cols.join(QLatin1Char(',')), tieColumns(false).join(QLatin1Char(',')),
                           forward ? QStringLiteral(">") : QStringLiteral("<"), marks.join(QLatin1Char(',')),
@@ -640,6 +660,10 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
     for (const KeyDef &k : m_def.keys)
         if (number && !k.autoNumber.isEmpty() && buffer[m_def.fieldIndex(k.autoNumber)].toLongLong() == 0)
             autoFields << m_def.fieldIndex(k.autoNumber);
+    if (m_deferring && autoFields.isEmpty() && m_ctx.inBatch())
+        return deferInsert(buffer, showError);
+    if (const int rc = flushInserts())
+        return rc;
 
     for (int attempt = 0; attempt < 5; ++attempt) {
         bool own = false;
@@ -665,6 +689,8 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
             m_address = address;
             buffer = row;
             rememberIdentity(row);
+            if (m_deferring)
+                (void)takeDeferredKeys(row); // the row is in the store: later ones are checked against it
             return ok();
         }
         // A number taken by another writer is taken again; any other duplicate is the caller's.
@@ -692,9 +718,131 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
                 showError);
 }
 
+namespace {
+// A text key component as the server's lower(... COLLATE "C") compares it: ASCII
+// letters folded, every other character as it is.
+QString foldedAscii(const QString &s)
+{
+    QString out = s;
+    for (QChar &c : out)
+        if (c.unicode() >= 'A' && c.unicode() <= 'Z')
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+} // namespace
+
+bool FileCore::takeDeferredKeys(const Values &row)
+{
+    if (m_deferredKeys.size() != m_def.keys.size())
+        m_deferredKeys.resize(m_def.keys.size());
+    QStringList found;
+    for (int k = 0; k < m_def.keys.size(); ++k) {
+        const KeyDef &key = m_def.keys[k];
+        QString text;
+        bool blank = true; // a key whose components are all blank or zero holds no row
+        if (key.unique) {
+            for (const QString &c : key.fields) {
+                const int idx = m_def.fieldIndex(c);
+                const FieldDef &f = m_def.fields[idx];
+                const QVariant v = bindable(f, row.value(idx));
+                const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
+                QString part = isText ? v.toString() : QString::number(v.toLongLong());
+                blank = blank && (isText ? part.isEmpty() : v.toLongLong() == 0);
+                if (m_caseless.contains(c))
+                    part = foldedAscii(part);
+                text += part + QChar(0x1f);
+            }
+        }
+        found << (key.unique && !blank ? text : QString());
+        if (!found.last().isEmpty() && m_deferredKeys[k].contains(found.last())) {
+            m_refusedBy = key.description;
+            return false;
+        }
+    }
+    for (int k = 0; k < found.size(); ++k)
+        if (!found[k].isEmpty())
+            m_deferredKeys[k].insert(found[k]);
+    return true;
+}
+
+void FileCore::deferInserts(bool on)
+{
+    if (!on) {
+        (void)flushInserts(); // a failure is the batch's: its commit fails
+        m_deferredKeys.clear();
+    }
+    m_deferring = on && m_ctx.impl().dialect->sendsRowsTogether();
+}
+
+int FileCore::deferInsert(Values &buffer, bool showError)
+{
+    if (!takeDeferredKeys(buffer))
+        return fail(
+            DuplicateKey,
+            QStringLiteral("Clave duplicada en %1: ya existe un registro con la clave %2")
+                .arg(m_def.messageName, m_refusedBy.isEmpty() ? QStringLiteral("única") : m_refusedBy),
+            showError);
+    m_pending.append(buffer);
+    m_cursor->invalidate();
+    m_address = QVariant(); // known once the row is in the store
+    rememberIdentity(buffer);
+    if (m_pending.size() >= kDeferredRows)
+        return flushInserts();
+    return ok();
+}
+
+int FileCore::flushInserts()
+{
+    if (m_pending.isEmpty())
+        return NoError;
+    auto &d = m_ctx.impl();
+    const QList<Values> rows = std::move(m_pending);
+    m_pending.clear();
+    QStringList cols;
+    for (const FieldDef &f : m_def.fields)
+        cols << quoted(f.name);
+    QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), cols.join(QLatin1Char(','))));
+    if (!q) {
+        d.batchFailed = true;
+        return fail(FileSystemError, m_ctx.lastError(), true);
+    }
+    q->addBindValue(d.dialect->rowsParam(m_def, rows));
+    const bool done = q->exec();
+    QVariant last;
+    int stored = 0;
+    while (done && q->next()) {
+        last = q->value(0);
+        ++stored;
+    }
+    const QSqlError err = q->lastError();
+    q->finish();
+    if (!done || stored != rows.size()) {
+        // The rows given as new were not all new (or the store failed): the batch
+        // they belong to cannot commit.
+        d.batchFailed = true;
+        const int code = done ? int(DuplicateKey) : codeOf(err);
+        return fail(code,
+                    done
+                        ? QStringLiteral("Clave duplicada en %1: el almacén ya tenía una fila dada por nueva")
+                              .arg(m_def.messageName)
+                        : failure(err, code, true),
+                    true);
+    }
+    m_address = last;
+    return ok();
+}
+
+void FileCore::dropDeferred()
+{
+    m_pending.clear();
+    m_deferredKeys.clear();
+}
+
 int FileCore::update(const Values &buffer, bool showError)
 {
     if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
         return rc;
     if (!m_address.isValid())
         return fail(RecordNotAvailable,
@@ -764,6 +912,8 @@ int FileCore::update(const Values &buffer, bool showError)
 int FileCore::remove(bool showError)
 {
     if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
         return rc;
     if (!m_address.isValid())
         return fail(RecordNotAvailable,
@@ -864,6 +1014,8 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
 {
     if (const int rc = open())
         return rc;
+    if (const int rc = flushInserts())
+        return rc;
     QSqlQuery *q = m_ctx.impl().statement(
         QStringLiteral("DELETE FROM %1 WHERE %2").arg(qualifiedTable(), equals(field)));
     if (!q)
@@ -884,6 +1036,8 @@ int FileCore::removeAll()
 {
     if (const int rc = open())
         return rc;
+    if (const int rc = flushInserts())
+        return rc;
     QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("DELETE FROM %1").arg(qualifiedTable()));
     if (!q)
         return fail(contextCode(FileSystemError), m_ctx.lastError(), false);
@@ -902,6 +1056,8 @@ int FileCore::removeAll()
 int FileCore::scan(const std::function<bool(const Values &)> &row)
 {
     if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
         return rc;
     const QString order = tieColumns(false).join(QLatin1Char(','));
     const QString first = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT %4")
@@ -945,7 +1101,7 @@ int FileCore::scan(const std::function<bool(const Values &)> &row)
 
 qint64 FileCore::records()
 {
-    if (open() != NoError)
+    if (open() != NoError || flushInserts() != NoError)
         return 0;
     QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("SELECT count(*) FROM %1").arg(qualifiedTable()));
     if (!q || !q->exec() || !q->next())

@@ -82,6 +82,19 @@ class FileCore {
     // which returns false to stop.  Stopping is not an error.
     int scan(const std::function<bool(const Values &)> &row);
 
+    // From deferInserts(true) on, rows inserted inside a batch may go to the store
+    // together, where the store's round trips cost more than its rows (a server):
+    // the caller promises that no row in the store holds a unique key of theirs, so
+    // each is checked against the rows inserted since only, and answered at once
+    // (its address is known once it is in the store).  Pending rows go before any
+    // other operation of this file, at flushInserts() and deferInserts(false), and
+    // before the batch commits; rows the store refuses all the same fail that step
+    // and the batch.  A store that sends each row at once ignores all this.
+    void deferInserts(bool on);
+    [[nodiscard]] int flushInserts();
+    // Forgets the pending rows (the batch was rolled back).
+    void dropDeferred();
+
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
     QString qualifiedTable() const;
@@ -98,6 +111,8 @@ class FileCore {
     int step(bool forward, Values &buffer);
     QString keyColumns(int key, bool descending) const;
     QString keyCondition(int key) const;
+    // Whether rows equal on the key follow one another by the tie terms (tieColumns()).
+    bool needsTies(int key) const;
     // A field as a key component, and the parameter compared with it (dialect.h).
     QString column(const QString &field) const;
     QString param(const QString &field) const;
@@ -150,6 +165,13 @@ class FileCore {
     QString m_insertSql;
     QStringList m_fetchSql, m_numberSql; // by key, made on first use
     QByteArray m_utf8;                   // the text of the row being inserted, as SQLite reads it
+    int deferInsert(Values &buffer, bool showError);
+    // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
+    bool takeDeferredKeys(const Values &row);
+    bool m_deferring = false;
+    QList<Values> m_pending;
+    QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
+    QString m_refusedBy;
     std::unique_ptr<Cursor> m_cursor;
 };
 

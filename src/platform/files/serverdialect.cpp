@@ -27,6 +27,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -120,6 +123,33 @@ class ServerDialect final : public Dialect {
     int chunkRows(int base, int chunk) const override { return base << std::min(2 * chunk, 5); }
     bool connectionLost(Context::Impl &d, const QSqlError &e) override;
     QDateTime storeTime(Context::Impl &d) override;
+    // The rows go as one JSON array of objects keyed by column name: one statement,
+    // one round trip, every value bound.
+    bool sendsRowsTogether() const override { return true; }
+    QString insertRowsSql(const QString &table, const QString &columns) const override
+    {
+        return QStringLiteral(
+                   "INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(CAST(NULL AS %1), CAST(? AS "
+                   "json)) ON CONFLICT DO NOTHING RETURNING CAST(ctid AS text)")
+            .arg(table, columns);
+    }
+    QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const override
+    {
+        QJsonArray out;
+        for (const Values &row : rows) {
+            QJsonObject o;
+            for (int i = 0; i < def.fields.size(); ++i) {
+                const FieldDef &f = def.fields[i];
+                const QVariant &v = row.value(i);
+                if (f.kind == FieldKind::Long || f.kind == FieldKind::Short || f.kind == FieldKind::Byte)
+                    o.insert(f.name, v.toLongLong());
+                else
+                    o.insert(f.name, v.toString());
+            }
+            out.append(o);
+        }
+        return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
+    }
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock
     int m_storeKey = 0;                           // hashtext(current_schema())
@@ -165,7 +195,12 @@ int ServerDialect::connect(Context::Impl &d)
         return PathNotFound;
     }
     QSqlQuery q(d.db);
+    // Every read of the file layer is in the order of a key, and every key has its
+    // index: the planner is told to take the index's order rather than sort, which a
+    // plan made while a table was small (an import's first rows) would otherwise keep
+    // doing, on the whole table, for the life of the statement.
     if (!q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(LockTimeoutMs)) ||
+        !q.exec(QStringLiteral("SET enable_sort = off")) ||
         !q.exec(QStringLiteral("SELECT hashtext(current_schema())")) || !q.next()) {
         d.error = QStringLiteral("El %1 no responde: %2").arg(a.display(), q.lastError().text());
         q = QSqlQuery();

@@ -207,6 +207,57 @@ TEST_P(BothStores, BatchIsOneTransactionAcrossFiles)
     EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), 3);
 }
 
+// Rows inserted while a file defers them (a report new to the store, as the import
+// stores it) are answered at once, as one at a time: a unique key taken by a row
+// inserted before it is refused (letter case aside), the others are read back before
+// the batch ends and are stored at its commit, or not at all after a rollback.  A row
+// the caller wrongly gave as new fails the batch, whose rows are then not stored.
+TEST_P(BothStores, DeferredInsertsAnswerAtOnceAndLandWithTheBatch)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto fila = [&](const char *listado, int control, int id) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.NOMBRELISTADO = listado;
+        dic.DVLICO.CONTROL = control;
+        dic.DVLICO.IDLISTADOFINAL = id;
+        return dic.DVLISTCOMPONENTES.tryInsert();
+    };
+    for (const bool commit : {false, true}) {
+        Batch batch(ctx);
+        ASSERT_TRUE(batch.isOpen());
+        dic.DVLISTCOMPONENTES.core().deferInserts(true);
+        EXPECT_EQ(fila("Nuevo", 1, 1), NoError);
+        EXPECT_EQ(fila("Nuevo", 2, 2), NoError);
+        EXPECT_EQ(fila("NUEVO", 1, 3), DuplicateKey) << "report and control taken";
+        EXPECT_EQ(fila("Otro", 1, 2), DuplicateKey) << "row number taken";
+        EXPECT_EQ(fila("Nuevo", 3, 3), NoError);
+        EXPECT_EQ(dic.DVLISTCOMPONENTES.tryUpdate(), NoError) << "the row last inserted is the current one";
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = 2;
+        ASSERT_EQ(dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01), NoError);
+        EXPECT_EQ(dic.DVLICO.CONTROL, 2);
+        EXPECT_EQ(fila("Nuevo", 4, 4), NoError);
+        dic.DVLISTCOMPONENTES.core().deferInserts(false);
+        if (commit)
+            EXPECT_TRUE(batch.commit());
+        else
+            batch.rollback();
+        EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), commit ? 4 : 0);
+    }
+    // Given as new, but the store has it: nothing of the batch is stored.
+    {
+        Batch batch(ctx);
+        dic.DVLISTCOMPONENTES.core().deferInserts(true);
+        EXPECT_EQ(fila("Tercero", 1, 10), NoError);
+        const int rc = fila("nuevo", 1, 11);
+        dic.DVLISTCOMPONENTES.core().deferInserts(false);
+        EXPECT_FALSE(rc == NoError && batch.commit());
+    }
+    EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), 4);
+}
+
 namespace {
 class Inserter : public QThread {
   public:
