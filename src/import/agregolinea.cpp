@@ -2,7 +2,6 @@
 // DVLISTCOMPONENTES, numbered in declaration order.  The declarations of a section
 // are kept until it ends and then matched with the earlier rows of their report
 // (cierroseccion.cpp); this file reads them and stores the rows.
-#include "import/datos_p.h"
 #include "import/declaracion.h"
 #include "import/ocupada_p.h"
 #include "import/procesotxa.h"
@@ -17,24 +16,14 @@ namespace dorvel::import {
 
 namespace files = platform::files;
 
-quint64 PROCESOTXA::HASHLINEA(const QString &nombre, const QString &linea)
+QString PROCESOTXA::CLAVE(const QString &nombre, const QString &linea)
 {
-    return quint64(qHashMulti(0, nombre, linea));
-}
-
-quint64 PROCESOTXA::HASHUSO(const QString &uso)
-{
-    return quint64(qHash(uso, 0));
-}
-
-int32_t PROCESOTXA::SECCIONID(const QString &plegada)
-{
-    auto it = LOC.SECCIONES.constFind(plegada);
-    if (it != LOC.SECCIONES.constEnd())
-        return *it;
-    const auto id = int32_t(LOC.SECCIONES.size());
-    LOC.SECCIONES.insert(plegada, id);
-    return id;
+    QString clave;
+    clave.reserve(nombre.size() + 1 + linea.size());
+    clave += nombre;
+    clave += QChar(0x1F); // never part of a name
+    clave += linea;
+    return clave;
 }
 
 void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
@@ -52,40 +41,31 @@ void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
         RECHAZADO(archivo.errorCode(), archivo.errorText());
         return;
     }
-    const auto desde = qsizetype(LOC.PORLINEA.size());
     for (;;) {
         const int rc = archivo.next();
         if (rc == files::RecordNotAvailable)
             break;
         if (rc != files::NoError) {
             RECHAZADO(rc, archivo.errorText());
-            break; // the rows read so far are still sorted in below
+            return;
         }
-        const auto i = int32_t(LOC.QDVLISTCOMPONENTES.size());
+        const qsizetype i = LOC.QDVLISTCOMPONENTES.size();
         LOC.VISTO = std::max(LOC.VISTO, DVLICO.IDLISTADOFINAL);
-        const QString nombre = DVLICO.NOMBRELISTADO.clip();
-        const QString linea = DVLICO.LINE.clip();
-        const QString uso = DATO(linea, u"USE").clip().toCaseFolded();
-        QDVLO &anterior = LOC.QDVLISTCOMPONENTES.emplace_back();
-        anterior.HLINEA = HASHLINEA(nombre, linea);
-        anterior.HUSO = HASHUSO(uso);
-        anterior.SINUSO = uso.isEmpty();
+        QDVLO anterior;
         anterior.IDLISTADOFINAL = DVLICO.IDLISTADOFINAL;
         anterior.IDSECCION = DVLICO.IDSECCION;
         anterior.HUERFANO = DVLICO.IDSECCION < 0;
-        anterior.SECCION = SECCIONID(DVLICO.NOMBRESECCION.clip().toCaseFolded());
-        LOC.PORLINEA.push_back(i);
-        LOC.PORLISTADO[nombre.toCaseFolded()].append(i);
+        anterior.SECCION = DVLICO.NOMBRESECCION.clip().toCaseFolded();
+        anterior.LINE = DVLICO.LINE.clip();
+        LOC.QDVLISTCOMPONENTES.append(anterior);
+        CADENA &cadena = LOC.PORLINEA[CLAVE(DVLICO.NOMBRELISTADO.clip(), anterior.LINE)];
+        if (cadena.ULTIMO >= 0)
+            LOC.QDVLISTCOMPONENTES[cadena.ULTIMO].SIGUIENTE = i;
+        if (cadena.PRIMERO < 0) // every row before it was taken already
+            cadena.PRIMERO = i;
+        cadena.ULTIMO = i;
+        LOC.PORLISTADO[DVLICO.NOMBRELISTADO.clip().toCaseFolded()].append(i);
     }
-    // The rows just read are numbered above the ones before: sorted among themselves,
-    // then merged, equal hashes stay in key order.
-    const auto &filas = LOC.QDVLISTCOMPONENTES;
-    const auto orden = [&filas](int32_t a, int32_t b) {
-        return filas[a].HLINEA != filas[b].HLINEA ? filas[a].HLINEA < filas[b].HLINEA : a < b;
-    };
-    const auto medio = LOC.PORLINEA.begin() + desde;
-    std::sort(medio, LOC.PORLINEA.end(), orden);
-    std::inplace_merge(LOC.PORLINEA.begin(), medio, LOC.PORLINEA.end(), orden);
 }
 
 void PROCESOTXA::AGREGOLINEA()

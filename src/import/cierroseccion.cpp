@@ -29,8 +29,6 @@
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
 
-#include <algorithm>
-
 namespace dorvel::import {
 
 namespace files = platform::files;
@@ -58,33 +56,13 @@ RESUMENLISTADO &PROCESOTXA::RESUMENDE(const QString &nombre)
     return m_resumen.detalle.last();
 }
 
-QString PROCESOTXA::USODE(const QDVLO &anterior)
+const QString &PROCESOTXA::USODE(QDVLO &anterior)
 {
-    if (!RELEO(anterior))
-        return {};
-    const QString linea = m_dic.DVLICO.LINE.clip();
-    if (!anterior.USODECLARADO)
-        return DATO(linea, u"USE").clip().toCaseFolded();
-    store::DvlicoRecord declarada;
-    LEODECLARACION(linea, declarada);
-    return declarada.USE.clip().toCaseFolded();
-}
-
-bool PROCESOTXA::MISMALINEA(const QDVLO &anterior, const QString &nombre, const QString &linea)
-{
-    return RELEO(anterior) && m_dic.DVLICO.NOMBRELISTADO.clip() == nombre &&
-           m_dic.DVLICO.LINE.clip() == linea;
-}
-
-bool PROCESOTXA::RELEO(const QDVLO &anterior)
-{
-    auto &archivo = m_dic.DVLISTCOMPONENTES;
-    archivo.clear();
-    m_dic.DVLICO.IDLISTADOFINAL = anterior.IDLISTADOFINAL;
-    const int rc = archivo.fetch(m_dic.DVLICO.KEY01);
-    if (rc != files::NoError && rc != files::RecordNotFound && rc != files::RecordNotAvailable)
-        RECHAZADO(rc, archivo.errorText());
-    return rc == files::NoError;
+    if (!anterior.USOLEIDO) {
+        anterior.USO = DATO(anterior.LINE, u"USE").clip().toCaseFolded();
+        anterior.USOLEIDO = true;
+    }
+    return anterior.USO;
 }
 
 void PROCESOTXA::CIERROSECCION()
@@ -129,25 +107,19 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
         if (!hayPrevias)
             break;
         p.USO = p.FILA.USE.clip().toCaseFolded();
-        const QString nombreFila = p.FILA.NOMBRELISTADO.clip();
-        const QString lineaFila = p.FILA.LINE.clip();
-        const quint64 h = HASHLINEA(nombreFila, lineaFila);
-        const auto &filas = LOC.QDVLISTCOMPONENTES;
-        auto it = std::lower_bound(LOC.PORLINEA.cbegin(), LOC.PORLINEA.cend(), h,
-                                   [&filas](int32_t i, quint64 v) { return filas[i].HLINEA < v; });
-        bool tomada = false;
-        for (; it != LOC.PORLINEA.cend() && filas[*it].HLINEA == h; ++it) {
-            QDVLO &anterior = LOC.QDVLISTCOMPONENTES[*it];
-            if (anterior.TOMADO || !MISMALINEA(anterior, nombreFila, lineaFila))
+        auto cadena = LOC.PORLINEA.find(CLAVE(p.FILA.NOMBRELISTADO.clip(), p.FILA.LINE.clip()));
+        if (cadena != LOC.PORLINEA.end()) {
+            while (cadena->PRIMERO >= 0 && LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].TOMADO)
+                cadena->PRIMERO = LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].SIGUIENTE;
+            if (cadena->PRIMERO >= 0) {
+                p.COMO = PENDIENTE::PORTEXTO;
+                p.ANTERIOR = cadena->PRIMERO;
+                QDVLO &anterior = LOC.QDVLISTCOMPONENTES[p.ANTERIOR];
+                anterior.TOMADO = true;
+                cadena->PRIMERO = anterior.SIGUIENTE;
                 continue;
-            p.COMO = PENDIENTE::PORTEXTO;
-            p.ANTERIOR = *it;
-            anterior.TOMADO = true;
-            tomada = true;
-            break;
+            }
         }
-        if (tomada)
-            continue;
         if (!p.USO.isEmpty())
             quedan = true;
     }
@@ -158,36 +130,25 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
         for (const PENDIENTE &p : pendientes)
             if (!p.USO.isEmpty())
                 ++declaradas[claveUso(p.SECCION, p.USO)];
-        // The declarations left over whose name is once in their band, by band and
-        // hash of the name; each gets the earlier row of that band and name, or -1 when
-        // the band holds the name twice.
-        QHash<std::pair<int32_t, quint64>, QList<qsizetype>> buscadas;
-        QList<qsizetype> halladas(pendientes.size(), -2); // -2 none found yet
-        for (qsizetype j = 0; j < pendientes.size(); ++j) {
-            const PENDIENTE &p = pendientes[j];
-            if (p.COMO == PENDIENTE::NUEVO && !p.USO.isEmpty() &&
-                declaradas.value(claveUso(p.SECCION, p.USO)) == 1)
-                buscadas[{SECCIONID(p.SECCION), HASHUSO(p.USO)}].append(j);
+        QHash<QString, qsizetype> anteriores; // -1 when the band holds the name twice
+        for (qsizetype i : *previas) {
+            QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
+            const QString &uso = USODE(anterior);
+            if (uso.isEmpty())
+                continue;
+            const QString k = claveUso(anterior.SECCION, uso);
+            if (declaradas.value(k) != 1)
+                continue;
+            auto it = anteriores.find(k);
+            if (it == anteriores.end())
+                anteriores.insert(k, i);
+            else
+                *it = -1;
         }
-        if (!buscadas.isEmpty()) {
-            for (int32_t i : *previas) {
-                const QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
-                if (anterior.SINUSO)
-                    continue;
-                const auto b = buscadas.constFind({anterior.SECCION, anterior.HUSO});
-                if (b == buscadas.constEnd())
-                    continue;
-                const QString uso = USODE(anterior); // the hash matched: the text decides
-                for (qsizetype j : *b) {
-                    if (uso.isNull() || uso != pendientes[j].USO)
-                        continue;
-                    halladas[j] = halladas[j] == -2 ? i : -1;
-                }
-            }
-        }
-        for (qsizetype j = 0; j < pendientes.size(); ++j) {
-            PENDIENTE &p = pendientes[j];
-            const qsizetype i = halladas[j];
+        for (PENDIENTE &p : pendientes) {
+            if (p.COMO != PENDIENTE::NUEVO || p.USO.isEmpty())
+                continue;
+            const qsizetype i = anteriores.value(claveUso(p.SECCION, p.USO), -1);
             if (i < 0 || LOC.QDVLISTCOMPONENTES[i].TOMADO)
                 continue;
             p.COMO = PENDIENTE::PORUSO;
@@ -256,8 +217,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
     // Found by its text: the declaration is as it was.  When the application moved it
     // to another band, the row moves with it, keeping its layout.
     const int16_t idseccion = p.FILA.IDSECCION;
-    const int32_t seccion = SECCIONID(p.SECCION);
-    const bool otraBanda = anterior.SECCION != seccion;
+    const bool otraBanda = anterior.SECCION != p.SECCION;
     Resultado resultado = SINCAMBIOS;
     if (otraBanda || anterior.IDSECCION != idseccion) {
         if (!LEOANTERIOR(anterior))
@@ -278,7 +238,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
             return;
         }
         anterior.IDSECCION = idseccion;
-        anterior.SECCION = seccion;
+        anterior.SECCION = p.SECCION;
     }
     ++m_resumen.coincidentes;
     CUENTO(anterior, p, resultado == SINCAMBIOS ? 0 : resultado == CAMBIADO ? 1 : 2, res);
@@ -307,9 +267,8 @@ void PROCESOTXA::FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO
         return;
     }
     anterior.IDSECCION = p.FILA.IDSECCION;
-    anterior.HUSO = HASHUSO(p.USO);
-    anterior.SINUSO = p.USO.isEmpty();
-    anterior.USODECLARADO = true;
+    anterior.LINE = p.FILA.LINE.clip();
+    anterior.USO = p.USO;
     ++m_resumen.coincidentes;
     res.conflictos += f.conflictos;
     CUENTO(anterior, p, f.usuario ? 2 : 1, res);
@@ -348,7 +307,7 @@ void PROCESOTXA::CUENTO(QDVLO &anterior, const PENDIENTE &p, int resultado, RESU
 void PROCESOTXA::HUERFANOS(const QString &listado, RESUMENLISTADO &res)
 {
     auto &DVLICO = m_dic.DVLICO;
-    for (int32_t i : LOC.PORLISTADO.value(listado)) {
+    for (qsizetype i : LOC.PORLISTADO.value(listado)) {
         QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
         if (anterior.TOMADO || anterior.IDSECCION < 0)
             continue;

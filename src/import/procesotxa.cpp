@@ -183,8 +183,6 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     CLOSEFILES();
     LOC.QDVLISTCOMPONENTES.clear();
     LOC.PORLINEA.clear();
-    LOC.PORLINEA.shrink_to_fit();
-    LOC.SECCIONES.clear();
     LOC.PORLISTADO.clear();
     LOC.PENDIENTES.clear();
     if (m_resumen.fin == RESUMEN::ALMACENINUTIL)

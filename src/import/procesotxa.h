@@ -17,9 +17,7 @@
 #include <QSet>
 #include <QString>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <vector>
 
 namespace dorvel::store {
 class Dictionary;
@@ -49,19 +47,23 @@ class PROCESOTXA {
 
   private:
     // An earlier row of the store, found again by its report name and line, or by its
-    // band and use name.  Only hashes of the texts are kept: a row whose hash matches
-    // is read back from the store to confirm the text before it is taken.
+    // band and use name.  Rows with the same name and line are chained in primary key
+    // order.
     struct QDVLO {
-        quint64 HLINEA = 0; // HASHLINEA of its report name and stored line
-        quint64 HUSO = 0;   // HASHUSO of the use name its line declares (see USODE)
         int32_t IDLISTADOFINAL = 0;
-        int32_t SECCION = 0;            // band name, as its number in LOC.SECCIONES
-        int16_t IDSECCION = 0;          // as stored now; -1 for an orphan
-        bool HUERFANO : 1 = false;      // an orphan when the run began
-        bool HUERFANOAHORA : 1 = false; // made an orphan by this run
-        bool TOMADO : 1 = false;        // a declaration of this run stands for it
-        bool SINUSO : 1 = false;        // its line declares no use name
-        bool USODECLARADO : 1 = false;  // its use name is read as a declaration's (merged in this run)
+        int16_t IDSECCION = 0;      // as stored now; -1 for an orphan
+        bool HUERFANO = false;      // an orphan when the run began
+        bool HUERFANOAHORA = false; // made an orphan by this run
+        bool TOMADO = false;        // a declaration of this run stands for it
+        qsizetype SIGUIENTE = -1;   // the next row with the same name and line
+        QString SECCION;            // band name, case folded
+        QString LINE;               // the stored line
+        QString USO;                // the use name its line declares, case folded (see USODE)
+        bool USOLEIDO = false;
+    };
+    struct CADENA {
+        qsizetype PRIMERO = -1; // the first row not yet matched in this run
+        qsizetype ULTIMO = -1;
     };
     // A declaration of the section being read, kept until the section ends: a control
     // is matched with its earlier row only once the whole section is known.
@@ -95,19 +97,11 @@ class PROCESOTXA {
     void EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes);
     void GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res);
     bool LEOANTERIOR(const QDVLO &anterior);
-    // Reads the stored row of anterior into the buffer without a warning when it is gone;
-    // false when it cannot be read.
-    bool RELEO(const QDVLO &anterior);
-    // Whether the stored row of anterior holds this report name and line.
-    bool MISMALINEA(const QDVLO &anterior, const QString &nombre, const QString &linea);
     void FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO &res);
     void HUERFANOS(const QString &listado, RESUMENLISTADO &res);
     // Counts a matched control: 0 unchanged, 1 changed by the application, 2 the user's layout kept.
     void CUENTO(QDVLO &anterior, const PENDIENTE &p, int resultado, RESUMENLISTADO &res);
-    // The use name, case folded, that the stored line of anterior declares (read back
-    // from the store; null when the row cannot be read).
-    QString USODE(const QDVLO &anterior);
-    int32_t SECCIONID(const QString &plegada);
+    const QString &USODE(QDVLO &anterior);
     RESUMENLISTADO &RESUMENDE(const QString &nombre);
     int INSERTOCOMPONENTE();
     // The highest control number among the stored rows of the buffer's report (0 when none).
@@ -125,8 +119,7 @@ class PROCESOTXA {
     bool CIERROLOTE();
     void CIERROLOTESIVENCIO();
 
-    static quint64 HASHLINEA(const QString &nombre, const QString &linea);
-    static quint64 HASHUSO(const QString &uso);
+    static QString CLAVE(const QString &nombre, const QString &linea);
 
     store::Dictionary &m_dic;
     OBSERVADOR &m_observador;
@@ -141,13 +134,12 @@ class PROCESOTXA {
         Text<50> NOMBRESECCION;
         bool AGREGO = false;
         bool ARCHIVOSABIERTOS = false;
-        std::deque<QDVLO> QDVLISTCOMPONENTES;      // every control row when the run began
-        std::vector<int32_t> PORLINEA;             // its indexes by HLINEA, then in key order
-        QHash<QString, QList<int32_t>> PORLISTADO; // by report name (case folded)
-        QHash<QString, int32_t> SECCIONES;         // band names (case folded), numbered
-        QList<PENDIENTE> PENDIENTES;               // the section's controls, in order
-        QStringList LISTADOSSECCION;               // report names the section read
-        QHash<QString, qsizetype> RESUMENES;       // index in m_resumen.detalle, by folded name
+        QList<QDVLO> QDVLISTCOMPONENTES;             // every control row when the run began
+        QHash<QString, CADENA> PORLINEA;             // by report name and line
+        QHash<QString, QList<qsizetype>> PORLISTADO; // by report name (case folded)
+        QList<PENDIENTE> PENDIENTES;                 // the section's controls, in order
+        QStringList LISTADOSSECCION;                 // report names the section read
+        QHash<QString, qsizetype> RESUMENES;         // index in m_resumen.detalle, by folded name
         bool PREVIO = false;   // the current section's report has rows from before this run
         bool DEJADO = false;   // the current section's report is open in a designer: left alone
         int32_t ULTIMOID = -1; // highest DVLICO.IDLISTADOFINAL while a batch holds the store, -1 unknown
