@@ -586,12 +586,15 @@ bool LISTADOSUPD::aceptar()
         return false;
     // A fault is told once, below; what the file layer tells of it on the way is held.
     platform::HeldMessages retenidos;
+    store::Historial historial(dic);
     platform::files::Batch lote(dic.context());
     QString fallo;
     int codigo = 0;
     if (!lote.isOpen()) {
         fallo = dic.context().lastError();
         codigo = dic.context().lastErrorCode();
+    } else {
+        historial.antes(m_nombre.clip());
     }
     if (fallo.isEmpty() && !sigoAlDia(lote, fallo, codigo))
         return false;
@@ -645,6 +648,10 @@ bool LISTADOSUPD::aceptar()
     }
     if (fallo.isEmpty() && (codigo = store::marcoVersion(dic.DVLISTVERSIONES, m_nombre.clip())) != 0)
         fallo = dic.DVLISTVERSIONES.errorText();
+    if (fallo.isEmpty() && historial.anoto(m_nombre.clip(), QStringLiteral("Aceptar")) < 0) {
+        fallo = historial.error();
+        codigo = historial.codigo();
+    }
     if (fallo.isEmpty() && !lote.commit()) {
         fallo = dic.context().lastError();
         codigo = dic.context().lastErrorCode();
@@ -659,6 +666,7 @@ bool LISTADOSUPD::aceptar()
             codigo, fallo));
         return false;
     }
+    historial.avisoPendiente();
     m_saved = true;
     cerrar();
     return true;

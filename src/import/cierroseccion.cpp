@@ -86,6 +86,7 @@ void PROCESOTXA::CIERROSECCION()
             if (p.LISTADO == clave)
                 estos.append(std::move(p));
         EMPAREJOLISTADO(nombre, estos);
+        ANOTOVERSION(nombre);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "store/dictionary.h"
 #include "store/guardia.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace dorvel::import {
@@ -33,7 +34,8 @@ constexpr qint64 intervaloTurno = 10;
 } // namespace
 
 PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador)
-    : m_dic(dic), m_observador(observador), m_guardia(std::make_unique<store::Guardia>(dic.context()))
+    : m_dic(dic), m_observador(observador), m_guardia(std::make_unique<store::Guardia>(dic.context())),
+      m_historial(dic)
 {
 }
 
@@ -53,6 +55,18 @@ bool PROCESOTXA::DEJOSIABIERTO(const QString &nombre)
     if (!yaDicho)
         m_resumen.dejados.append(DEJADO{nombre, otros.constFirst().texto(true)});
     return true;
+}
+
+void PROCESOTXA::ANOTOVERSION(const QString &nombre)
+{
+    if (m_almacenRoto)
+        return;
+    const QString clave = nombre.trimmed().toCaseFolded();
+    const int version = m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave));
+    if (version < 0)
+        RECHAZADO(m_historial.codigo(), m_historial.error());
+    else if (version > 0)
+        m_versionDeCorrida.insert(clave, version);
 }
 
 void PROCESOTXA::BLANQUEOVARIABLES()
@@ -111,6 +125,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     }
     CARGOCOLACOMPONENTESANTERIORES();
     FUENTE.EMPIEZO(P_ARCHIVO);
+    m_que = QStringLiteral("Importar %1").arg(QFileInfo(P_ARCHIVO).fileName());
+    m_versionDeCorrida.clear();
 
     QString linea;
     while (!m_almacenRoto) {
@@ -150,6 +166,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             if (!m_dic.context().inBatch())
                 ABROLOTE();
             VEOPREVIO();
+            if (LOC.PREVIO && !m_almacenRoto)
+                m_historial.antes(LECTOR.NOMBRELISTADO.clip());
             break;
         case LECTORTXA::DECLARACION:
             TOMODECLARACION();
@@ -187,6 +205,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     LOC.PENDIENTES.clear();
     if (m_resumen.fin == RESUMEN::ALMACENINUTIL)
         retenidos.told();
+    if (m_resumen.exito())
+        m_historial.avisoPendiente();
     return m_resumen;
 }
 

@@ -10,6 +10,7 @@
 #include "import/observador.h"
 #include "import/resumen.h"
 #include "platform/text.h"
+#include "store/historial.h"
 #include "store/records.h"
 
 #include <QElapsedTimer>
@@ -160,6 +161,11 @@ class PROCESOTXA {
         }
     };
     Plegado m_listadoPlegado, m_seccionPlegada;
+    // The layout history: a version per report the run changed, written in the
+    // transaction that completes the report's rows.  A report that a later
+    // transaction of the run changes again has that same version rewritten, so a run
+    // leaves one version per report and every version holds committed rows.
+    void ANOTOVERSION(const QString &nombre);
 
     RESUMEN m_resumen;
     bool m_almacenRoto = false;
@@ -170,6 +176,9 @@ class PROCESOTXA {
     MedidaLote m_medidaLote;
     qint64 m_filasAlAbrir = 0;  // rows added before the open batch
     qint64 m_consultaTurno = 0; // when the open batch last asked whether a writer waits
+    store::Historial m_historial;
+    QString m_que;                          // "Importar archivo.txa"
+    QHash<QString, int> m_versionDeCorrida; // by case-folded report name
 };
 
 } // namespace dorvel::import

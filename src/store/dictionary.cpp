@@ -1,14 +1,15 @@
 #include "store/dictionary.h"
 
 #include "platform/errors.h"
+#include "platform/files/errors.h"
 
 namespace dorvel::store {
 
 Dictionary::Dictionary(files::Context &ctx)
     : CLIENTES(ctx), DVLISTNOMBRES(ctx), DVLISTCOMPONENTES(ctx), DVLISTSECTORES(ctx), DVLISTFUENTES(ctx),
-      DVLISTVERSIONES(ctx), DVLIS(DVLISTADO.rec), CLI(CLIENTES.rec), DVLINO(DVLISTNOMBRES.rec),
-      DVLICO(DVLISTCOMPONENTES.rec), DVLISE(DVLISTSECTORES.rec), DVLIFU(DVLISTFUENTES.rec),
-      RELDVLISTNOMBRES(DVLISTNOMBRES.core()), m_ctx(ctx)
+      DVLISTVERSIONES(ctx), DVLISTHISTORIA(ctx), DVLISTHISTFILAS(ctx), DVLIS(DVLISTADO.rec),
+      CLI(CLIENTES.rec), DVLINO(DVLISTNOMBRES.rec), DVLICO(DVLISTCOMPONENTES.rec), DVLISE(DVLISTSECTORES.rec),
+      DVLIFU(DVLISTFUENTES.rec), RELDVLISTNOMBRES(DVLISTNOMBRES.core()), m_ctx(ctx)
 {
     // Its writers tell their own failures.
     DVLISTVERSIONES.core().setQuiet(true);
@@ -32,6 +33,7 @@ int Dictionary::openLayout()
 int Dictionary::deleteReport(bool showError)
 {
     const QString nombre = DVLINO.NOMBRELISTADO.clip();
+    Historial historial(*this);
     // Told as the cascade tells its own failures.
     const auto falla = [&](int code, const QString &text) {
         m_deleteError = text;
@@ -45,17 +47,23 @@ int Dictionary::deleteReport(bool showError)
         return falla(m_ctx.lastErrorCode() != files::NoError ? m_ctx.lastErrorCode()
                                                              : int(files::FileIsLocked),
                      m_ctx.lastError());
+    historial.antes(nombre);
     if (const int rc = RELDVLISTNOMBRES.deleteCascade(DVLISTNOMBRES.values(), showError)) {
         m_deleteError = RELDVLISTNOMBRES.errorText();
         return rc;
     }
     if (const int rc = marcoVersion(DVLISTVERSIONES, nombre))
         return falla(rc, DVLISTVERSIONES.errorText());
+    if (historial.anoto(nombre, QStringLiteral("Borrar")) < 0) {
+        lote.rollback();
+        return falla(historial.codigo(), historial.error());
+    }
     if (!lote.commit())
         return falla(m_ctx.lastErrorCode() != files::NoError ? m_ctx.lastErrorCode()
                                                              : int(files::FileSystemError),
                      m_ctx.lastError());
     m_deleteError.clear();
+    historial.avisoPendiente();
     return files::NoError;
 }
 

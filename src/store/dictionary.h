@@ -9,6 +9,7 @@
 #include "platform/files/relation.h"
 #include "store/fuentes.h"
 #include "store/guardia.h"
+#include "store/historial.h"
 #include "store/records.h"
 
 namespace dorvel::store {
@@ -53,6 +54,9 @@ class Dictionary {
     files::File<DvliseRecord> DVLISTSECTORES;
     files::File<DvlifuRecord> DVLISTFUENTES;   // the declaration text, beside the five
     files::File<DvliveRecord> DVLISTVERSIONES; // each report's version (guardia.h)
+    // The layout history (historial.h), beside them too; never part of a cascade.
+    files::File<DvlihiRecord> DVLISTHISTORIA;
+    files::File<DvlihfRecord> DVLISTHISTFILAS;
 
     DvlisRecord &DVLIS;
     CliRecord &CLI;
@@ -68,7 +72,8 @@ class Dictionary {
     // Opens the three layout files (creating them when missing); 0 or the first error.
     int openLayout();
     // Deletes the report in DVLINO (the row last read) with its bands and controls,
-    // raising its version in the same transaction.
+    // raising its version and recording "Borrar" in the layout history, in the same
+    // transaction.
     int deleteReport(bool showError = true);
     // Why the last deleteReport() failed.
     QString deleteErrorText() const { return m_deleteError; }

@@ -87,6 +87,7 @@ FileDef CliRecord::definition()
 #include "platform/files/file.h"
 #include "store/fuentes.h"
 #include "store/guardia.h"
+#include "store/historial.h"
 
 namespace dorvel::store {
 QList<FileDef> storeFiles()
@@ -94,6 +95,6 @@ QList<FileDef> storeFiles()
     using platform::files::describe;
     return {describe<DvlinoRecord>(), describe<DvliseRecord>(), describe<DvlicoRecord>(),
             describe<DvlifuRecord>(), describe<DvliveRecord>(), describe<DvliabRecord>(),
-            describe<CliRecord>()};
+            describe<DvlihiRecord>(), describe<DvlihfRecord>(), describe<CliRecord>()};
 }
 } // namespace dorvel::store

@@ -290,9 +290,12 @@ QStringList storeRows(const QString &dir)
                         QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)));
                     if (name.compare(QLatin1String("NOMBRELISTADO"), Qt::CaseInsensitive) == 0)
                         report = value;
-                    // When a report was imported or last written is not part of what was stored.
-                    const bool when = name.compare(QLatin1String("IMPORTADO"), Qt::CaseInsensitive) == 0 ||
-                                      name.compare(QLatin1String("CUANDO"), Qt::CaseInsensitive) == 0;
+                    // When a report was imported, or a version written, is not part of what
+                    // was stored; nor is a version's declaration text, which holds the former.
+                    const bool when =
+                        name.compare(QLatin1String("IMPORTADO"), Qt::CaseInsensitive) == 0 ||
+                        name.compare(QLatin1String("CUANDO"), Qt::CaseInsensitive) == 0 ||
+                        (name.compare(QLatin1String("FUENTE"), Qt::CaseInsensitive) == 0 && !value.isEmpty());
                     cols << name + u'=' + (when ? QStringLiteral("*") : value);
                 }
                 out << file + u'|' + table + u'|' + report + u'|' + cols.join(u'|');

@@ -35,7 +35,8 @@ class FaultVfs {
 // Every row of every table of every store file (*.sqlite) in dir, read through the
 // SQLite C API: "file|table|report|col=value|..." in row order, where report is the
 // row's NOMBRELISTADO (empty for tables without one) and the time a report was
-// imported (IMPORTADO) shows as "*".  A file whose last write was cut
+// imported (IMPORTADO), a version was written (CUANDO) and a version's declaration
+// text (FUENTE) show as "*".  A file whose last write was cut
 // is recovered on the way (its hot journal rolled back), as the next open does.
 QStringList storeRows(const QString &dir);
 

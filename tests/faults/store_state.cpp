@@ -9,6 +9,20 @@ QString reportOf(const QString &row)
 }
 } // namespace
 
+QStringList withoutHistory(const QStringList &rows)
+{
+    QStringList out;
+    for (const QString &r : rows)
+        if (!r.startsWith(QLatin1String("DVListHistoria.sqlite|")))
+            out << r;
+    return out;
+}
+
+bool toldHistoryNotKept(const QStringList &messages)
+{
+    return messages.size() == 1 && messages.first().contains(QStringLiteral("historial de los diseños"));
+}
+
 QStringList reportsInOrder(const QStringList &rows)
 {
     QStringList out;

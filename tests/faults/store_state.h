@@ -18,6 +18,13 @@ int prefixOf(const QStringList &rows, const QStringList &fullRows);
 // joined with "\n" (continuation lines and a split text as real exports have).
 QByteArray exportOf(int reports, int controls);
 
+// The rows of the store files but the layout history's.
+QStringList withoutHistory(const QStringList &rows);
+
+// Whether the one message told is that the layout history is not being kept (a
+// fault in its file alone: the write goes on without its version).
+bool toldHistoryNotKept(const QStringList &messages);
+
 // Whether a message is in the user's words: Spanish, without the database engine's
 // text or inner state, and not calling a file that failed to be read or written
 // one that is no data file.

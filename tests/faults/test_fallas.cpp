@@ -156,7 +156,8 @@ void toldOnceAndClearly(const Outcome &o, const QString &dir, const std::string 
 }
 
 // A store holds either what it held before the operation (which then told the user
-// once and clearly) or all that the operation writes (which then said nothing).
+// once and clearly) or all that the operation writes (which then said nothing), or
+// that without the operation's version in the layout history (which then said so).
 // With readsAfter, the operation reads the store again once its write is done (the
 // list shows the reports left), and a fault there is told, once, as a failed read.
 Expect beforeOrAfter(const Case &c, const QStringList &whole, bool readsAfter = false)
@@ -171,6 +172,11 @@ Expect beforeOrAfter(const Case &c, const QStringList &whole, bool readsAfter = 
                     QStringLiteral("^No se pudo leer el archivo .*: el disco falló al leer\\."));
             else
                 EXPECT_EQ(o.messages, QStringList()) << context;
+        } else if (withoutHistory(after) == withoutHistory(whole) && toldHistoryNotKept(o.messages)) {
+            // A fault in the layout history's file alone: the write went on whole
+            // without its version, and the user was told so, once and clearly.
+            EXPECT_TRUE(clearMessage(o.messages.first()))
+                << context << ": " << o.messages.first().toStdString();
         } else if (o.ok) {
             ADD_FAILURE() << context << ": succeeded but the store does not hold the result";
         } else {
@@ -286,19 +292,22 @@ TEST_P(StoreFaults, EveryFaultLeavesAWholeStoreAndIsToldOnceAndClearly)
         const QStringList full = whole(nothing, run);
         ASSERT_EQ(reportsInOrder(full).size(), 2);
         const Words w = wordsOf(operation);
-        f = everyPoint(c.kind, nothing, run,
-                       [&](const QString &dir, const QStringList &, const QStringList &after,
-                           const Outcome &o, const std::string &context) {
-                           if (o.ok) {
-                               EXPECT_EQ(after, full) << context;
-                               EXPECT_EQ(o.messages, QStringList()) << context;
-                           } else {
-                               EXPECT_GE(prefixOf(after, full), 0)
-                                   << context << ": not the state after whole sections";
-                               toldOnceAndClearly(o, dir, context, QString::fromUtf8(w.doing),
-                                                  QString::fromUtf8(w.kept), QString::fromUtf8(c.happened));
-                           }
-                       });
+        f = everyPoint(
+            c.kind, nothing, run,
+            [&](const QString &dir, const QStringList &, const QStringList &after, const Outcome &o,
+                const std::string &context) {
+                if (withoutHistory(after) == withoutHistory(full) && toldHistoryNotKept(o.messages)) {
+                    // The history's file alone failed: whole, without the versions.
+                    EXPECT_TRUE(clearMessage(o.messages.first())) << context;
+                } else if (o.ok) {
+                    EXPECT_EQ(after, full) << context;
+                    EXPECT_EQ(o.messages, QStringList()) << context;
+                } else {
+                    EXPECT_GE(prefixOf(after, full), 0) << context << ": not the state after whole sections";
+                    toldOnceAndClearly(o, dir, context, QString::fromUtf8(w.doing), QString::fromUtf8(w.kept),
+                                       QString::fromUtf8(c.happened));
+                }
+            });
     } else if (operation == "designer save") {
         // The designer's save writes all or nothing.
         const Operation run = [](const QString &dir, const std::function<void()> &arm) {

@@ -447,7 +447,7 @@ bool Context::beginBatch()
     // Layout files are opened (and created) before the transaction starts, so that
     // a rolled-back batch never takes a freshly created table with it.
     for (FileCore *f : d->files)
-        if (f->definition().createWhenMissing && f->open() != NoError) {
+        if (f->definition().createWhenMissing && f->open() != NoError && !f->definition().optional) {
             // The batch fails for the file's reason, told as the file tells it.
             d->errorCode = f->errorCode();
             d->error = f->errorText();

@@ -192,6 +192,8 @@ int FileCore::open()
         return NoError;
     if (m_openFailed)
         return m_errorCode;
+    // An optional file's failure is its caller's to tell, in its own words.
+    const bool show = !m_def.optional;
     const int rc = m_ctx.open();
     QString schema;
     if (rc == NoError)
@@ -199,14 +201,14 @@ int FileCore::open()
     // A store busy past the lock timeout is said so, and the next call tries again.
     const bool busy = m_ctx.impl().errorCode == FileIsLocked;
     if (schema.isEmpty() && (rc == FileIsLocked || busy))
-        return fail(FileIsLocked, m_ctx.lastError(), true);
+        return fail(FileIsLocked, m_ctx.lastError(), show);
     // The context's text names the file and says what failed (a disk that failed is
     // not a file that is no data file).
     if (schema.isEmpty()) {
         m_openFailed = true;
         const int code =
             rc != NoError ? rc : contextCode(m_def.createWhenMissing ? InvalidFile : FileNotFound);
-        return fail(code, m_ctx.lastError(), true);
+        return fail(code, m_ctx.lastError(), show);
     }
     if (schema != m_schema) { // the statements made so far name the table by its schema
         m_insertSql.clear();
@@ -216,12 +218,38 @@ int FileCore::open()
     m_schema = schema;
     if (!createSchema()) {
         if (m_ctx.impl().errorCode == FileIsLocked)
-            return fail(FileIsLocked, m_ctx.lastError(), true);
+            return fail(FileIsLocked, m_ctx.lastError(), show);
         m_openFailed = true;
-        return fail(contextCode(InvalidFile), m_ctx.lastError(), true);
+        const QString why = m_ctx.lastError();
+        const int code = contextCode(InvalidFile);
+        letGoOptional();
+        return fail(code, why, show);
+    }
+    // Every write transaction takes every attached file: one that cannot be written
+    // would stop them all.
+    sqlite3 *h = m_ctx.impl().rawHandle();
+    if (m_def.optional && h && sqlite3_db_readonly(h, m_schema.toUtf8().constData()) == 1) {
+        m_openFailed = true;
+        letGoOptional();
+        return fail(AccessDenied,
+                    QStringLiteral("Error (%1) al abrir el archivo %2: no se puede escribir en él")
+                        .arg(errorDescription(AccessDenied), m_def.messageName),
+                    false);
     }
     m_open = true;
     return ok();
+}
+
+void FileCore::letGoOptional()
+{
+    auto &d = m_ctx.impl();
+    // Only a file of the folder is attached on its own; a server's tables are not.
+    if (!m_def.optional || m_schema.isEmpty() || m_schema == QLatin1String("main") || !d.rawHandle())
+        return;
+    QSqlQuery q(d.db);
+    q.exec(QStringLiteral("DETACH DATABASE %1").arg(quoted(m_schema)));
+    d.attached.removeAll(m_schema);
+    m_schema.clear();
 }
 
 void FileCore::close()

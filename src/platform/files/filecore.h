@@ -131,6 +131,8 @@ class FileCore {
     // Whether buffer differs from the row last read or written in a unique key's component.
     bool changesUniqueKey(const Values &buffer) const;
     bool createSchema();
+    // Detaches an optional file that failed to open, so no transaction takes it.
+    void letGoOptional();
     bool beginWrite(bool &own);
     bool endWrite(bool own, bool success);
     int assignAutoNumbers(Values &buffer);

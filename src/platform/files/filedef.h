@@ -37,6 +37,9 @@ struct FileDef {
     QString baseName;    // file base name, e.g. "DVListComponentes" (.sqlite is added)
     QString messageName; // name in messages
     bool createWhenMissing = false;
+    // A file beside the store whose failure to open stops nothing: no message, no
+    // failed batch (the layout history).  Opened read-only it counts as failed.
+    bool optional = false;
     QList<FieldDef> fields;
     QList<KeyDef> keys;
     int fieldIndex(const QString &name) const;

@@ -1,0 +1,894 @@
+#include "store/historial.h"
+
+#include "platform/errors.h"
+#include "platform/files/errors.h"
+#include "platform/settings.h"
+#include "store/dictionary.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+#include <QSysInfo>
+#include <limits>
+#include <utility>
+
+namespace dorvel::store {
+
+namespace files = platform::files;
+using files::NoError;
+
+namespace {
+
+constexpr int versionesPorOmision = 50;
+constexpr int nivelDeCompresion = 6;
+constexpr int32_t ultimaPosible = std::numeric_limits<int32_t>::max();
+
+const QString queAnterior = QStringLiteral("Diseño anterior al historial");
+
+platform::files::KeyDef claveVersion(const char *descripcion)
+{
+    platform::files::KeyDef k;
+    k.label = QStringLiteral("KEY01");
+    k.description = QString::fromLatin1(descripcion);
+    k.fields = {QStringLiteral("NOMBRELISTADO"), QStringLiteral("VERSION")};
+    k.unique = true;
+    k.primary = true;
+    return k;
+}
+
+bool mismoNombre(const Text<50> &a, const QString &b)
+{
+    return a.clip().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString ahora()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+}
+
+// --- rows as text ---------------------------------------------------------------
+
+QString escapo(const QString &s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (QChar c : s) {
+        if (c == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (c == u'\t')
+            out += QStringLiteral("\\t");
+        else if (c == u'\n')
+            out += QStringLiteral("\\n");
+        else if (c == u'\r')
+            out += QStringLiteral("\\r");
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString desescapo(QStringView s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c != u'\\' || i + 1 >= s.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = s[++i];
+        out += n == u't' ? QChar(u'\t') : n == u'n' ? QChar(u'\n') : n == u'r' ? QChar(u'\r') : n;
+    }
+    return out;
+}
+
+template <class R> void escriboTabla(QString &out, const char *tabla, const std::vector<R> &filas)
+{
+    static const files::FileDef def = files::describe<R>();
+    out += QLatin1String(tabla);
+    for (const files::FieldDef &f : def.fields)
+        out += u'\t' + f.name;
+    out += u'\n';
+    for (R fila : filas) {
+        files::Values v;
+        files::ValueWriter w{&v};
+        fila.visit(w);
+        for (qsizetype i = 0; i < v.size(); ++i) {
+            if (i)
+                out += u'\t';
+            out += escapo(v[i].toString());
+        }
+        out += u'\n';
+    }
+    out += u'\n';
+}
+
+// Reads the table that starts at line `i` (its header) into filas; columns are
+// taken by name, so a field added later reads as blank.
+template <class R> bool leoTabla(const QList<QStringView> &lineas, qsizetype &i, std::vector<R> &filas)
+{
+    static const files::FileDef def = files::describe<R>();
+    if (i >= lineas.size())
+        return false;
+    const QList<QStringView> cabecera = lineas[i++].split(u'\t');
+    if (cabecera.isEmpty() || cabecera[0] != def.table)
+        return false;
+    QList<int> destino;
+    for (qsizetype c = 1; c < cabecera.size(); ++c)
+        destino << def.fieldIndex(cabecera[c].toString());
+    R vacia;
+    files::RecordClearer limpia;
+    vacia.visit(limpia);
+    files::Values base;
+    files::ValueWriter w{&base};
+    vacia.visit(w);
+    for (; i < lineas.size() && !lineas[i].isEmpty(); ++i) {
+        files::Values v = base;
+        const QList<QStringView> campos = lineas[i].split(u'\t');
+        for (qsizetype c = 0; c < campos.size() && c < destino.size(); ++c)
+            if (destino[c] >= 0)
+                v[destino[c]] = desescapo(campos[c]);
+        R fila;
+        files::ValueReader r{&v};
+        fila.visit(r);
+        filas.push_back(std::move(fila));
+    }
+    if (i < lineas.size())
+        ++i; // the blank line that ends the table
+    return true;
+}
+
+QString textoDeFilas(const FilasDeListado &f)
+{
+    QString out;
+    std::vector<DvlinoRecord> paginas;
+    if (f.pagina)
+        paginas.push_back(*f.pagina);
+    escriboTabla(out, "DVLISTNOMBRES", paginas);
+    escriboTabla(out, "DVLISTSECTORES", f.bandas);
+    escriboTabla(out, "DVLISTCOMPONENTES", f.controles);
+    return out;
+}
+
+QString textoDeFuente(const FilasDeListado &f)
+{
+    if (!f.fuente)
+        return QString();
+    QString out;
+    escriboTabla(out, "DVLISTFUENTES", std::vector<DvlifuRecord>{*f.fuente});
+    return out;
+}
+
+QString comprimo(const QString &texto)
+{
+    return QString::fromLatin1(qCompress(texto.toUtf8(), nivelDeCompresion).toBase64());
+}
+
+bool descomprimo(const QString &guardado, QString &texto)
+{
+    if (guardado.isEmpty()) {
+        texto.clear();
+        return true;
+    }
+    const QByteArray bytes = qUncompress(QByteArray::fromBase64(guardado.toLatin1()));
+    if (bytes.isEmpty())
+        return false;
+    texto = QString::fromUtf8(bytes);
+    return true;
+}
+
+bool leoTextoDeFilas(const QString &texto, FilasDeListado &f)
+{
+    const QList<QStringView> lineas = QStringView(texto).split(u'\n');
+    qsizetype i = 0;
+    std::vector<DvlinoRecord> paginas;
+    if (!leoTabla(lineas, i, paginas) || !leoTabla(lineas, i, f.bandas) || !leoTabla(lineas, i, f.controles))
+        return false;
+    f.pagina.reset();
+    if (!paginas.empty())
+        f.pagina = paginas.front();
+    return true;
+}
+
+bool leoTextoDeFuente(const QString &texto, FilasDeListado &f)
+{
+    f.fuente.reset();
+    if (texto.isEmpty())
+        return true;
+    const QList<QStringView> lineas = QStringView(texto).split(u'\n');
+    qsizetype i = 0;
+    std::vector<DvlifuRecord> fuentes;
+    if (!leoTabla(lineas, i, fuentes))
+        return false;
+    if (!fuentes.empty())
+        f.fuente = fuentes.front();
+    return true;
+}
+
+// --- telling once -------------------------------------------------------------
+
+QMutex &avisosMutex()
+{
+    static QMutex m;
+    return m;
+}
+QSet<QString> &avisados()
+{
+    static QSet<QString> s;
+    return s;
+}
+
+} // namespace
+
+platform::files::FileDef DvlihiRecord::definition()
+{
+    platform::files::FileDef d;
+    d.table = QStringLiteral("DVLISTHISTORIA");
+    d.baseName = QStringLiteral("DVListHistoria");
+    d.messageName = QStringLiteral("DVListHistoria");
+    d.createWhenMissing = true;
+    d.optional = true;
+    d.keys = {claveVersion("DVLIHI:Key01")};
+    return d;
+}
+
+platform::files::FileDef DvlihfRecord::definition()
+{
+    platform::files::FileDef d;
+    d.table = QStringLiteral("DVLISTHISTFILAS");
+    d.baseName = QStringLiteral("DVListHistoria");
+    d.messageName = QStringLiteral("DVListHistoria");
+    d.createWhenMissing = true;
+    d.optional = true;
+    d.keys = {claveVersion("DVLIHF:Key01")};
+    return d;
+}
+
+bool FilasDeListado::operator==(const FilasDeListado &o) const
+{
+    return textoDeFilas(*this) == textoDeFilas(o) && textoDeFuente(*this) == textoDeFuente(o);
+}
+
+QString usuarioActual()
+{
+    for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
+        const QString u = qEnvironmentVariable(variable).trimmed();
+        if (!u.isEmpty())
+            return u;
+    }
+    return QString();
+}
+
+QString equipoActual()
+{
+    return QSysInfo::machineHostName();
+}
+
+int limiteDeVersiones()
+{
+    bool ok = false;
+    const int n = platform::Settings::instance()
+                      .value(QStringLiteral("Historial"), QStringLiteral("Versiones"), versionesPorOmision)
+                      .toInt(&ok);
+    return ok && n >= 0 ? n : versionesPorOmision;
+}
+
+// --- comparing ------------------------------------------------------------------
+
+namespace {
+
+template <class R> QStringList camposDe(R fila)
+{
+    files::Values v;
+    files::ValueWriter w{&v};
+    fila.visit(w);
+    QStringList out;
+    for (const QVariant &x : v)
+        out << x.toString();
+    return out;
+}
+
+template <class R>
+void comparoFila(QList<Cambio> &out, const QString &uso, const QString &banda, const R *a, const R *b,
+                 const QStringList &saltear, const QString &cual)
+{
+    static const files::FileDef def = files::describe<R>();
+    if (!a || !b) {
+        out.append({uso, banda, cual, a ? QStringLiteral("existe") : QString(),
+                    b ? QStringLiteral("existe") : QString()});
+        return;
+    }
+    const QStringList va = camposDe(*a), vb = camposDe(*b);
+    for (qsizetype i = 0; i < def.fields.size(); ++i)
+        if (va[i] != vb[i] && !saltear.contains(def.fields[i].name))
+            out.append({uso, banda, def.fields[i].name, va[i], vb[i]});
+}
+
+} // namespace
+
+QList<Cambio> comparo(const FilasDeListado &antes, const FilasDeListado &despues)
+{
+    QList<Cambio> out;
+    const QStringList sinNombre{QStringLiteral("NOMBRELISTADO")};
+    if (antes.pagina || despues.pagina) {
+        const DvlinoRecord *a = antes.pagina ? &*antes.pagina : nullptr;
+        const DvlinoRecord *b = despues.pagina ? &*despues.pagina : nullptr;
+        if (!a || !b)
+            out.append({QString(), QString(), QStringLiteral("(listado)"),
+                        a ? QStringLiteral("existe") : QString(), b ? QStringLiteral("existe") : QString()});
+        else
+            comparoFila(out, QString(), QString(), a, b, sinNombre, QString());
+    }
+    // Bands by name.
+    QMap<QString, std::pair<const DvliseRecord *, const DvliseRecord *>> bandas;
+    for (const DvliseRecord &r : antes.bandas)
+        bandas[r.NOMBRESECCION.clip().toCaseFolded()].first = &r;
+    for (const DvliseRecord &r : despues.bandas)
+        bandas[r.NOMBRESECCION.clip().toCaseFolded()].second = &r;
+    for (const auto &[a, b] : std::as_const(bandas)) {
+        const DvliseRecord *r = a ? a : b;
+        comparoFila(out, r->NOMBRESECCION.clip(), r->NOMBRESECCION.clip(), a, b, sinNombre,
+                    QStringLiteral("(banda)"));
+    }
+    // Controls by row number, in that order.
+    QMap<int32_t, std::pair<const DvlicoRecord *, const DvlicoRecord *>> controles;
+    for (const DvlicoRecord &r : antes.controles)
+        controles[r.IDLISTADOFINAL].first = &r;
+    for (const DvlicoRecord &r : despues.controles)
+        controles[r.IDLISTADOFINAL].second = &r;
+    const QStringList saltear{QStringLiteral("NOMBRELISTADO"), QStringLiteral("IDLISTADOFINAL")};
+    for (const auto &[a, b] : std::as_const(controles)) {
+        const DvlicoRecord *r = b ? b : a;
+        comparoFila(out, r->USE.clip(), r->NOMBRESECCION.clip(), a, b, saltear, QStringLiteral("(control)"));
+    }
+    return out;
+}
+
+// --- the history ----------------------------------------------------------------
+
+Historial::Historial(Dictionary &dic)
+    : m_dic(dic), m_versiones(dic.DVLISTHISTORIA), m_filas(dic.DVLISTHISTFILAS), m_nombres(dic.context()),
+      m_sectores(dic.context()), m_componentes(dic.context()), m_fuentes(dic.context())
+{
+}
+
+Historial::~Historial() = default;
+
+bool Historial::abro()
+{
+    if (m_versiones.open() != NoError) {
+        fallo(m_versiones.errorText(), m_versiones.errorCode());
+        return false;
+    }
+    if (m_filas.open() != NoError) {
+        fallo(m_filas.errorText(), m_filas.errorCode());
+        return false;
+    }
+    return true;
+}
+
+bool Historial::guardando()
+{
+    return limiteDeVersiones() > 0 && abro();
+}
+
+void Historial::fallo(const QString &texto, int codigo)
+{
+    m_error = texto;
+    if (!m_aviso.isEmpty())
+        return;
+    const QString archivo =
+        QDir::toNativeSeparators(m_dic.context().pathOf(QStringLiteral("DVListHistoria")));
+    QString porque;
+    switch (codigo) {
+    case files::InvalidFile:
+    case files::DuplicateKey:
+        porque = QStringLiteral("está dañado o no es un archivo de historial");
+        break;
+    case files::AccessDenied:
+        porque = QStringLiteral("no se puede escribir en él");
+        break;
+    case files::FileIsLocked:
+        porque = QStringLiteral("otro programa lo tiene tomado");
+        break;
+    default:
+        porque = QStringLiteral("el disco falló al abrirlo");
+        break;
+    }
+    m_aviso =
+        QStringLiteral("No se está guardando el historial de los diseños: el archivo %1 %2. Los cambios "
+                       "se graban igual, pero sin versiones anteriores a las que volver. Revise ese "
+                       "archivo, o muévalo a otra carpeta para empezar un historial nuevo.")
+            .arg(archivo, porque);
+}
+
+template <class R> int Historial::fallaDentro(platform::files::File<R> &archivo)
+{
+    // A damaged file is history not kept; any other failure (the disk, the lock) may
+    // have ended the transaction itself, so the write fails as with its own rows.
+    if (archivo.errorCode() == files::InvalidFile || archivo.errorCode() == files::DuplicateKey) {
+        fallo(archivo.errorText(), archivo.errorCode());
+        return 0;
+    }
+    m_error = archivo.errorText();
+    m_codigo = archivo.errorCode() ? archivo.errorCode() : int(files::FileSystemError);
+    return -1;
+}
+
+void Historial::avisoPendiente()
+{
+    if (m_aviso.isEmpty())
+        return;
+    const QString aviso = std::exchange(m_aviso, QString());
+    {
+        QMutexLocker lock(&avisosMutex());
+        const QString carpeta = m_dic.context().dataDir();
+        if (avisados().contains(carpeta))
+            return;
+        avisados().insert(carpeta);
+    }
+    platform::ErrorManager::instance().message(aviso);
+}
+
+FilasDeListado Historial::actuales(const QString &P_NOMBRE)
+{
+    FilasDeListado f;
+    (void)leoActuales(P_NOMBRE, f); // a read that fails leaves what was read
+    return f;
+}
+
+template <class R> bool Historial::leida(platform::files::File<R> &archivo, int rc)
+{
+    if (rc == NoError || rc == files::RecordNotFound || rc == files::RecordNotAvailable)
+        return true;
+    m_leida = &archivo.core();
+    return false;
+}
+
+bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f)
+{
+    f = FilasDeListado();
+    m_leida = nullptr;
+    const QString nombre = P_NOMBRE.trimmed();
+    m_nombres.clear();
+    m_nombres.rec.NOMBRELISTADO = nombre;
+    int rc = m_nombres.fetch(DvlinoRecord::KEY01);
+    if (rc == NoError)
+        f.pagina = m_nombres.rec;
+    if (!leida(m_nombres, rc))
+        return false;
+    m_sectores.clear();
+    m_sectores.rec.NOMBRELISTADO = nombre;
+    rc = m_sectores.set(DvliseRecord::PORIDSECCION);
+    while (rc == NoError && (rc = m_sectores.next()) == NoError &&
+           mismoNombre(m_sectores.rec.NOMBRELISTADO, nombre))
+        f.bandas.push_back(m_sectores.rec);
+    if (!leida(m_sectores, rc))
+        return false;
+    m_componentes.clear();
+    m_componentes.rec.NOMBRELISTADO = nombre;
+    rc = m_componentes.set(DvlicoRecord::KEY03);
+    while (rc == NoError && (rc = m_componentes.next()) == NoError &&
+           mismoNombre(m_componentes.rec.NOMBRELISTADO, nombre))
+        f.controles.push_back(m_componentes.rec);
+    if (!leida(m_componentes, rc))
+        return false;
+    m_fuentes.clear();
+    m_fuentes.rec.NOMBRELISTADO = nombre;
+    rc = m_fuentes.fetch(DvlifuRecord::KEY01);
+    if (rc == NoError)
+        f.fuente = m_fuentes.rec;
+    return leida(m_fuentes, rc);
+}
+
+int Historial::ultimaVersion(const QString &nombre)
+{
+    m_versiones.clear();
+    m_versiones.rec.NOMBRELISTADO = nombre;
+    m_versiones.rec.VERSION = ultimaPosible;
+    if (m_versiones.set(DvlihiRecord::KEY01) != NoError)
+        return -1;
+    const int rc = m_versiones.previous();
+    if (rc == files::RecordNotAvailable)
+        return 0;
+    if (rc != NoError)
+        return -1;
+    return mismoNombre(m_versiones.rec.NOMBRELISTADO, nombre) ? m_versiones.rec.VERSION : 0;
+}
+
+bool Historial::leoDatos(const QString &nombre, int version, DvlihfRecord &datos)
+{
+    m_filas.clear();
+    m_filas.rec.NOMBRELISTADO = nombre;
+    m_filas.rec.VERSION = version;
+    if (m_filas.fetch(DvlihfRecord::KEY01) != NoError)
+        return false;
+    datos = m_filas.rec;
+    return true;
+}
+
+void Historial::antes(const QString &P_NOMBRE)
+{
+    const QString nombre = P_NOMBRE.trimmed();
+    const QString clave = nombre.toCaseFolded();
+    if (m_antes.contains(clave) || !guardando())
+        return;
+    const int ultima = ultimaVersion(nombre);
+    if (ultima < 0 && m_versiones.errorCode() != files::InvalidFile) {
+        m_fallaAntes = m_versiones.errorCode();
+        m_errorAntes = m_versiones.errorText();
+        return;
+    }
+    if (ultima != 0)
+        return; // it has history (or its file is damaged: anoto() tells)
+    FilasDeListado f;
+    if (!leoActuales(nombre, f)) {
+        m_fallaAntes = m_leida->errorCode();
+        m_errorAntes = m_leida->errorText();
+        return;
+    }
+    if (!f.pagina && f.controles.empty() && f.bandas.empty())
+        return; // nothing stored yet: the write makes the first version
+    m_antes.insert(clave, std::move(f));
+}
+
+int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO)
+{
+    const QString nombre = P_NOMBRE.trimmed();
+    const QString clave = nombre.toCaseFolded();
+    const std::optional<FilasDeListado> anterior =
+        m_antes.contains(clave) ? std::optional<FilasDeListado>(m_antes.take(clave)) : std::nullopt;
+    m_error.clear();
+    m_codigo = 0;
+    if (m_fallaAntes) {
+        // The rows could not be read before the write: the store failed under it.
+        m_codigo = std::exchange(m_fallaAntes, 0);
+        m_error = std::exchange(m_errorAntes, QString());
+        return -1;
+    }
+    if (limiteDeVersiones() <= 0 || !abro())
+        return 0;
+    FilasDeListado ahoraFilas;
+    if (!leoActuales(nombre, ahoraFilas)) {
+        m_error = m_leida->errorText();
+        m_codigo = m_leida->errorCode();
+        return -1;
+    }
+    const QString filas = textoDeFilas(ahoraFilas);
+    const QString fuente = textoDeFuente(ahoraFilas);
+
+    int ultima = ultimaVersion(nombre);
+    if (ultima < 0) {
+        return fallaDentro(m_versiones);
+    }
+    const DvlihiRecord newest = m_versiones.rec;
+    QString fuenteUltima;
+    if (ultima > 0) {
+        DvlihfRecord datos;
+        if (!leoDatos(nombre, ultima, datos)) {
+            return fallaDentro(m_filas);
+        }
+        QString texto;
+        if (P_REEMPLAZO != ultima && descomprimo(datos.FILAS, texto) && texto == filas)
+            return 0; // as the newest version holds them
+        DvlihfRecord conFuente;
+        if (newest.FUENTEEN == ultima)
+            conFuente = datos;
+        else if (!leoDatos(nombre, newest.FUENTEEN, conFuente))
+            conFuente = DvlihfRecord();
+        if (!descomprimo(conFuente.FUENTE, fuenteUltima))
+            fuenteUltima.clear();
+    } else if (anterior) {
+        if (textoDeFilas(*anterior) == filas)
+            return 0;
+    } else if (!ahoraFilas.pagina && ahoraFilas.controles.empty() && ahoraFilas.bandas.empty()) {
+        return 0; // never stored, nothing stored now
+    }
+
+    // A version of this run rewritten: the rows as they now stand, under its number.
+    if (P_REEMPLAZO > 0 && P_REEMPLAZO == ultima) {
+        const bool fuenteNueva = newest.FUENTEEN == ultima || fuente != fuenteUltima;
+        m_versiones.clear();
+        m_versiones.rec.NOMBRELISTADO = nombre;
+        m_versiones.rec.VERSION = ultima;
+        DvlihfRecord datos;
+        if (m_versiones.fetch(DvlihiRecord::KEY01) != NoError || !leoDatos(nombre, ultima, datos)) {
+            return fallaDentro(m_versiones);
+        }
+        auto &V = m_versiones.rec;
+        V.CUANDO = ahora();
+        V.CONTROLES = int32_t(ahoraFilas.controles.size());
+        V.BORRADO = ahoraFilas.pagina ? 0 : 1;
+        if (fuenteNueva)
+            V.FUENTEEN = ultima;
+        if (m_versiones.tryUpdate() != NoError) {
+            return fallaDentro(m_versiones);
+        }
+        m_filas.rec.FILAS = comprimo(filas);
+        if (fuenteNueva)
+            m_filas.rec.FUENTE = comprimo(fuente);
+        if (m_filas.tryUpdate() != NoError) {
+            return fallaDentro(m_filas);
+        }
+        return ultima;
+    }
+
+    int resultado = 0;
+    auto inserto = [&](int version, const FilasDeListado &f, const QString &textoFilas,
+                       const QString &textoFuente, const QString &que, bool quien, int fuenteEn) {
+        m_versiones.clear();
+        auto &V = m_versiones.rec;
+        V.NOMBRELISTADO = nombre;
+        V.VERSION = version;
+        V.CUANDO = ahora();
+        if (quien) {
+            V.USUARIO = usuarioActual();
+            V.EQUIPO = equipoActual();
+        }
+        V.QUE = que;
+        V.CONTROLES = int32_t(f.controles.size());
+        V.BORRADO = f.pagina ? 0 : 1;
+        V.FUENTEEN = fuenteEn;
+        if (m_versiones.tryInsert() != NoError) {
+            resultado = fallaDentro(m_versiones);
+            return false;
+        }
+        m_filas.clear();
+        m_filas.rec.NOMBRELISTADO = nombre;
+        m_filas.rec.VERSION = version;
+        m_filas.rec.FILAS = comprimo(textoFilas);
+        m_filas.rec.FUENTE = fuenteEn == version ? comprimo(textoFuente) : QString();
+        if (m_filas.tryInsert() != NoError) {
+            resultado = fallaDentro(m_filas);
+            return false;
+        }
+        return true;
+    };
+
+    int fuenteEn = ultima > 0 ? newest.FUENTEEN : 0;
+    if (ultima == 0 && anterior) {
+        const QString fuenteAnterior = textoDeFuente(*anterior);
+        if (!inserto(1, *anterior, textoDeFilas(*anterior), fuenteAnterior, queAnterior, false, 1))
+            return resultado;
+        ultima = 1;
+        fuenteEn = 1;
+        fuenteUltima = fuenteAnterior;
+    }
+    const int nueva = ultima + 1;
+    if (ultima == 0 || fuente != fuenteUltima)
+        fuenteEn = nueva;
+    if (!inserto(nueva, ahoraFilas, filas, fuente, P_QUE, true, fuenteEn))
+        return resultado;
+    // A pruning that fails keeps versions too many; the next write prunes again.
+    (void)podo(nombre, nueva);
+    return nueva;
+}
+
+bool Historial::podo(const QString &nombre, int ultima)
+{
+    const int limite = limiteDeVersiones();
+    if (limite <= 0 || ultima <= limite)
+        return true;
+    const int corte = ultima - limite; // versions <= corte go
+    // The versions kept that read their declaration text from one that goes.
+    QList<DvlihiRecord> quedan, van;
+    m_versiones.clear();
+    m_versiones.rec.NOMBRELISTADO = nombre;
+    if (m_versiones.set(DvlihiRecord::KEY01) != NoError)
+        return false;
+    while (m_versiones.next() == NoError && mismoNombre(m_versiones.rec.NOMBRELISTADO, nombre))
+        (m_versiones.rec.VERSION <= corte ? van : quedan).append(m_versiones.rec);
+    if (van.isEmpty())
+        return true;
+    for (DvlihiRecord &q : quedan) {
+        if (q.FUENTEEN > corte)
+            continue;
+        // The oldest kept version that needs the text takes it; the others follow it.
+        const int de = q.FUENTEEN;
+        DvlihfRecord datos;
+        if (!leoDatos(nombre, de, datos))
+            return false;
+        const QString texto = datos.FUENTE;
+        if (!leoDatos(nombre, q.VERSION, datos))
+            return false;
+        m_filas.rec.FUENTE = texto;
+        if (m_filas.tryUpdate() != NoError)
+            return false;
+        for (DvlihiRecord &otra : quedan) {
+            if (otra.FUENTEEN != de)
+                continue;
+            otra.FUENTEEN = q.VERSION;
+            m_versiones.clear();
+            m_versiones.rec.NOMBRELISTADO = nombre;
+            m_versiones.rec.VERSION = otra.VERSION;
+            if (m_versiones.fetch(DvlihiRecord::KEY01) != NoError)
+                return false;
+            m_versiones.rec.FUENTEEN = q.VERSION;
+            if (m_versiones.tryUpdate() != NoError)
+                return false;
+        }
+    }
+    for (const DvlihiRecord &v : van) {
+        m_versiones.clear();
+        m_versiones.rec.NOMBRELISTADO = nombre;
+        m_versiones.rec.VERSION = v.VERSION;
+        if (m_versiones.fetch(DvlihiRecord::KEY01) != NoError || m_versiones.core().remove(false) != NoError)
+            return false;
+        m_filas.clear();
+        m_filas.rec.NOMBRELISTADO = nombre;
+        m_filas.rec.VERSION = v.VERSION;
+        if (m_filas.fetch(DvlihfRecord::KEY01) == NoError && m_filas.core().remove(false) != NoError)
+            return false;
+    }
+    return true;
+}
+
+QList<VersionListado> Historial::versiones(const QString &P_NOMBRE)
+{
+    QList<VersionListado> out;
+    const QString nombre = P_NOMBRE.trimmed();
+    if (!abro())
+        return out;
+    m_versiones.clear();
+    m_versiones.rec.NOMBRELISTADO = nombre;
+    m_versiones.rec.VERSION = ultimaPosible;
+    if (m_versiones.set(DvlihiRecord::KEY01) != NoError)
+        return out;
+    while (m_versiones.previous() == NoError && mismoNombre(m_versiones.rec.NOMBRELISTADO, nombre)) {
+        const DvlihiRecord &r = m_versiones.rec;
+        out.append({r.VERSION, r.CUANDO.clip(), r.USUARIO.clip(), r.EQUIPO.clip(), r.QUE.clip(), r.CONTROLES,
+                    r.BORRADO != 0});
+    }
+    return out;
+}
+
+bool Historial::leo(const QString &P_NOMBRE, int P_VERSION, FilasDeListado &P_FILAS)
+{
+    const QString nombre = P_NOMBRE.trimmed();
+    P_FILAS = FilasDeListado();
+    if (!abro())
+        return false;
+    m_versiones.clear();
+    m_versiones.rec.NOMBRELISTADO = nombre;
+    m_versiones.rec.VERSION = P_VERSION;
+    if (m_versiones.fetch(DvlihiRecord::KEY01) != NoError) {
+        m_error = QStringLiteral("El listado %1 no tiene versión %2").arg(nombre).arg(P_VERSION);
+        return false;
+    }
+    const int fuenteEn = m_versiones.rec.FUENTEEN;
+    DvlihfRecord datos;
+    QString texto;
+    if (!leoDatos(nombre, P_VERSION, datos) || !descomprimo(datos.FILAS, texto) ||
+        !leoTextoDeFilas(texto, P_FILAS)) {
+        m_error =
+            QStringLiteral("La versión %1 de %2 está dañada en el historial").arg(P_VERSION).arg(nombre);
+        return false;
+    }
+    if (fuenteEn != P_VERSION && !leoDatos(nombre, fuenteEn, datos))
+        datos = DvlihfRecord();
+    if (!descomprimo(datos.FUENTE, texto) || !leoTextoDeFuente(texto, P_FILAS))
+        P_FILAS.fuente.reset();
+    return true;
+}
+
+QList<ListadoConHistoria> Historial::listados()
+{
+    QList<ListadoConHistoria> out;
+    if (!abro())
+        return out;
+    QHash<QString, qsizetype> lugar;
+    m_versiones.setAll(DvlihiRecord::KEY01);
+    while (m_versiones.next() == NoError) {
+        const QString nombre = m_versiones.rec.NOMBRELISTADO.clip();
+        const QString clave = nombre.toCaseFolded();
+        auto it = lugar.find(clave);
+        if (it == lugar.end()) {
+            it = lugar.insert(clave, out.size());
+            out.append({nombre, false, 0});
+        }
+        ++out[*it].versiones;
+    }
+    for (ListadoConHistoria &l : out) {
+        m_nombres.clear();
+        m_nombres.rec.NOMBRELISTADO = l.nombre;
+        l.borrado = m_nombres.fetch(DvlinoRecord::KEY01) != NoError;
+    }
+    return out;
+}
+
+int Historial::escriboFilas(const QString &P_NOMBRE, const FilasDeListado &P_FILAS, QString *P_ERROR)
+{
+    const QString nombre = P_NOMBRE.trimmed();
+    auto falla = [&](const QString &t, int rc) {
+        if (P_ERROR)
+            *P_ERROR = t;
+        return rc ? rc : int(files::FileSystemError);
+    };
+    // What the report has now goes first.
+    m_nombres.clear();
+    m_nombres.rec.NOMBRELISTADO = nombre;
+    int rc = m_nombres.fetch(DvlinoRecord::KEY01);
+    if (rc == NoError)
+        rc = m_nombres.core().remove(false);
+    if (rc != NoError && rc != files::RecordNotFound)
+        return falla(m_nombres.errorText(), rc);
+    if (const int r = m_sectores.core().removeWhere(QStringLiteral("NOMBRELISTADO"), nombre))
+        return falla(m_sectores.errorText(), r);
+    if (const int r = m_componentes.core().removeWhere(QStringLiteral("NOMBRELISTADO"), nombre))
+        return falla(m_componentes.errorText(), r);
+    if (const int r = m_fuentes.core().removeWhere(QStringLiteral("NOMBRELISTADO"), nombre))
+        return falla(m_fuentes.errorText(), r);
+    if (P_FILAS.pagina) {
+        m_nombres.rec = *P_FILAS.pagina;
+        if (const int r = m_nombres.tryInsert())
+            return falla(m_nombres.errorText(), r);
+    }
+    for (const DvliseRecord &b : P_FILAS.bandas) {
+        m_sectores.rec = b;
+        if (const int r = m_sectores.tryInsert())
+            return falla(m_sectores.errorText(), r);
+    }
+    for (const DvlicoRecord &c : P_FILAS.controles) {
+        m_componentes.rec = c;
+        int r = m_componentes.tryInsert();
+        if (r == files::DuplicateKey) {
+            // Its row number went to another report meanwhile: it takes a new one.
+            m_componentes.rec = c;
+            m_componentes.rec.IDLISTADOFINAL = 0;
+            r = m_componentes.tryInsert();
+        }
+        if (r)
+            return falla(m_componentes.errorText(), r);
+    }
+    if (P_FILAS.fuente) {
+        m_fuentes.rec = *P_FILAS.fuente;
+        if (const int r = m_fuentes.tryInsert())
+            return falla(m_fuentes.errorText(), r);
+    }
+    return NoError;
+}
+
+int Historial::restauro(const QString &P_NOMBRE, int P_VERSION, QString *P_ERROR)
+{
+    const QString nombre = P_NOMBRE.trimmed();
+    auto falla = [&](const QString &t) {
+        if (P_ERROR)
+            *P_ERROR = t;
+        return 0;
+    };
+    if (limiteDeVersiones() <= 0)
+        return falla(QStringLiteral("El historial de los diseños está apagado ([Historial] Versiones=0 en "
+                                    "Dorvel.INI)"));
+    if (!abro())
+        return falla(QStringLiteral("No se puede leer el historial de los diseños: %1").arg(m_error));
+    FilasDeListado filas;
+    if (!leo(nombre, P_VERSION, filas))
+        return falla(m_error);
+    files::Batch lote(m_dic.context());
+    if (!lote.isOpen())
+        return falla(m_dic.context().lastError());
+    antes(nombre);
+    QString error;
+    if (escriboFilas(nombre, filas, &error) != NoError) {
+        lote.rollback();
+        return falla(error);
+    }
+    const int nueva = anoto(nombre, QStringLiteral("Restaurar versión %1").arg(P_VERSION));
+    if (nueva < 0 || (nueva == 0 && !m_error.isEmpty())) {
+        lote.rollback();
+        return falla(QStringLiteral("No se pudo anotar la versión en el historial: %1").arg(m_error));
+    }
+    if (!lote.commit())
+        return falla(m_dic.context().lastError());
+    avisoPendiente();
+    if (nueva == 0)
+        return falla(
+            QStringLiteral("La versión %1 de %2 es el diseño que ya tiene").arg(P_VERSION).arg(nombre));
+    return nueva;
+}
+
+} // namespace dorvel::store

@@ -1,0 +1,218 @@
+#pragma once
+// The layout history: every write that changes a report's layout (the designer's
+// "Aceptar", an import that changed the report's rows, "Borrar", a restore, a layout
+// carried in from another store) leaves the report's rows as that write leaves them
+// as one more version, numbered from 1 per report, with when, who and what wrote it.
+// The newest version is the layout now; the one before it what the last write
+// replaced.
+//
+// Design.  DVLISTHISTORIA lives in DVListHistoria.sqlite beside the five files of the
+// store, attached to the same connection, so that a version is written in the very
+// transaction of the change it records (the store keeps the rollback journal, which
+// makes a commit across attached files atomic): it exists exactly when its change
+// does.  The file is optional to the file layer: missing it is created, and when it
+// cannot be opened or written the change goes on without history and the user is
+// told so once (per data folder and run of the program).
+//
+// Two tables in that file: DVLISTHISTORIA, one small row per version (what the lists
+// show), and DVLISTHISTFILAS, the version's rows.  Its FILAS holds the page, band and
+// control rows of the report, FUENTE its declaration text (DVLISTFUENTES), each as
+// text (one table after the other: a line naming the table and its columns, then one
+// line per row, fields separated by tabs, backslash, tab and line ends escaped),
+// compressed (zlib) and kept as base64.  A declaration text equal to the newest
+// version's is not kept again: FUENTEEN names the version that holds it (pruning
+// that version moves the text to the oldest one kept that needs it).
+// Versions beyond the limit per report ([Historial] Versiones in Dorvel.INI, default
+// 50; 0 turns history off) are pruned oldest first, in the same transaction; the
+// numbers go on from the highest ever given.
+//
+// Use, inside the write's own batch:
+//     store::Historial historial(dic);
+//     files::Batch lote(dic.context());
+//     historial.antes(nombre);              // before the rows change
+//     ... the write ...
+//     historial.anoto(nombre, QStringLiteral("Aceptar"));
+//     if (lote.commit())
+//         historial.avisoPendiente();       // history failed: told once, the store let go
+// A write that fails tells its own failure and nothing about history.
+// antes() keeps, for a report stored before history existed, its rows as they stand,
+// to be recorded first as version 1 when anoto() records a change.  anoto() records
+// nothing when the rows are as the newest version holds them.
+#include "platform/files/file.h"
+#include "platform/text.h"
+#include "store/fuentes.h"
+#include "store/records.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace dorvel::store {
+
+class Dictionary;
+
+// DVLISTHISTORIA: one row per version of a report's layout, what the lists show.
+struct DvlihiRecord {
+    Text<50> NOMBRELISTADO;
+    int32_t VERSION = 0;
+    Text<20> CUANDO;       // UTC, "yyyy-MM-ddTHH:mm:ssZ"
+    Text<100> USUARIO;     // the login name of the user
+    Text<100> EQUIPO;      // the machine's host name
+    Text<255> QUE;         // "Aceptar", "Importar archivo.txa", "Borrar", "Restaurar versión 12"
+    int32_t CONTROLES = 0; // control rows of the version (0 after "Borrar")
+    uint8_t BORRADO = 0;   // 1 when the version holds no report (after "Borrar")
+    int32_t FUENTEEN = 0;  // the version whose DVLISTHISTFILAS row holds its declaration text
+
+    static constexpr int KEY01 = 0; // NOMBRELISTADO, VERSION
+
+    template <class V> void visit(V &&v)
+    {
+        v("NOMBRELISTADO", NOMBRELISTADO);
+        v("VERSION", VERSION);
+        v("CUANDO", CUANDO);
+        v("USUARIO", USUARIO);
+        v("EQUIPO", EQUIPO);
+        v("QUE", QUE);
+        v("CONTROLES", CONTROLES);
+        v("BORRADO", BORRADO);
+        v("FUENTEEN", FUENTEEN);
+    }
+    static platform::files::FileDef definition();
+};
+
+// DVLISTHISTFILAS: the rows of each version, in the same file.
+struct DvlihfRecord {
+    Text<50> NOMBRELISTADO;
+    int32_t VERSION = 0;
+    QString FILAS;  // page, band and control rows: compressed, base64
+    QString FUENTE; // declaration text, compressed, base64; blank where FUENTEEN names another version
+
+    static constexpr int KEY01 = 0; // NOMBRELISTADO, VERSION
+
+    template <class V> void visit(V &&v)
+    {
+        v("NOMBRELISTADO", NOMBRELISTADO);
+        v("VERSION", VERSION);
+        v("FILAS", FILAS);
+        v("FUENTE", FUENTE);
+    }
+    static platform::files::FileDef definition();
+};
+
+// The rows of one report as a version holds them.
+struct FilasDeListado {
+    std::optional<DvlinoRecord> pagina;  // none: the report did not exist (deleted)
+    std::vector<DvliseRecord> bandas;    // by IDSECCION
+    std::vector<DvlicoRecord> controles; // by IDLISTADOFINAL
+    std::optional<DvlifuRecord> fuente;
+    bool operator==(const FilasDeListado &o) const;
+};
+
+// One version as listed.
+struct VersionListado {
+    int version = 0;
+    QString cuando; // UTC, ISO 8601
+    QString usuario, equipo, que;
+    int controles = 0;
+    bool borrado = false;
+};
+
+// A report that has history.
+struct ListadoConHistoria {
+    QString nombre;
+    bool borrado = false; // no page row now
+    int versiones = 0;
+};
+
+// One field that differs between two versions.
+struct Cambio {
+    QString uso;   // the control's use name ("" for the page, the band's name for a band)
+    QString banda; // the band the control belongs to
+    QString campo; // the field ("X", "PICTURE", ...; "(control)" when only one side has it)
+    QString antes, despues;
+};
+
+// What two versions differ in, control by control: the page row, then the bands by
+// name, then the controls by row number, each field that differs.
+QList<Cambio> comparo(const FilasDeListado &antes, const FilasDeListado &despues);
+
+// Who writes: the user's login name and the machine's host name.
+QString usuarioActual();
+QString equipoActual();
+
+// The versions kept per report by the settings (0: history is off).
+int limiteDeVersiones();
+
+class Historial {
+  public:
+    explicit Historial(Dictionary &dic);
+    ~Historial();
+    Historial(const Historial &) = delete;
+    Historial &operator=(const Historial &) = delete;
+
+    // Whether versions are being recorded (history on and its file usable).
+    bool guardando();
+
+    // Inside the write's batch, before it changes the report's rows.
+    void antes(const QString &P_NOMBRE);
+    // Inside the same batch, after the write: the rows as they now stand become
+    // the newest version, written by P_QUE.  With P_REEMPLAZO (a version this same
+    // run recorded), that version is rewritten instead.  Returns the version's
+    // number, 0 when nothing was recorded (no change, history off or its file
+    // unusable: told by avisoPendiente()), -1 when the store failed under it (the
+    // disk, the lock: the transaction may be gone, so the write must fail and roll
+    // back; error() and codigo() say why).
+    [[nodiscard]] int anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0);
+    // After the write's batch committed: tells the user, if history failed in it, that
+    // history is not being kept (once per data folder and run of the program).
+    void avisoPendiente();
+
+    // Reading (any time).
+    QList<VersionListado> versiones(const QString &P_NOMBRE);
+    [[nodiscard]] bool leo(const QString &P_NOMBRE, int P_VERSION, FilasDeListado &P_FILAS);
+    QList<ListadoConHistoria> listados();
+    // The rows of the report as they stand in the store.
+    FilasDeListado actuales(const QString &P_NOMBRE);
+
+    // Puts version P_VERSION back as the report's layout, in a batch of its own,
+    // itself one more version ("Restaurar versión N").  Returns the new version's
+    // number, 0 with P_ERROR set.
+    int restauro(const QString &P_NOMBRE, int P_VERSION, QString *P_ERROR);
+    // Writes P_FILAS as the report's rows, replacing the ones it has (inside a batch).
+    [[nodiscard]] int escriboFilas(const QString &P_NOMBRE, const FilasDeListado &P_FILAS, QString *P_ERROR);
+
+    QString error() const { return m_error; }
+    int codigo() const { return m_codigo; }
+
+  private:
+    bool abro();
+    void fallo(const QString &texto, int codigo);
+    template <class R> int fallaDentro(platform::files::File<R> &archivo);
+    // The report's rows as they stand; false when a read failed (m_leida says which).
+    bool leoActuales(const QString &nombre, FilasDeListado &filas);
+    template <class R> bool leida(platform::files::File<R> &archivo, int rc);
+    // The newest version of a report into m_versiones.rec; 0 when none (or -1 on error).
+    int ultimaVersion(const QString &nombre);
+    bool leoDatos(const QString &nombre, int version, DvlihfRecord &datos);
+    bool podo(const QString &nombre, int ultima);
+
+    Dictionary &m_dic;
+    platform::files::File<DvlihiRecord> &m_versiones;
+    platform::files::File<DvlihfRecord> &m_filas;
+    // Buffers of its own for the report's rows, so that the caller's stay as they are.
+    platform::files::File<DvlinoRecord> m_nombres;
+    platform::files::File<DvliseRecord> m_sectores;
+    platform::files::File<DvlicoRecord> m_componentes;
+    platform::files::File<DvlifuRecord> m_fuentes;
+    QHash<QString, FilasDeListado> m_antes; // by case-folded name
+    QString m_error;
+    QString m_aviso; // what to tell, once, after the batch
+    int m_codigo = 0;
+    int m_fallaAntes = 0; // a read of antes() that failed, for anoto() to fail with
+    QString m_errorAntes;
+    platform::files::FileCore *m_leida = nullptr;
+};
+
+} // namespace dorvel::store

@@ -1,0 +1,284 @@
+// The layout history through the real store: a version per write that changes a
+// report's rows, in the write's own transaction; restoring, comparing, pruning; and a
+// history file that cannot be used never stopping a write.
+#include "platform/errors.h"
+#include "platform/files/errors.h"
+#include "platform/settings.h"
+#include "store.h"
+#include "store/historial.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace dorvel::test {
+namespace {
+
+namespace files = platform::files;
+using store::FilasDeListado;
+using store::Historial;
+
+// Messages told to the user while the object lives.
+struct Avisos {
+    QStringList textos;
+    Avisos()
+    {
+        platform::ErrorManager::instance().setSink(
+            [this](const QString &, const QString &t) { textos << t; });
+    }
+    ~Avisos() { platform::ErrorManager::instance().useStandardError(); }
+    int deHistorial() const
+    {
+        int n = 0;
+        for (const QString &t : textos)
+            n += t.contains(QStringLiteral("historial de los diseños")) ? 1 : 0;
+        return n;
+    }
+};
+
+// The versions' "what", newest first.
+QStringList ques(Store &s, const QString &nombre)
+{
+    files::Context ctx(s.folder());
+    store::Dictionary dic(ctx);
+    Historial h(dic);
+    QStringList out;
+    for (const store::VersionListado &v : h.versiones(nombre))
+        out << QStringLiteral("%1 %2").arg(v.version).arg(v.que);
+    return out;
+}
+
+FilasDeListado version(Store &s, const QString &nombre, int n)
+{
+    files::Context ctx(s.folder());
+    store::Dictionary dic(ctx);
+    Historial h(dic);
+    FilasDeListado f;
+    EXPECT_TRUE(h.leo(nombre, n, f)) << h.error().toStdString();
+    return f;
+}
+
+// The rows of one report in the store, as the dump shows them.
+QStringList filasDe(Store &s, const QString &nombre)
+{
+    QStringList out;
+    for (const QString &r : s.dump())
+        if (r.contains(u'|' + nombre + u'|'))
+            out << r;
+    return out;
+}
+
+// One write as the designer's save makes it: a control moved, in a batch with its version.
+int muevo(Store &s, const QString &nombre, const QString &use, int16_t x, const QString &picture = {})
+{
+    store::Historial h(s.dic);
+    files::Batch lote(s.ctx);
+    EXPECT_TRUE(lote.isOpen());
+    h.antes(nombre);
+    for (const store::DvlicoRecord &r : s.controls(nombre))
+        if (r.USE.clip() == use) {
+            auto &archivo = s.dic.DVLISTCOMPONENTES;
+            archivo.clear();
+            archivo.rec.IDLISTADOFINAL = r.IDLISTADOFINAL;
+            EXPECT_EQ(archivo.fetch(archivo.rec.KEY01), files::NoError);
+            archivo.rec.X = x;
+            if (!picture.isEmpty())
+                archivo.rec.PICTURE = picture;
+            EXPECT_EQ(archivo.tryUpdate(), files::NoError);
+        }
+    const int v = h.anoto(nombre, QStringLiteral("Aceptar"));
+    EXPECT_TRUE(lote.commit());
+    h.avisoPendiente();
+    return v;
+}
+
+int borro(Store &s, const QString &nombre)
+{
+    s.dic.DVLISTNOMBRES.clear();
+    s.dic.DVLINO.NOMBRELISTADO = nombre;
+    EXPECT_EQ(s.dic.DVLISTNOMBRES.fetch(s.dic.DVLINO.KEY01), files::NoError);
+    return s.dic.deleteReport(false);
+}
+
+using Historia = StoreTest;
+
+TEST_F(Historia, AnImportMakesOneVersionPerReportAndNoneWhenItChangesNothing)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")), QStringList{QStringLiteral("1 Importar clientes.txa")});
+    files::Context ctx(s.folder());
+    store::Dictionary dic(ctx);
+    Historial h(dic);
+    const auto vs = h.versiones(QStringLiteral("LClientes"));
+    ASSERT_EQ(vs.size(), 1);
+    EXPECT_EQ(vs[0].usuario, store::usuarioActual());
+    EXPECT_EQ(vs[0].equipo, store::equipoActual());
+    EXPECT_GT(vs[0].controles, 0);
+    // The version holds the rows as the import left them.
+    FilasDeListado v1 = version(s, QStringLiteral("LClientes"), 1);
+    EXPECT_TRUE(v1 == h.actuales(QStringLiteral("LClientes")));
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")).size(), 1);
+}
+
+TEST_F(Historia, BorrarMakesOneVersionAndRestoringBringsTheReportBackRowForRow)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
+    const QStringList comoEn2 = filasDe(s, QStringLiteral("LClientes"));
+    ASSERT_EQ(borro(s, QStringLiteral("LClientes")), files::NoError);
+    EXPECT_TRUE(filasDe(s, QStringLiteral("LClientes")).isEmpty());
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")),
+              (QStringList{QStringLiteral("3 Borrar"), QStringLiteral("2 Aceptar"),
+                           QStringLiteral("1 Importar clientes.txa")}));
+    EXPECT_FALSE(version(s, QStringLiteral("LClientes"), 3).pagina.has_value());
+
+    Historial h(s.dic);
+    QString error;
+    EXPECT_EQ(h.restauro(QStringLiteral("LClientes"), 2, &error), 4) << error.toStdString();
+    EXPECT_EQ(filasDe(s, QStringLiteral("LClientes")), comoEn2);
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")).first(), QStringLiteral("4 Restaurar versión 2"));
+    // And back to the import's layout: one more version again.
+    EXPECT_EQ(h.restauro(QStringLiteral("LClientes"), 1, &error), 5) << error.toStdString();
+    EXPECT_TRUE(h.actuales(QStringLiteral("LClientes")) == version(s, QStringLiteral("LClientes"), 1));
+}
+
+TEST_F(Historia, AReportStoredBeforeHistoryGetsItsRowsAsVersionOneAtItsFirstWrite)
+{
+    s.report(QStringLiteral("LViejo"));
+    s.band(QStringLiteral("LViejo"), QStringLiteral("HEADER"), QStringLiteral("H"), 1000);
+    s.control(QStringLiteral("LViejo"), QStringLiteral("HEADER"), QStringLiteral("T"), 10, 20, 300, 100,
+              QStringLiteral("?Titulo"), QStringLiteral("Título"));
+    const QStringList antes = filasDe(s, QStringLiteral("LViejo"));
+    ASSERT_EQ(muevo(s, QStringLiteral("LViejo"), QStringLiteral("?Titulo"), 500), 2);
+    EXPECT_EQ(ques(s, QStringLiteral("LViejo")),
+              (QStringList{QStringLiteral("2 Aceptar"), QStringLiteral("1 Diseño anterior al historial")}));
+    Historial h(s.dic);
+    QString error;
+    ASSERT_EQ(h.restauro(QStringLiteral("LViejo"), 1, &error), 3) << error.toStdString();
+    EXPECT_EQ(filasDe(s, QStringLiteral("LViejo")), antes);
+}
+
+TEST_F(Historia, TheDiffOfTwoVersionsListsExactlyTheFieldsThatDiffer)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    ASSERT_EQ(
+        muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77, QStringLiteral("@n_9")), 2);
+    const QList<store::Cambio> cambios = store::comparo(version(s, QStringLiteral("LClientes"), 1),
+                                                        version(s, QStringLiteral("LClientes"), 2));
+    QStringList vistos;
+    for (const store::Cambio &c : cambios)
+        vistos << QStringList{c.uso, c.banda, c.campo, c.antes, c.despues}.join(u'|');
+    EXPECT_EQ(vistos, (QStringList{QStringLiteral("CLI:INTERNO|Detail|X|1|77"),
+                                   QStringLiteral("CLI:INTERNO|Detail|PICTURE|@n_5|@n_9")}));
+    // A deleted report differs in its page row alone being gone, and every control.
+    ASSERT_EQ(borro(s, QStringLiteral("LClientes")), files::NoError);
+    const auto borrado = store::comparo(version(s, QStringLiteral("LClientes"), 2),
+                                        version(s, QStringLiteral("LClientes"), 3));
+    ASSERT_FALSE(borrado.isEmpty());
+    EXPECT_EQ(borrado.first().campo, QStringLiteral("(listado)"));
+    EXPECT_TRUE(
+        store::comparo(version(s, QStringLiteral("LClientes"), 2), version(s, QStringLiteral("LClientes"), 2))
+            .isEmpty());
+}
+
+TEST_F(Historia, PruningKeepsTheNewestVersionsWhole)
+{
+    platform::Settings::instance().open(QDir(s.folder()).filePath(QStringLiteral("Dorvel.INI")));
+    platform::Settings::instance().setValue(QStringLiteral("Historial"), QStringLiteral("Versiones"), 3);
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    for (int x = 1; x <= 5; ++x)
+        ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(10 * x)),
+                  x + 1);
+    EXPECT_EQ(
+        ques(s, QStringLiteral("LClientes")),
+        (QStringList{QStringLiteral("6 Aceptar"), QStringLiteral("5 Aceptar"), QStringLiteral("4 Aceptar")}));
+    // The oldest kept still has its declaration text (it was kept with version 1).
+    const FilasDeListado v4 = version(s, QStringLiteral("LClientes"), 4);
+    ASSERT_TRUE(v4.fuente.has_value());
+    EXPECT_FALSE(v4.fuente->SECCION.isEmpty());
+    Historial h(s.dic);
+    QString error;
+    ASSERT_GT(h.restauro(QStringLiteral("LClientes"), 4, &error), 0) << error.toStdString();
+    EXPECT_TRUE(h.actuales(QStringLiteral("LClientes")) == v4);
+    platform::Settings::instance().setValue(QStringLiteral("Historial"), QStringLiteral("Versiones"), 50);
+    platform::Settings::instance().close();
+}
+
+// What stands where the history file should be.
+enum class Estorbo { Basura, Carpeta, SoloLectura };
+
+class HistoriaInutil : public ::testing::TestWithParam<Estorbo> {
+  protected:
+    Store s;
+};
+
+TEST_P(HistoriaInutil, NeverStopsAWriteAndTheUserIsToldOnce)
+{
+    const QString ruta = QDir(s.folder()).filePath(QStringLiteral("DVListHistoria.sqlite"));
+    switch (GetParam()) {
+    case Estorbo::Basura:
+        s.file(QStringLiteral("DVListHistoria.sqlite"), QByteArray(4096, 'x'));
+        break;
+    case Estorbo::Carpeta:
+        ASSERT_TRUE(QDir(s.folder()).mkdir(QStringLiteral("DVListHistoria.sqlite")));
+        break;
+    case Estorbo::SoloLectura: {
+        if (geteuid() == 0)
+            GTEST_SKIP() << "root writes read-only files";
+        Store otra; // a real history file, made read-only
+        ASSERT_TRUE(otra.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+        ASSERT_TRUE(QFile::copy(QDir(otra.folder()).filePath(QStringLiteral("DVListHistoria.sqlite")), ruta));
+        ASSERT_TRUE(QFile::setPermissions(ruta, QFile::ReadOwner));
+        break;
+    }
+    }
+    Avisos avisos;
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 0);
+    EXPECT_EQ(s.controls(QStringLiteral("LClientes"))[11].X, 77);
+    ASSERT_EQ(borro(s, QStringLiteral("LClientesMM")), files::NoError);
+    EXPECT_FALSE(s.page(QStringLiteral("LClientesMM")).has_value());
+    EXPECT_EQ(avisos.deHistorial(), 1) << avisos.textos.join(u'\n').toStdString();
+    EXPECT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Estorbos, HistoriaInutil,
+                         ::testing::Values(Estorbo::Basura, Estorbo::Carpeta, Estorbo::SoloLectura),
+                         [](const ::testing::TestParamInfo<Estorbo> &i) {
+                             switch (i.param) {
+                             case Estorbo::Basura:
+                                 return "Basura";
+                             case Estorbo::Carpeta:
+                                 return "Carpeta";
+                             default:
+                                 return "SoloLectura";
+                             }
+                         });
+
+TEST_F(Historia, AMissingHistoryFileIsMadeAgainAndTheReportStartsOverFromItsRows)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    ASSERT_TRUE(QFile::remove(QDir(s.folder()).filePath(QStringLiteral("DVListHistoria.sqlite"))));
+    Avisos avisos;
+    files::Context ctx(s.folder());
+    store::Dictionary dic(ctx);
+    {
+        store::Historial h(dic);
+        files::Batch lote(ctx);
+        ASSERT_TRUE(lote.isOpen());
+        h.antes(QStringLiteral("LClientes"));
+        EXPECT_EQ(h.anoto(QStringLiteral("LClientes"), QStringLiteral("Aceptar")), 0); // nothing changed
+        ASSERT_TRUE(lote.commit());
+    }
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")), QStringList());
+    ASSERT_EQ(borro(s, QStringLiteral("LClientes")), files::NoError);
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")),
+              (QStringList{QStringLiteral("2 Borrar"), QStringLiteral("1 Diseño anterior al historial")}));
+    EXPECT_EQ(avisos.textos, QStringList());
+}
+
+} // namespace
+} // namespace dorvel::test
