@@ -413,7 +413,6 @@ bool leoArchivoDiseno(const QString &archivo, ArchivoDiseno &diseno, QString &mo
 bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QString &que,
                    RESUMENDISENO &resumen, QString &motivo)
 {
-    (void)que;
     resumen = RESUMENDISENO{};
     const QString nombre = diseno.pagina.NOMBRELISTADO.clip();
     resumen.listado = nombre;
@@ -421,6 +420,7 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
     // on the way is held.
     platform::HeldMessages retenidos;
     Falla fallo;
+    store::Historial historial(dic);
     std::optional<files::Batch> lote;
     const auto falla = [&]() {
         if (lote)
@@ -441,6 +441,7 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
         fallo.delContexto(dic.context(), files::AccessDenied);
         return falla();
     }
+    historial.antes(nombre);
 
     ArchivoDiseno actual;
     if (!leoFilas(dic, nombre, actual, fallo))
@@ -547,10 +548,17 @@ bool importoDiseno(store::Dictionary &dic, const ArchivoDiseno &diseno, const QS
         return falla();
     }
 
+    // The carried rows are one more version of the report.
+    if (historial.anoto(nombre, que) < 0) {
+        fallo.codigo = historial.codigo();
+        fallo.causa = historial.error();
+        return falla();
+    }
     if (!lote->commit()) {
         fallo.delContexto(dic.context(), files::FileSystemError);
         return falla();
     }
+    historial.avisoPendiente();
     return true;
 }
 
