@@ -11,6 +11,7 @@
 #include "platform/storelocation.h"
 #include "reports/printcommand.h"
 #include "shell/clientescsv.h"
+#include "shell/historialcommand.h"
 #include "shell/storecommand.h"
 #include "store/dictionary.h"
 
@@ -48,6 +49,11 @@ QString usage()
         "  import-layout [--json] ARCHIVO\n"
         "                                lleva el diseño de un archivo al listado del mismo\n"
         "                                nombre y resume lo llevado (--json: en JSON)\n"
+        "  history [--json] NOMBRE       lista las versiones guardadas del diseño de un\n"
+        "                                listado, la más nueva primero\n"
+        "  history NOMBRE --diff A B     lo que cambió de la versión A a la B, campo a campo\n"
+        "  restore NOMBRE VERSION        vuelve el diseño del listado al de esa versión\n"
+        "                                (también el de un listado borrado)\n"
         "\n"
         "ARCHIVO puede ser - (la entrada estándar), una tubería o un FIFO.\n"
         "\n"
@@ -93,10 +99,11 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption salida(QStringList{QStringLiteral("o"), QStringLiteral("salida")}, QString(),
                                     QStringLiteral("ARCHIVO"));
+    const QCommandLineOption diff(QStringLiteral("diff"));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption version(QStringLiteral("version"));
     QCommandLineParser parser;
-    parser.addOptions({data, store, pdf, png, from, to, replace, datos, json, salida, help, version});
+    parser.addOptions({data, store, pdf, png, from, to, replace, datos, json, salida, diff, help, version});
     if (!parser.parse(QStringList{QStringLiteral("dorvel")} + args)) {
         if (!parser.unknownOptionNames().isEmpty()) {
             const QString name = parser.unknownOptionNames().constFirst();
@@ -128,6 +135,7 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
     inv.datos = parser.value(datos);
     inv.json = parser.isSet(json);
     inv.salida = parser.value(salida);
+    inv.diff = parser.isSet(diff);
     inv.gui = inv.command.isEmpty();
     // Each option that belongs to some subcommands goes with those only; store's own
     // subcommand (create, copy) counts as part of its name.
@@ -143,7 +151,8 @@ Invocation parseArguments(const QStringList &args, QTextStream &out, QTextStream
                {from, {QStringLiteral("clientes"), QStringLiteral("store copy")}},
                {to, {QStringLiteral("store copy")}},
                {replace, {QStringLiteral("store copy")}},
-               {json, {QStringLiteral("import"), QStringLiteral("import-layout")}},
+               {json, {QStringLiteral("import"), QStringLiteral("import-layout"), QStringLiteral("history")}},
+               {diff, {QStringLiteral("history")}},
                {salida, {QStringLiteral("export")}}};
     for (const auto &o : own)
         if (parser.isSet(o.option) && !o.commands.contains(cmd))
@@ -301,6 +310,21 @@ int runCommand(const Invocation &inv, QTextStream &out, QTextStream &err)
         if (args.size() != 2)
             return bad(err, QStringLiteral("import-layout necesita un único ARCHIVO"));
         return import::runImportLayoutCommand(args[1], out, err, inv.json);
+    }
+    if (cmd == QLatin1String("history")) {
+        if (inv.diff) {
+            if (args.size() != 4)
+                return bad(err, QStringLiteral("history --diff necesita NOMBRE y dos versiones, A y B"));
+            return runHistoryDiffCommand(args[1], args[2], args[3], out, err, inv.json);
+        }
+        if (args.size() != 2)
+            return bad(err, QStringLiteral("history necesita un único NOMBRE (o NOMBRE --diff A B)"));
+        return runHistoryCommand(args[1], out, err, inv.json);
+    }
+    if (cmd == QLatin1String("restore")) {
+        if (args.size() != 3)
+            return bad(err, QStringLiteral("restore necesita NOMBRE y VERSION"));
+        return runRestoreCommand(args[1], args[2], out, err);
     }
     return bad(err, QStringLiteral("orden desconocida: %1").arg(cmd));
 }

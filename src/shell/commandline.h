@@ -22,6 +22,7 @@ struct Invocation {
     bool replace = false; // store copy's --replace: a target with rows is emptied first
     bool json = false;    // import's and import-layout's --json: the summary as JSON
     QString salida;       // export's -o ARCHIVO
+    bool diff = false;    // history's --diff A B: the changes between two versions
     int exitCode = 0;     // set when the arguments were already handled (help, version, errors)
     bool handled = false;
 };

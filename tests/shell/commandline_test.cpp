@@ -417,3 +417,59 @@ TEST(CommandLine, ExportAndImportLayoutCarryAReportBetweenDataFolders)
     EXPECT_EQ(falta.rc, 1);
     EXPECT_TRUE(falta.err.startsWith("dorvel: El archivo")) << falta.err.toStdString();
 }
+
+TEST(CommandLine, HistoryListsDiffsAndRestoresAReportsLayout)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    QFile original(test::samplePath("clientes.txa"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray texto = original.readAll();
+    ASSERT_TRUE(texto.contains("AT(1,1,14,4),USE(CLI:INTERNO)"));
+    QByteArray movido = texto;
+    movido.replace("AT(1,1,14,4),USE(CLI:INTERNO)", "AT(5,1,14,4),USE(CLI:INTERNO)");
+    const QString primero = test::writeFile(dir, "primero.txa", texto);
+    const QString segundo = test::writeFile(dir, "segundo.txa", movido);
+    ASSERT_EQ(run({"--data", d, "import", primero}).rc, 0);
+    const QString comoEn1 = run({"--data", d, "export", "LClientes", "-o", "-"}).out;
+    ASSERT_EQ(run({"--data", d, "import", segundo}).rc, 0);
+
+    const CliRun lista = run({"--data", d, "history", "LClientes"});
+    ASSERT_EQ(lista.rc, 0) << lista.err.toStdString();
+    EXPECT_TRUE(lista.out.contains("2 versiones")) << lista.out.toStdString();
+    EXPECT_LT(lista.out.indexOf("Importar segundo.txa"), lista.out.indexOf("Importar primero.txa"));
+    const CliRun json = run({"history", "--json", "LClientes", "--data", d});
+    EXPECT_TRUE(json.out.contains("\"que\": \"Importar segundo.txa\"")) << json.out.toStdString();
+
+    const CliRun cambios = run({"--data", d, "history", "LClientes", "--diff", "1", "2"});
+    ASSERT_EQ(cambios.rc, 0) << cambios.err.toStdString();
+    EXPECT_TRUE(cambios.out.contains("CLI:INTERNO\tDetail\tX\t1\t5")) << cambios.out.toStdString();
+    EXPECT_TRUE(cambios.out.contains("2 cambios")) << cambios.out.toStdString(); // X and the line
+
+    const CliRun vuelta = run({"--data", d, "restore", "LClientes", "1"});
+    ASSERT_EQ(vuelta.rc, 0) << vuelta.err.toStdString();
+    EXPECT_TRUE(vuelta.out.contains("ahora la versión 3")) << vuelta.out.toStdString();
+    EXPECT_EQ(run({"--data", d, "export", "LClientes", "-o", "-"}).out, comoEn1);
+
+    const struct {
+        QStringList args;
+        int rc;
+        const char *dice;
+    } mal[] = {
+        {{"history"}, 2, "history necesita"},
+        {{"history", "LClientes", "1"}, 2, "history necesita"},
+        {{"history", "LClientes", "--diff", "1"}, 2, "--diff necesita"},
+        {{"history", "LClientes", "--diff", "uno", "2"}, 2, "dos números"},
+        {{"list", "--diff"}, 2, "--diff va con history"},
+        {{"restore", "LClientes"}, 2, "restore necesita"},
+        {{"restore", "LClientes", "0"}, 2, "número de versión"},
+        {{"history", "LNoEsta"}, 1, "no tiene historial"},
+        {{"restore", "LClientes", "99"}, 1, "no tiene versión 99"},
+        {{"history", "LClientes", "--diff", "1", "99"}, 1, "no tiene versión 99"},
+    };
+    for (const auto &m : mal) {
+        const CliRun r = run(QStringList{"--data", d} + m.args);
+        EXPECT_EQ(r.rc, m.rc) << m.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(m.dice))) << r.err.toStdString();
+    }
+}
