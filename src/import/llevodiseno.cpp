@@ -41,25 +41,7 @@ bool mismoNombre(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-// The layout fields of a control row that a file carries, of two rows together.
-template <class A, class B, class F> void camposDeControl(A &a, B &b, F &&f)
-{
-    f(a.X, b.X);
-    f(a.Y, b.Y);
-    f(a.ALTO, b.ALTO);
-    f(a.LARGO, b.LARGO);
-    f(a.CUERPO, b.CUERPO);
-    f(a.COLOR, b.COLOR);
-    f(a.ESTILO, b.ESTILO);
-    f(a.LETRA, b.LETRA);
-    f(a.PICTURE, b.PICTURE);
-    f(a.USE, b.USE);
-    f(a.IMAGEN, b.IMAGEN);
-    f(a.OCULTA, b.OCULTA);
-    f(a.ALINEADO, b.ALINEADO);
-    f(a.OFFSET, b.OFFSET);
-}
-
+// The layout fields of a band row that a file carries, of two rows together.
 template <class A, class B, class F> void camposDeBanda(A &a, B &b, F &&f)
 {
     f(a.X, b.X);
@@ -70,6 +52,18 @@ template <class A, class B, class F> void camposDeBanda(A &a, B &b, F &&f)
     f(a.COLOR, b.COLOR);
     f(a.ESTILO, b.ESTILO);
     f(a.LETRA, b.LETRA);
+}
+
+// A control row carries a band row's fields and those of its own kind.
+template <class A, class B, class F> void camposDeControl(A &a, B &b, F &&f)
+{
+    camposDeBanda(a, b, f);
+    f(a.PICTURE, b.PICTURE);
+    f(a.USE, b.USE);
+    f(a.IMAGEN, b.IMAGEN);
+    f(a.OCULTA, b.OCULTA);
+    f(a.ALINEADO, b.ALINEADO);
+    f(a.OFFSET, b.OFFSET);
 }
 
 template <class A, class B, class F> void camposDePagina(A &a, B &b, F &&f)

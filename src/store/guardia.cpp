@@ -169,16 +169,8 @@ int Guardia::tomo(const QString &nombre)
         m_error = m_abiertos.core().context().lastError();
         return files::FileSystemError;
     }
-    const Ocupante yo = esteEscritorio();
     const QString token = QUuid::createUuid().toString(QUuid::WithBraces);
-    m_abiertos.clear();
-    m_abiertos.rec.TOKEN = token;
-    m_abiertos.rec.NOMBRELISTADO = nombre;
-    m_abiertos.rec.USUARIO = yo.usuario;
-    m_abiertos.rec.MAQUINA = yo.maquina;
-    m_abiertos.rec.PROCESO = int32_t(QCoreApplication::applicationPid());
-    m_abiertos.rec.DESDE = horaDeAlmacen(ahora);
-    m_abiertos.rec.LATIDO = m_abiertos.rec.DESDE;
+    llenoReclamo(token, nombre, ahora);
     if (const int rc = m_abiertos.tryInsert()) {
         m_error = m_abiertos.errorText();
         return rc;
@@ -190,6 +182,20 @@ int Guardia::tomo(const QString &nombre)
     QObject::connect(m_latido.get(), &QTimer::timeout, [this] { lato(); });
     m_latido->start();
     return files::NoError;
+}
+
+// This desktop's claim on a report, from now on, in the buffer.
+void Guardia::llenoReclamo(const QString &token, const QString &nombre, const QDateTime &ahora)
+{
+    const Ocupante yo = esteEscritorio();
+    m_abiertos.clear();
+    m_abiertos.rec.TOKEN = token;
+    m_abiertos.rec.NOMBRELISTADO = nombre;
+    m_abiertos.rec.USUARIO = yo.usuario;
+    m_abiertos.rec.MAQUINA = yo.maquina;
+    m_abiertos.rec.PROCESO = int32_t(QCoreApplication::applicationPid());
+    m_abiertos.rec.DESDE = horaDeAlmacen(ahora);
+    m_abiertos.rec.LATIDO = m_abiertos.rec.DESDE;
 }
 
 void Guardia::lato()
@@ -213,15 +219,7 @@ void Guardia::lato()
     // Taken for expired while this process could not beat (a machine asleep): the
     // claim is made again, keeping its start.
     const QString nombre = m_nombre, token = m_token;
-    const Ocupante yo = esteEscritorio();
-    m_abiertos.clear();
-    m_abiertos.rec.TOKEN = token;
-    m_abiertos.rec.NOMBRELISTADO = nombre;
-    m_abiertos.rec.USUARIO = yo.usuario;
-    m_abiertos.rec.MAQUINA = yo.maquina;
-    m_abiertos.rec.PROCESO = int32_t(QCoreApplication::applicationPid());
-    m_abiertos.rec.DESDE = horaDeAlmacen(ahora);
-    m_abiertos.rec.LATIDO = m_abiertos.rec.DESDE;
+    llenoReclamo(token, nombre, ahora);
     (void)m_abiertos.tryInsert();
 }
 

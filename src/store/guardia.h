@@ -118,6 +118,7 @@ class Guardia {
 
   private:
     void lato();
+    void llenoReclamo(const QString &token, const QString &nombre, const QDateTime &ahora);
     platform::files::File<DvliabRecord> m_abiertos;
     QString m_token;
     QString m_nombre;
