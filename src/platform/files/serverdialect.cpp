@@ -27,9 +27,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -133,27 +130,66 @@ class ServerDialect final : public Dialect {
                    "json)) ON CONFLICT DO NOTHING RETURNING CAST(ctid AS text)")
             .arg(table, columns);
     }
-    QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const override
-    {
-        QJsonArray out;
-        for (const Values &row : rows) {
-            QJsonObject o;
-            for (int i = 0; i < def.fields.size(); ++i) {
-                const FieldDef &f = def.fields[i];
-                const QVariant &v = row.value(i);
-                if (f.kind == FieldKind::Long || f.kind == FieldKind::Short || f.kind == FieldKind::Byte)
-                    o.insert(f.name, v.toLongLong());
-                else
-                    o.insert(f.name, v.toString());
-            }
-            out.append(o);
-        }
-        return QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact));
-    }
+    QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const override;
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock
     int m_storeKey = 0;                           // hashtext(current_schema())
 };
+
+// A JSON string: quotes, backslashes and control characters escaped, the rest as it is.
+void appendJsonString(QString &out, const QString &s)
+{
+    out += QLatin1Char('"');
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\') {
+            out += QLatin1Char('\\');
+            out += c;
+        } else if (u < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += QLatin1String("\\u00");
+            out += QLatin1Char(hex[u >> 4]);
+            out += QLatin1Char(hex[u & 0xf]);
+        } else {
+            out += c;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+// The rows as one JSON array of objects keyed by column name, written straight into
+// one text (a document model would cost more than the round trips it saves).
+QVariant ServerDialect::rowsParam(const FileDef &def, const QList<Values> &rows) const
+{
+    QList<QString> keys;
+    QList<bool> numeric;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields[i];
+        keys << QString(QLatin1String(i ? ",\"" : "{\"")) + f.name + QLatin1String("\":");
+        numeric << (f.kind == FieldKind::Long || f.kind == FieldKind::Short || f.kind == FieldKind::Byte);
+    }
+    QString out;
+    out.reserve(rows.size() * 64 * def.fields.size() / 4 + 2);
+    out += QLatin1Char('[');
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const Values &row = rows[r];
+        if (r)
+            out += QLatin1Char(',');
+        for (int i = 0; i < def.fields.size(); ++i) {
+            out += keys[i];
+            const QVariant &v = row.value(i);
+            if (numeric[i])
+                out += QString::number(v.toLongLong());
+            else if (v.metaType().id() == QMetaType::QString)
+                appendJsonString(out, *static_cast<const QString *>(v.constData()));
+            else
+                appendJsonString(out, v.toString());
+        }
+        out += def.fields.isEmpty() ? QStringLiteral("{}") : QStringLiteral("}");
+    }
+    out += QLatin1Char(']');
+    return out;
+}
 
 int ServerDialect::connect(Context::Impl &d)
 {
