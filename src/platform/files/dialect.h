@@ -73,6 +73,10 @@ class Dialect {
     virtual bool sendsRowsTogether() const = 0;
     virtual QString insertRowsSql(const QString &table, const QString &columns) const = 0;
     virtual QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const = 0;
+    // An UPDATE of many rows given as one parameter (rowsParam()), the table's rows
+    // named t and the given ones v in `sets` ("A" = v."A", ...) and `match`; empty where
+    // rows go one at a time (SQLite).
+    virtual QString updateRowsSql(const QString &, const QString &, const QString &) const { return {}; }
     // How many rows a sequential read asks for in its chunk number `chunk` (0 first)
     // since set(): where a round trip costs more than a row, a long read grows them.
     virtual int chunkRows(int base, int chunk) const = 0;

@@ -61,6 +61,20 @@ template <class R> class File {
     // Rewrites the row last read with the buffer.
     [[nodiscard]] int update() { return m_core.update(values(), true); }
     [[nodiscard]] int tryUpdate() { return m_core.update(values(), false); }
+    // Rewrites rows found by their primary keys (filecore.h), inside a batch; a
+    // failure is only returned.
+    [[nodiscard]] int tryUpdateRows(const QList<R> &rows)
+    {
+        QList<Values> all;
+        all.reserve(rows.size());
+        for (R r : rows) {
+            Values v;
+            ValueWriter w{&v};
+            r.visit(w);
+            all.append(std::move(v));
+        }
+        return m_core.updateRows(all, false);
+    }
     // Deletes the row last read.
     [[nodiscard]] int remove() { return m_core.remove(true); }
     qint64 records() { return m_core.records(); }

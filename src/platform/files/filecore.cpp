@@ -314,13 +314,15 @@ bool FileCore::needsTies(int key) const
     return !(m_def.keys[key].unique && m_ctx.impl().dialect->tiesByPrimaryKey());
 }
 
-QString FileCore::keyCondition(int key) const
+QString FileCore::keyCondition(int key, const QString &table) const
 {
     QStringList parts;
+    const QString qualifier = table.isEmpty() ? QString() : table + QLatin1Char('.');
     for (const QString &c : m_def.keys[key].fields) {
         const FieldDef &f = m_def.fields[m_def.fieldIndex(c)];
-        parts << quoted(c) + ((isTextKind(f.kind) || f.kind == FieldKind::Decimal) ? QStringLiteral(" <> ''")
-                                                                                   : QStringLiteral(" <> 0"));
+        parts << qualifier + quoted(c) +
+                     ((isTextKind(f.kind) || f.kind == FieldKind::Decimal) ? QStringLiteral(" <> ''")
+                                                                           : QStringLiteral(" <> 0"));
     }
     return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
@@ -935,6 +937,105 @@ int FileCore::update(const Values &buffer, bool showError)
     m_address = address;
     rememberIdentity(buffer);
     return ok();
+}
+
+int FileCore::updateRows(const QList<Values> &rows, bool showError)
+{
+    if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
+        return rc;
+    auto &d = m_ctx.impl();
+    m_cursor->invalidate();
+    m_address = QVariant();
+    m_identity.clear();
+    m_current.clear();
+    if (rows.isEmpty())
+        return ok();
+    int primaryKey = -1;
+    for (int k = 0; k < m_def.keys.size() && primaryKey < 0; ++k)
+        if (m_def.keys[k].primary)
+            primaryKey = k;
+    if (primaryKey < 0 || !m_ctx.inBatch())
+        return fail(RecordNotAvailable,
+                    QStringLiteral("No se pueden modificar juntos registros de %1").arg(m_def.messageName),
+                    showError);
+    const QString table = qualifiedTable();
+    QStringList sets, match;
+    for (const FieldDef &f : m_def.fields)
+        sets << quoted(f.name) + QStringLiteral(" = ") +
+                    (d.dialect->sendsRowsTogether() ? QStringLiteral("v.") + quoted(f.name)
+                                                    : QStringLiteral("?"));
+    int changed = 0;
+    int code = NoError;
+    QSqlError err;
+    const QString together = d.dialect->updateRowsSql(table, sets.join(QLatin1Char(',')), QString());
+    if (!together.isEmpty()) {
+        // One statement per slice of rows, each found by its primary key.
+        for (int idx : m_primary) {
+            const QString &name = m_def.fields[idx].name;
+            const bool caseless = m_caseless.contains(name);
+            match << d.dialect->keyColumn(QStringLiteral("t.") + quoted(name), caseless) +
+                         QStringLiteral(" = ") +
+                         d.dialect->keyColumn(QStringLiteral("v.") + quoted(name), caseless);
+        }
+        match << keyCondition(primaryKey, QStringLiteral("t"));
+        const QString sql =
+            d.dialect->updateRowsSql(table, sets.join(QLatin1Char(',')), match.join(QStringLiteral(" AND ")));
+        for (qsizetype from = 0; from < rows.size() && code == NoError; from += kDeferredRows * 2) {
+            QSqlQuery *q = d.statement(sql);
+            if (!q) {
+                code = contextCode(FileSystemError);
+                break;
+            }
+            q->addBindValue(d.dialect->rowsParam(m_def, rows.mid(from, kDeferredRows * 2)));
+            if (q->exec())
+                changed += q->numRowsAffected();
+            else
+                code = codeOf(err = q->lastError());
+            q->finish();
+        }
+    } else {
+        for (int idx : m_primary)
+            match << equals(m_def.fields[idx].name);
+        match << keyCondition(primaryKey);
+        QSqlQuery *q =
+            d.statement(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(table, sets.join(QLatin1Char(',')), match.join(QStringLiteral(" AND "))));
+        if (!q)
+            code = contextCode(FileSystemError);
+        for (qsizetype r = 0; q && r < rows.size() && code == NoError; ++r) {
+            for (int i = 0; i < m_def.fields.size(); ++i)
+                q->addBindValue(bindable(m_def.fields[i], rows[r].value(i)));
+            for (int idx : m_primary)
+                q->addBindValue(bindable(m_def.fields[idx], rows[r].value(idx)));
+            if (q->exec())
+                changed += q->numRowsAffected();
+            else
+                code = codeOf(err = q->lastError());
+            q->finish();
+        }
+    }
+    if (code == NoError && changed == rows.size())
+        return ok();
+    int rc = code;
+    if (code == NoError)
+        rc = fail(RecordNotAvailable, QStringLiteral("Un registro de %1 ya no existe").arg(m_def.messageName),
+                  showError);
+    else if (!err.isValid())
+        rc = fail(code, m_ctx.lastError(), showError);
+    else if (code == DuplicateKey)
+        rc = fail(DuplicateKey,
+                  QStringLiteral("Clave duplicada en %1: otro registro ya tiene una de las claves dadas")
+                      .arg(m_def.messageName),
+                  showError);
+    else
+        rc = fail(code, failure(err, code, true), showError);
+    // Some rows may be rewritten already: the batch must not commit, and says why.
+    d.batchFailed = true;
+    d.error = m_errorText;
+    d.errorCode = rc;
+    return rc;
 }
 
 int FileCore::remove(bool showError)

@@ -61,6 +61,13 @@ class FileCore {
     // number: give an auto-numbered component that is 0 its number (a copy keeps rows as they are).
     [[nodiscard]] int insert(Values &buffer, bool showError, bool number = true);
     [[nodiscard]] int update(const Values &buffer, bool showError);
+    // Rewrites many rows, each found by its primary key (which it keeps) and given
+    // whole, as read and then changed: inside a batch, in as few statements as the
+    // store sends well (one per several hundred rows on a server, one per row in a
+    // folder).  RecordNotAvailable when a row is not there any more, DuplicateKey
+    // when one would take a unique key another row holds; after any failure the batch
+    // cannot commit.  No row is the current one afterwards.
+    [[nodiscard]] int updateRows(const QList<Values> &rows, bool showError);
     [[nodiscard]] int remove(bool showError);
     qint64 records();
 
@@ -110,7 +117,8 @@ class FileCore {
     int readChunk(bool forward);
     int step(bool forward, Values &buffer);
     QString keyColumns(int key, bool descending) const;
-    QString keyCondition(int key) const;
+    // The key's partial-index condition, its columns qualified by `table` when given.
+    QString keyCondition(int key, const QString &table = {}) const;
     // Whether rows equal on the key follow one another by the tie terms (tieColumns()).
     bool needsTies(int key) const;
     // A field as a key component, and the parameter compared with it (dialect.h).

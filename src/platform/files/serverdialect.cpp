@@ -130,6 +130,13 @@ class ServerDialect final : public Dialect {
                    "json)) ON CONFLICT DO NOTHING RETURNING CAST(ctid AS text)")
             .arg(table, columns);
     }
+    QString updateRowsSql(const QString &table, const QString &sets, const QString &match) const override
+    {
+        return QStringLiteral(
+                   "UPDATE %1 AS t SET %2 FROM json_populate_recordset(CAST(NULL AS %1), CAST(? AS "
+                   "json)) AS v WHERE %3")
+            .arg(table, sets, match.isEmpty() ? QStringLiteral("true") : match);
+    }
     QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const override;
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock

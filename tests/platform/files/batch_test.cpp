@@ -12,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace dorvel;
@@ -256,6 +257,85 @@ TEST_P(BothStores, DeferredInsertsAnswerAtOnceAndLandWithTheBatch)
         EXPECT_FALSE(rc == NoError && batch.commit());
     }
     EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), 4);
+}
+
+// Rows rewritten together (the designer's "Aceptar"): each found by its primary key,
+// every field stored as given (texts with quotes, backslashes, tabs, line ends and
+// letters beyond ASCII come back as they went); a row that is gone, or one that
+// would take another's unique key, fails the batch and nothing of it is stored.
+TEST_P(BothStores, RowsRewrittenTogetherLandWholeOrNotAtAll)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    {
+        Batch batch(ctx);
+        for (int i = 1; i <= 3; ++i) {
+            dic.DVLISTCOMPONENTES.clear();
+            dic.DVLICO.NOMBRELISTADO = "Juntos";
+            dic.DVLICO.CONTROL = i;
+            dic.DVLICO.PICTURE = QStringLiteral("fila %1").arg(i);
+            ASSERT_EQ(dic.DVLISTCOMPONENTES.insert(), NoError);
+        }
+        ASSERT_TRUE(batch.commit());
+    }
+    auto leo = [&] {
+        QList<store::DvlicoRecord> out;
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLISTCOMPONENTES.setAll(dic.DVLICO.KEY01);
+        while (dic.DVLISTCOMPONENTES.next() == NoError)
+            out << dic.DVLICO;
+        return out;
+    };
+    const QList<store::DvlicoRecord> antes = leo();
+    ASSERT_EQ(antes.size(), 3);
+    const QString raro = QStringLiteral("dice \"hola\"\tC:\\tmp\nsegunda línea ñandú €");
+
+    struct Caso {
+        const char *que;
+        int esperado;
+        std::function<void(QList<store::DvlicoRecord> &)> cambio;
+    };
+    const Caso casos[] = {
+        {"a row gone", RecordNotAvailable,
+         [](QList<store::DvlicoRecord> &f) {
+             f[0].X = 5;
+             f[1].IDLISTADOFINAL = 99;
+         }},
+        {"a unique key taken", DuplicateKey,
+         [](QList<store::DvlicoRecord> &f) {
+             f[0].X = 5;
+             f[1].CONTROL = f[2].CONTROL;
+         }},
+        {"rewritten", NoError,
+         [&](QList<store::DvlicoRecord> &f) {
+             f[0].X = 700;
+             f[0].PICTURE = raro;
+             f[2].Y = -40;
+             f[2].USE = "?Otro";
+         }},
+    };
+    for (const Caso &c : casos) {
+        QList<store::DvlicoRecord> filas = antes;
+        c.cambio(filas);
+        Batch batch(ctx);
+        ASSERT_TRUE(batch.isOpen());
+        EXPECT_EQ(dic.DVLISTCOMPONENTES.tryUpdateRows(filas), c.esperado) << c.que;
+        EXPECT_EQ(batch.commit(), c.esperado == NoError) << c.que;
+        const QList<store::DvlicoRecord> ahora = leo();
+        ASSERT_EQ(ahora.size(), 3) << c.que;
+        const QList<store::DvlicoRecord> &debe = c.esperado == NoError ? filas : antes;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ahora[i].IDLISTADOFINAL, debe[i].IDLISTADOFINAL) << c.que;
+            EXPECT_EQ(ahora[i].X, debe[i].X) << c.que;
+            EXPECT_EQ(ahora[i].Y, debe[i].Y) << c.que;
+            EXPECT_EQ(ahora[i].CONTROL, debe[i].CONTROL) << c.que;
+            EXPECT_EQ(ahora[i].PICTURE.clip(), debe[i].PICTURE.clip()) << c.que;
+            EXPECT_EQ(ahora[i].USE.clip(), debe[i].USE.clip()) << c.que;
+        }
+    }
+    EXPECT_EQ(leo()[0].PICTURE.clip(), raro) << "the text as it went";
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
 namespace {
