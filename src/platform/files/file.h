@@ -89,6 +89,12 @@ template <class R> class File {
     {
         return m_core.readColumns(key, fields, row);
     }
+    // The same of the rows equal to the buffer on the first `components` components of `key`.
+    [[nodiscard]] int readColumns(int key, int components, const QStringList &fields,
+                                  const std::function<bool(const Values &)> &row)
+    {
+        return m_core.readColumns(key, fields, row, components, values());
+    }
 
     int errorCode() const { return m_core.errorCode(); }
     QString errorText() const { return m_core.errorText(); }

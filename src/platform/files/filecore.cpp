@@ -1279,19 +1279,31 @@ int FileCore::countGroups(int key, int components, QList<QPair<Values, qint64>> 
     return ok();
 }
 
-int FileCore::readColumns(int key, const QStringList &fields, const std::function<bool(const Values &)> &row)
+int FileCore::readColumns(int key, const QStringList &fields, const std::function<bool(const Values &)> &row,
+                          int components, const Values &buffer)
 {
     if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
         return rc;
     QStringList cols;
     for (const QString &f : fields)
         cols << quoted(f);
-    QSqlQuery *q = m_ctx.impl().statement(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(cols.join(QLatin1Char(',')), qualifiedTable(), keyCondition(key), keyColumns(key, false)));
+    const QStringList &keyFields = m_def.keys[key].fields;
+    const qsizetype n = std::clamp<qsizetype>(components, 0, keyFields.size());
+    QString where;
+    for (qsizetype i = 0; i < n; ++i)
+        where += equals(keyFields[i]) + QStringLiteral(" AND ");
+    QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5")
+                                              .arg(cols.join(QLatin1Char(',')), qualifiedTable(), where,
+                                                   keyCondition(key), keyColumns(key, false)));
     if (!q)
         return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
     q->setForwardOnly(true);
+    for (qsizetype i = 0; i < n; ++i) {
+        const int idx = m_def.fieldIndex(keyFields[i]);
+        q->addBindValue(bindable(m_def.fields[idx], buffer.value(idx)));
+    }
     if (!q->exec()) {
         const int code = codeOf(q->lastError());
         return fail(code, failure(q->lastError(), code, false), true);

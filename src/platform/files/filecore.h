@@ -82,9 +82,11 @@ class FileCore {
     [[nodiscard]] int countGroups(int key, int components, QList<QPair<Values, qint64>> &groups);
     // Reads `fields` (by name, in that order) of every row `key` holds, in the order
     // next() reads them; each goes to `row`, which returns false to stop.  Stopping is
-    // not an error.
+    // not an error.  With `components` > 0, only the rows equal to `buffer` on the
+    // first `components` components of `key` (as the key compares them).
     [[nodiscard]] int readColumns(int key, const QStringList &fields,
-                                  const std::function<bool(const Values &)> &row);
+                                  const std::function<bool(const Values &)> &row, int components = 0,
+                                  const Values &buffer = {});
     // Reads every row, keys or not, in the store's tie order; each goes to `row`,
     // which returns false to stop.  Stopping is not an error.
     int scan(const std::function<bool(const Values &)> &row);

@@ -338,6 +338,49 @@ TEST_P(BothStores, RowsRewrittenTogetherLandWholeOrNotAtAll)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// A narrow read of the rows equal on a key's first components: the rows of one
+// report whatever the letter case of its name, in key order, rows still pending in
+// a deferred batch among them, and nothing of the other reports.
+TEST_P(BothStores, ANarrowReadTakesTheRowsOfAKeyPrefixInKeyOrder)
+{
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto fila = [&](int id, const char *listado, int control, const char *linea) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = id;
+        dic.DVLICO.NOMBRELISTADO = listado;
+        dic.DVLICO.CONTROL = control;
+        dic.DVLICO.LINE = linea;
+        return dic.DVLISTCOMPONENTES.tryInsert();
+    };
+    ASSERT_EQ(fila(1, "Uno", 1, "a"), NoError);
+    ASSERT_EQ(fila(2, "Dos", 1, "b"), NoError);
+    ASSERT_EQ(fila(3, "UNO", 2, "c"), NoError);
+    Batch batch(ctx);
+    dic.DVLISTCOMPONENTES.core().deferInserts(true);
+    ASSERT_EQ(fila(4, "uno", 3, "d"), NoError);
+    struct Caso {
+        const char *nombre;
+        QStringList filas;
+    };
+    for (const Caso &caso :
+         {Caso{"uno", {"1 Uno a", "3 UNO c", "4 uno d"}}, Caso{"DOS", {"2 Dos b"}}, Caso{"Tres", {}}}) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.NOMBRELISTADO = caso.nombre;
+        QStringList leidas;
+        EXPECT_EQ(dic.DVLISTCOMPONENTES.readColumns(
+                      dic.DVLICO.KEY03, 1, {"IDLISTADOFINAL", "NOMBRELISTADO", "LINE"},
+                      [&](const Values &v) {
+                          leidas << v[0].toString() + ' ' + v[1].toString() + ' ' + v[2].toString();
+                          return true;
+                      }),
+                  NoError);
+        EXPECT_EQ(leidas, caso.filas) << caso.nombre;
+    }
+    dic.DVLISTCOMPONENTES.core().deferInserts(false);
+    EXPECT_TRUE(batch.commit());
+}
+
 namespace {
 class Inserter : public QThread {
   public:
