@@ -1,4 +1,6 @@
 // bench_import [REPORTES] [CONTROLES]: import speed against plain SQLite floors.
+// bench_import --genero FILE [REPORTES] [CONTROLES] [cambiada]: writes the export (or
+// the one with a tenth changed) only, for profiling.
 //
 //   (a) Qt SQL floor: the export read line by line, and as many rows as the import
 //       stores, of the same width, inserted into an empty SQLite table in one
@@ -283,7 +285,8 @@ int main(int argc, char **argv)
     if (a.size() >= 4 && a[1] == QLatin1String("--import"))
         return faseImport(a[2], a[3]);
     if (a.size() >= 3 && a[1] == QLatin1String("--genero")) { // writes the export only, for profiling
-        bench::GENEROTXA(a[2], a.size() > 3 ? a[3].toInt() : 2000, a.size() > 4 ? a[4].toInt() : 50);
+        bench::GENEROTXA(a[2], a.size() > 3 ? a[3].toInt() : 2000, a.size() > 4 ? a[4].toInt() : 50,
+                         a.size() > 5 && a[5] == QLatin1String("cambiada"));
         return 0;
     }
     if (a.size() >= 5 && a[1] == QLatin1String("--piso"))
