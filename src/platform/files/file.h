@@ -48,6 +48,25 @@ template <class R> class File {
             load(v);
         return rc;
     }
+    // Fetches the last row, in the order of `key`, whose first `components` components
+    // of `key` equal the buffer's (the newest of a group numbered along the key).
+    [[nodiscard]] int fetchLast(int key, int components)
+    {
+        Values v = values();
+        const int rc = m_core.fetchLast(key, components, v);
+        if (rc == NoError)
+            load(v);
+        return rc;
+    }
+    // Every row whose first `components` components of `key` equal the buffer's, in
+    // the key's order: each loaded into the buffer, then `each()`.
+    template <class F> [[nodiscard]] int fetchGroup(int key, int components, F &&each)
+    {
+        return m_core.fetchGroup(key, components, values(), [&](Values &v) {
+            load(v);
+            each();
+        });
+    }
     // Positions before the first row at or after the buffer's values of `key`.
     int set(int key) { return m_core.set(key, values()); }
     // Positions at the start (for next) or end (for previous) of `key`.

@@ -213,6 +213,7 @@ int FileCore::open()
     if (schema != m_schema) { // the statements made so far name the table by its schema
         m_insertSql.clear();
         m_fetchSql.clear();
+        m_groupSql.clear();
         m_numberSql.clear();
     }
     m_schema = schema;
@@ -372,6 +373,86 @@ int FileCore::fetch(int key, Values &buffer)
     readRow(q, int(m_def.fields.size()), m_address, buffer);
     q->finish();
     rememberIdentity(buffer);
+    return ok();
+}
+
+QSqlQuery *FileCore::groupQuery(int key, int &components, const Values &buffer, bool last)
+{
+    const KeyDef &k = m_def.keys[key];
+    components = std::clamp(components, 1, int(k.fields.size()));
+    QString &sql = m_groupSql[(key * 64 + components) * 2 + (last ? 1 : 0)];
+    if (sql.isEmpty()) {
+        QStringList conds;
+        for (int i = 0; i < components; ++i)
+            conds << equals(k.fields[i]);
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4 ORDER BY %5%6")
+                  .arg(m_selectList, qualifiedTable(), conds.join(QStringLiteral(" AND ")), keyCondition(key),
+                       keyColumns(key, last), last ? QStringLiteral(" LIMIT 1") : QString());
+    }
+    QSqlQuery *q = m_ctx.impl().statement(sql);
+    if (!q) {
+        fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+        return nullptr;
+    }
+    q->setForwardOnly(true);
+    for (int i = 0; i < components; ++i) {
+        const int f = m_def.fieldIndex(k.fields[i]);
+        q->addBindValue(bindable(m_def.fields[f], buffer[f]));
+    }
+    if (!q->exec()) {
+        const int code = codeOf(q->lastError());
+        fail(code, failure(q->lastError(), code, false), true);
+        return nullptr;
+    }
+    return q;
+}
+
+int FileCore::fetchLast(int key, int components, Values &buffer)
+{
+    if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
+        return rc;
+    QSqlQuery *q = groupQuery(key, components, buffer, true);
+    if (!q)
+        return m_errorCode;
+    if (!q->next()) {
+        const QSqlError e = q->lastError();
+        q->finish();
+        if (e.isValid()) {
+            const int code = codeOf(e);
+            return fail(code, failure(e, code, false), true);
+        }
+        return fail(RecordNotFound, errorDescription(RecordNotFound), false);
+    }
+    readRow(q, int(m_def.fields.size()), m_address, buffer);
+    q->finish();
+    rememberIdentity(buffer);
+    return ok();
+}
+
+int FileCore::fetchGroup(int key, int components, const Values &buffer,
+                         const std::function<void(Values &)> &row)
+{
+    if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
+        return rc;
+    QSqlQuery *q = groupQuery(key, components, buffer, false);
+    if (!q)
+        return m_errorCode;
+    Values v;
+    QVariant address;
+    while (q->next()) {
+        readRow(q, int(m_def.fields.size()), address, v);
+        row(v);
+    }
+    const QSqlError e = q->lastError();
+    q->finish();
+    if (e.isValid()) {
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
+    }
     return ok();
 }
 

@@ -21,6 +21,7 @@
 #include "platform/files/filedef.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -54,6 +55,13 @@ class FileCore {
     bool isOpen() const { return m_open; }
 
     [[nodiscard]] int fetch(int key, Values &buffer);
+    // The last row in the order of `key` among those equal to the buffer on its first
+    // `components` components; one indexed read.
+    [[nodiscard]] int fetchLast(int key, int components, Values &buffer);
+    // Every row equal to the buffer on the first `components` components of `key`, in
+    // the key's order, each to `row`; one read, with no cursor.
+    [[nodiscard]] int fetchGroup(int key, int components, const Values &buffer,
+                                 const std::function<void(Values &)> &row);
     int set(int key, const Values &buffer);
     int setAll(int key);
     [[nodiscard]] int next(Values &buffer);
@@ -117,6 +125,7 @@ class FileCore {
     int contextCode(int otherwise) const;
     int ok();
     int readChunk(bool forward);
+    QSqlQuery *groupQuery(int key, int &components, const Values &buffer, bool last);
     int step(bool forward, Values &buffer);
     QString keyColumns(int key, bool descending) const;
     // The key's partial-index condition, its columns qualified by `table` when given.
@@ -176,6 +185,7 @@ class FileCore {
     QString m_selectList;
     QString m_insertSql;
     QStringList m_fetchSql, m_numberSql; // by key, made on first use
+    QHash<int, QString> m_groupSql;      // fetchLast/fetchGroup, by key and components, made on first use
     QByteArray m_utf8;                   // the text of the row being inserted, as SQLite reads it
     int deferInsert(Values &buffer, bool showError);
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
