@@ -8,7 +8,7 @@ PKGS=(
   libgl-dev libxkbcommon-dev
   libwmf-dev libwmf-bin fonts-urw-base35
   googletest libgtest-dev libgmock-dev
-  sqlite3 libsqlite3-dev xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
+  sqlite3 libsqlite3-dev zlib1g-dev xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
   clang-format help2man
   clang libclang-rt-14-dev libsqlite3-dev
   qt6-qpa-plugins qt6-translations-l10n

@@ -53,12 +53,17 @@ void PROCESOTXA::AGREGOSECCION(const QString &tipo, const QString &nombre)
     LEOPOSICIONYFUENTE(leoDatos(linea), DVLISE);
     // A band of that name stored already stays as it is.  It is looked up first, which
     // is what its unique key would refuse, at the cost of one indexed read.
-    if (YAESTA(m_dic.DVLISTSECTORES, DVLISE.KEY01))
+    if (YAESTA(m_dic.DVLISTSECTORES, DVLISE.KEY01)) {
+        m_filasNuevas.remove(claveListado(DVLISE.NOMBRELISTADO.clip())); // not the report's only rows
         return;
+    }
     const int rc = m_dic.DVLISTSECTORES.tryInsert();
-    if (rc == 0)
+    if (rc == 0) {
         ++m_resumen.secciones;
-    else if (RECHAZADO(rc, m_dic.DVLISTSECTORES.errorText()))
+        marcoCambio(DVLISE.NOMBRELISTADO.clip());
+        if (store::FilasDeListado *f = filasNuevas(DVLISE.NOMBRELISTADO.clip()))
+            f->bandas.push_back(DVLISE);
+    } else if (RECHAZADO(rc, m_dic.DVLISTSECTORES.errorText()))
         ++m_resumen.existentes;
 }
 
@@ -106,8 +111,15 @@ void PROCESOTXA::AGREGOREPORTE()
     // Imported before: the page settings stay as they are.
     if (!YAESTA(m_dic.DVLISTNOMBRES, DVLINO.KEY01)) {
         const int rc = m_dic.DVLISTNOMBRES.tryInsert();
-        if (rc != 0 && RECHAZADO(rc, m_dic.DVLISTNOMBRES.errorText()))
+        if (rc == 0) {
+            marcoCambio(DVLINO.NOMBRELISTADO.clip());
+            if (store::FilasDeListado *f = filasNuevas(DVLINO.NOMBRELISTADO.clip()))
+                f->pagina = DVLINO;
+        } else if (RECHAZADO(rc, m_dic.DVLISTNOMBRES.errorText())) {
             ++m_resumen.existentes;
+        }
+    } else {
+        m_filasNuevas.remove(claveListado(DVLINO.NOMBRELISTADO.clip()));
     }
     LOC.NOMBRESECCION = nombre;
 }

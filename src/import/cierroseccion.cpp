@@ -172,8 +172,11 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
     if (juntas) {
         const int rc = archivo.flushInserts();
         archivo.deferInserts(false);
-        if (rc != files::NoError)
+        if (rc != files::NoError) {
             RECHAZADO(rc, archivo.errorText());
+            marcoCambio(nombre); // some may be stored: the version reads them back
+            m_filasNuevas.remove(claveListado(nombre));
+        }
     }
     if (m_almacenRoto)
         return;
@@ -205,8 +208,12 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
     auto &DVLICO = m_dic.DVLICO;
     if (p.COMO == PENDIENTE::NUEVO) {
         DVLICO = std::move(p.FILA); // every field; the declaration is not read again
-        if (AGREGOCOMPONENTE())
+        if (AGREGOCOMPONENTE()) {
             ++res.nuevos;
+            marcoCambio(DVLICO.NOMBRELISTADO.clip());
+            if (store::FilasDeListado *f = filasNuevas(DVLICO.NOMBRELISTADO.clip()))
+                f->controles.push_back(DVLICO);
+        }
         return;
     }
     QDVLO &anterior = LOC.QDVLISTCOMPONENTES[p.ANTERIOR];
@@ -238,6 +245,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
                 RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText());
             return;
         }
+        marcoCambio(DVLICO.NOMBRELISTADO.clip());
         anterior.IDSECCION = idseccion;
         anterior.SECCION = p.SECCION;
     }
@@ -267,6 +275,7 @@ void PROCESOTXA::FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO
             RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText());
         return;
     }
+    marcoCambio(DVLICO.NOMBRELISTADO.clip());
     anterior.IDSECCION = p.FILA.IDSECCION;
     anterior.LINE = p.FILA.LINE.clip();
     anterior.USO = p.USO;
@@ -322,6 +331,7 @@ void PROCESOTXA::HUERFANOS(const QString &listado, RESUMENLISTADO &res)
             m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
             continue;
         }
+        marcoCambio(DVLICO.NOMBRELISTADO.clip());
         anterior.IDSECCION = -1;
         anterior.HUERFANOAHORA = true;
         ++res.huerfanos;

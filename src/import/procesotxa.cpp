@@ -57,12 +57,28 @@ bool PROCESOTXA::DEJOSIABIERTO(const QString &nombre)
     return true;
 }
 
+void PROCESOTXA::marcoCambio(const QString &nombre)
+{
+    m_cambiados.insert(claveListado(nombre));
+}
+
+store::FilasDeListado *PROCESOTXA::filasNuevas(const QString &nombre)
+{
+    const auto it = m_filasNuevas.find(claveListado(nombre));
+    return it == m_filasNuevas.end() ? nullptr : &*it;
+}
+
 void PROCESOTXA::ANOTOVERSION(const QString &nombre)
 {
     if (m_almacenRoto)
         return;
-    const QString clave = nombre.trimmed().toCaseFolded();
-    const int version = m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave));
+    const QString clave = claveListado(nombre);
+    // The rows kept are the report's whole only while no other run stored some of it.
+    store::FilasDeListado *filas = LOC.PORLISTADO.contains(clave) ? nullptr : filasNuevas(nombre);
+    const int version = m_cambiados.remove(clave)
+                            ? m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave), filas)
+                            : m_historial.sinCambios(nombre);
+    m_filasNuevas.remove(clave);
     if (version < 0)
         RECHAZADO(m_historial.codigo(), m_historial.error());
     else if (version > 0)
@@ -127,6 +143,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     FUENTE.EMPIEZO(P_ARCHIVO);
     m_que = QStringLiteral("Importar %1").arg(QFileInfo(P_ARCHIVO).fileName());
     m_versionDeCorrida.clear();
+    m_cambiados.clear();
+    m_filasNuevas.clear();
 
     QString linea;
     while (!m_almacenRoto) {
@@ -168,6 +186,8 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             VEOPREVIO();
             if (LOC.PREVIO && !m_almacenRoto)
                 m_historial.antes(LECTOR.NOMBRELISTADO.clip());
+            else if (!LOC.PREVIO && !m_versionDeCorrida.contains(claveListado(LECTOR.NOMBRELISTADO.clip())))
+                m_filasNuevas.insert(claveListado(LECTOR.NOMBRELISTADO.clip()), {});
             break;
         case LECTORTXA::DECLARACION:
             TOMODECLARACION();
@@ -203,6 +223,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     LOC.PORLINEA.clear();
     LOC.PORLISTADO.clear();
     LOC.PENDIENTES.clear();
+    m_filasNuevas.clear();
     if (m_resumen.fin == RESUMEN::ALMACENINUTIL)
         retenidos.told();
     if (m_resumen.exito())

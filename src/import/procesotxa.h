@@ -166,6 +166,14 @@ class PROCESOTXA {
     // transaction of the run changes again has that same version rewritten, so a run
     // leaves one version per report and every version holds committed rows.
     void ANOTOVERSION(const QString &nombre);
+    // Only a report whose rows the run wrote (inserted, updated, orphaned) gets a
+    // version; one new to the store gets it from the rows the run wrote, kept as they
+    // went in, rather than read back.
+    static QString claveListado(const QString &nombre) { return nombre.trimmed().toCaseFolded(); }
+    void marcoCambio(const QString &nombre);
+    store::FilasDeListado *filasNuevas(const QString &nombre);
+    QSet<QString> m_cambiados;                           // since their version was last recorded
+    QHash<QString, store::FilasDeListado> m_filasNuevas; // of reports new to the store
 
     RESUMEN m_resumen;
     bool m_almacenRoto = false;

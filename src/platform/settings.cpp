@@ -3,6 +3,7 @@
 #include "platform/datafolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace dorvel::platform {
@@ -41,6 +42,7 @@ void Settings::close()
     if (m_settings)
         m_settings->sync();
     m_settings.reset();
+    m_others.clear();
 }
 
 QString Settings::fileName() const
@@ -55,6 +57,22 @@ QVariant Settings::value(const QString &group, const QString &key, const QVarian
     std::lock_guard lock(m_mutex);
     ensureOpen();
     return m_settings->value(group + QLatin1Char('/') + key, fallback);
+}
+
+QVariant Settings::valueIn(const QString &folder, const QString &group, const QString &key,
+                           const QVariant &fallback) const
+{
+    const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(QStringLiteral("Dorvel.INI")));
+    std::lock_guard lock(m_mutex);
+    ensureOpen();
+    const QSettings *from = m_settings.get();
+    if (QDir::cleanPath(QFileInfo(m_settings->fileName()).absoluteFilePath()) != path) {
+        std::unique_ptr<QSettings> &other = m_others[path];
+        if (!other)
+            other = std::make_unique<QSettings>(path, QSettings::IniFormat);
+        from = other.get();
+    }
+    return from->value(group + QLatin1Char('/') + key, fallback);
 }
 
 void Settings::setValue(const QString &group, const QString &key, const QVariant &value)

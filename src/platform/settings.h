@@ -3,6 +3,7 @@
 // the process; safe to use from any thread.
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,11 @@ class Settings {
     QString fileName() const;
 
     QVariant value(const QString &group, const QString &key, const QVariant &fallback = {}) const;
+    // A value of the "Dorvel.INI" in `folder`: this manager's when it is bound to that
+    // file, else read from the file itself (a store opened on a folder other than the
+    // data folder follows its own folder's settings).
+    QVariant valueIn(const QString &folder, const QString &group, const QString &key,
+                     const QVariant &fallback = {}) const;
     void setValue(const QString &group, const QString &key, const QVariant &value);
 
   private:
@@ -29,6 +35,7 @@ class Settings {
     void ensureOpen() const;
     mutable std::recursive_mutex m_mutex;
     mutable std::unique_ptr<QSettings> m_settings;
+    mutable std::map<QString, std::unique_ptr<QSettings>> m_others; // by path, for valueIn()
 };
 
 } // namespace dorvel::platform

@@ -1,5 +1,6 @@
 #include "store/historial.h"
 
+#include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/files/errors.h"
 #include "platform/settings.h"
@@ -12,8 +13,10 @@
 #include <QSet>
 #include <QStringList>
 #include <QSysInfo>
+#include <QtEndian>
 #include <limits>
 #include <utility>
+#include <zlib.h>
 
 namespace dorvel::store {
 
@@ -23,7 +26,9 @@ using files::NoError;
 namespace {
 
 constexpr int versionesPorOmision = 50;
-constexpr int nivelDeCompresion = 6;
+// Fast rather than small: a layout's rows repeat themselves, so the fastest level
+// still keeps them to a fraction, and the import records a version of every report.
+constexpr int nivelDeCompresion = 1;
 constexpr int32_t ultimaPosible = std::numeric_limits<int32_t>::max();
 
 const QString queAnterior = QStringLiteral("Diseño anterior al historial");
@@ -51,24 +56,86 @@ QString ahora()
 
 // --- rows as text ---------------------------------------------------------------
 
-QString escapo(const QString &s)
+// Appends s with backslash, tab and line ends escaped.
+void agregoEscapado(QString &out, QStringView s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s) {
-        if (c == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (c == u'\t')
-            out += QStringLiteral("\\t");
-        else if (c == u'\n')
-            out += QStringLiteral("\\n");
-        else if (c == u'\r')
-            out += QStringLiteral("\\r");
-        else
-            out += c;
+    qsizetype desde = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c != u'\\' && c != u'\t' && c != u'\n' && c != u'\r')
+            continue;
+        out += s.mid(desde, i - desde);
+        out += u'\\';
+        out += c == u'\t' ? u't' : c == u'\n' ? u'n' : c == u'\r' ? u'r' : u'\\';
+        desde = i + 1;
     }
-    return out;
+    out += s.mid(desde);
 }
+
+void agregoNumero(QString &out, qlonglong n)
+{
+    char16_t cifras[24];
+    int i = 24;
+    const bool negativo = n < 0;
+    unsigned long long u =
+        negativo ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+    do {
+        cifras[--i] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negativo)
+        cifras[--i] = u'-';
+    out += QStringView(cifras + i, 24 - i);
+}
+
+// One row as a line of the text, each field as the file layer's value of it reads as
+// text, straight into the output.
+struct EscritorDeFila {
+    QString *out;
+    bool primero = true;
+    void separo()
+    {
+        if (!primero)
+            *out += u'\t';
+        primero = false;
+    }
+    template <int N> void operator()(const char *, Text<N> &v)
+    {
+        separo();
+        agregoEscapado(*out, v.clip());
+    }
+    void operator()(const char *, int32_t &v)
+    {
+        separo();
+        agregoNumero(*out, v);
+    }
+    void operator()(const char *, int16_t &v)
+    {
+        separo();
+        agregoNumero(*out, v);
+    }
+    void operator()(const char *, uint8_t &v)
+    {
+        separo();
+        agregoNumero(*out, v);
+    }
+    template <int D, int P> void operator()(const char *, Decimal<D, P> &v)
+    {
+        separo();
+        agregoEscapado(*out, v.toString());
+    }
+    void operator()(const char *, QDate &v)
+    {
+        separo();
+        if (v.isValid())
+            *out += v.toString(Qt::ISODate);
+    }
+    void operator()(const char *, QString &v)
+    {
+        separo();
+        agregoEscapado(*out, v);
+    }
+};
 
 QString desescapo(QStringView s)
 {
@@ -93,15 +160,9 @@ template <class R> void escriboTabla(QString &out, const char *tabla, const std:
     for (const files::FieldDef &f : def.fields)
         out += u'\t' + f.name;
     out += u'\n';
-    for (R fila : filas) {
-        files::Values v;
-        files::ValueWriter w{&v};
-        fila.visit(w);
-        for (qsizetype i = 0; i < v.size(); ++i) {
-            if (i)
-                out += u'\t';
-            out += escapo(v[i].toString());
-        }
+    for (const R &f : filas) {
+        EscritorDeFila w{&out};
+        const_cast<R &>(f).visit(w); // visit() takes its fields by reference; the writer only reads
         out += u'\n';
     }
     out += u'\n';
@@ -145,6 +206,7 @@ template <class R> bool leoTabla(const QList<QStringView> &lineas, qsizetype &i,
 QString textoDeFilas(const FilasDeListado &f)
 {
     QString out;
+    out.reserve(qsizetype(256) * qsizetype(f.controles.size() + f.bandas.size() + 1));
     std::vector<DvlinoRecord> paginas;
     if (f.pagina)
         paginas.push_back(*f.pagina);
@@ -163,9 +225,51 @@ QString textoDeFuente(const FilasDeListado &f)
     return out;
 }
 
+// The compressor of the thread, kept between versions: setting up a zlib stream
+// costs more than compressing a small report.
+class Compresor {
+  public:
+    Compresor() { m_listo = deflateInit(&m_z, nivelDeCompresion) == Z_OK; }
+    ~Compresor()
+    {
+        if (m_listo)
+            deflateEnd(&m_z);
+    }
+    Compresor(const Compresor &) = delete;
+    Compresor &operator=(const Compresor &) = delete;
+
+    // As qCompress() gives it (the length, big-endian, then the zlib stream), so that
+    // qUncompress() reads it; empty when zlib fails.
+    QByteArray comprimo(const QByteArray &datos)
+    {
+        if (!m_listo || deflateReset(&m_z) != Z_OK)
+            return QByteArray();
+        const auto largo = uLong(datos.size());
+        QByteArray out(qsizetype(4 + deflateBound(&m_z, largo)), Qt::Uninitialized);
+        auto *p = reinterpret_cast<uchar *>(out.data());
+        qToBigEndian(quint32(largo), p);
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(datos.constData()));
+        m_z.avail_in = uInt(largo);
+        m_z.next_out = p + 4;
+        m_z.avail_out = uInt(out.size() - 4);
+        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+            return QByteArray();
+        out.resize(qsizetype(4 + m_z.total_out));
+        return out;
+    }
+
+  private:
+    z_stream m_z{};
+    bool m_listo = false;
+};
+
 QString comprimo(const QString &texto)
 {
-    return QString::fromLatin1(qCompress(texto.toUtf8(), nivelDeCompresion).toBase64());
+    thread_local Compresor compresor;
+    QByteArray hecho = compresor.comprimo(texto.toUtf8());
+    if (hecho.isEmpty())
+        hecho = qCompress(texto.toUtf8(), nivelDeCompresion);
+    return QString::fromLatin1(hecho.toBase64());
 }
 
 bool descomprimo(const QString &guardado, QString &texto)
@@ -268,11 +372,12 @@ QString equipoActual()
     return QSysInfo::machineHostName();
 }
 
-int limiteDeVersiones()
+int limiteDeVersiones(const QString &carpeta)
 {
     bool ok = false;
     const int n = platform::Settings::instance()
-                      .value(QStringLiteral("Historial"), QStringLiteral("Versiones"), versionesPorOmision)
+                      .valueIn(carpeta.isEmpty() ? platform::dataFolder() : carpeta,
+                               QStringLiteral("Historial"), QStringLiteral("Versiones"), versionesPorOmision)
                       .toInt(&ok);
     return ok && n >= 0 ? n : versionesPorOmision;
 }
@@ -371,9 +476,14 @@ bool Historial::abro()
     return true;
 }
 
+int Historial::limite() const
+{
+    return limiteDeVersiones(m_dic.context().dataDir());
+}
+
 bool Historial::guardando()
 {
-    return limiteDeVersiones() > 0 && abro();
+    return limite() > 0 && abro();
 }
 
 void Historial::fallo(const QString &texto, int codigo)
@@ -461,20 +571,15 @@ bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f)
         f.pagina = m_nombres.rec;
     if (!leida(m_nombres, rc))
         return false;
+    // The report's rows alone, in one read each, by the keys that number them.
     m_sectores.clear();
     m_sectores.rec.NOMBRELISTADO = nombre;
-    rc = m_sectores.set(DvliseRecord::PORIDSECCION);
-    while (rc == NoError && (rc = m_sectores.next()) == NoError &&
-           mismoNombre(m_sectores.rec.NOMBRELISTADO, nombre))
-        f.bandas.push_back(m_sectores.rec);
+    rc = m_sectores.fetchGroup(DvliseRecord::PORIDSECCION, 1, [&] { f.bandas.push_back(m_sectores.rec); });
     if (!leida(m_sectores, rc))
         return false;
     m_componentes.clear();
     m_componentes.rec.NOMBRELISTADO = nombre;
-    rc = m_componentes.set(DvlicoRecord::KEY03);
-    while (rc == NoError && (rc = m_componentes.next()) == NoError &&
-           mismoNombre(m_componentes.rec.NOMBRELISTADO, nombre))
-        f.controles.push_back(m_componentes.rec);
+    rc = m_componentes.fetchGroup(DvlicoRecord::KEY03, 1, [&] { f.controles.push_back(m_componentes.rec); });
     if (!leida(m_componentes, rc))
         return false;
     m_fuentes.clear();
@@ -489,15 +594,12 @@ int Historial::ultimaVersion(const QString &nombre)
 {
     m_versiones.clear();
     m_versiones.rec.NOMBRELISTADO = nombre;
-    m_versiones.rec.VERSION = ultimaPosible;
-    if (m_versiones.set(DvlihiRecord::KEY01) != NoError)
-        return -1;
-    const int rc = m_versiones.previous();
-    if (rc == files::RecordNotAvailable)
+    const int rc = m_versiones.fetchLast(DvlihiRecord::KEY01, 1);
+    if (rc == files::RecordNotFound)
         return 0;
     if (rc != NoError)
         return -1;
-    return mismoNombre(m_versiones.rec.NOMBRELISTADO, nombre) ? m_versiones.rec.VERSION : 0;
+    return m_versiones.rec.VERSION;
 }
 
 bool Historial::leoDatos(const QString &nombre, int version, DvlihfRecord &datos)
@@ -536,7 +638,17 @@ void Historial::antes(const QString &P_NOMBRE)
     m_antes.insert(clave, std::move(f));
 }
 
-int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO)
+int Historial::sinCambios(const QString &P_NOMBRE)
+{
+    m_antes.remove(P_NOMBRE.trimmed().toCaseFolded());
+    if (!m_fallaAntes)
+        return 0;
+    m_codigo = std::exchange(m_fallaAntes, 0);
+    m_error = std::exchange(m_errorAntes, QString());
+    return -1;
+}
+
+int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO, FilasDeListado *P_FILAS)
 {
     const QString nombre = P_NOMBRE.trimmed();
     const QString clave = nombre.toCaseFolded();
@@ -550,10 +662,23 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         m_error = std::exchange(m_errorAntes, QString());
         return -1;
     }
-    if (limiteDeVersiones() <= 0 || !abro())
+    if (limite() <= 0 || !abro())
         return 0;
     FilasDeListado ahoraFilas;
-    if (!leoActuales(nombre, ahoraFilas)) {
+    if (P_FILAS) {
+        ahoraFilas = std::move(*P_FILAS);
+        ahoraFilas.fuente.reset();
+        m_fuentes.clear();
+        m_fuentes.rec.NOMBRELISTADO = nombre;
+        const int rc = m_fuentes.fetch(DvlifuRecord::KEY01);
+        if (rc == NoError)
+            ahoraFilas.fuente = m_fuentes.rec;
+        if (!leida(m_fuentes, rc)) {
+            m_error = m_fuentes.errorText();
+            m_codigo = m_fuentes.errorCode();
+            return -1;
+        }
+    } else if (!leoActuales(nombre, ahoraFilas)) {
         m_error = m_leida->errorText();
         m_codigo = m_leida->errorCode();
         return -1;
@@ -670,10 +795,10 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
 
 bool Historial::podo(const QString &nombre, int ultima)
 {
-    const int limite = limiteDeVersiones();
-    if (limite <= 0 || ultima <= limite)
+    const int maximo = limite();
+    if (maximo <= 0 || ultima <= maximo)
         return true;
-    const int corte = ultima - limite; // versions <= corte go
+    const int corte = ultima - maximo; // versions <= corte go
     // The versions kept that read their declaration text from one that goes.
     QList<DvlihiRecord> quedan, van;
     m_versiones.clear();
@@ -860,7 +985,7 @@ int Historial::restauro(const QString &P_NOMBRE, int P_VERSION, QString *P_ERROR
             *P_ERROR = t;
         return 0;
     };
-    if (limiteDeVersiones() <= 0)
+    if (limite() <= 0)
         return falla(QStringLiteral("El historial de los diseños está apagado ([Historial] Versiones=0 en "
                                     "Dorvel.INI)"));
     if (!abro())

@@ -142,8 +142,9 @@ QList<Cambio> comparo(const FilasDeListado &antes, const FilasDeListado &despues
 QString usuarioActual();
 QString equipoActual();
 
-// The versions kept per report by the settings (0: history is off).
-int limiteDeVersiones();
+// The versions kept per report by the settings (0: history is off): [Historial]
+// Versiones of the Dorvel.INI in `carpeta` (blank: the data folder).
+int limiteDeVersiones(const QString &carpeta = QString());
 
 class Historial {
   public:
@@ -164,7 +165,15 @@ class Historial {
     // unusable: told by avisoPendiente()), -1 when the store failed under it (the
     // disk, the lock: the transaction may be gone, so the write must fail and roll
     // back; error() and codigo() say why).
-    [[nodiscard]] int anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0);
+    // With P_FILAS, the caller's rows of the page, bands and controls as the write left
+    // them (taken from it) stand for the ones stored, which are then not read back; the
+    // declaration text is read all the same.
+    [[nodiscard]] int anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
+                            FilasDeListado *P_FILAS = nullptr);
+    // Inside the batch, instead of anoto(), when the write changed none of the report's
+    // rows: forgets what antes() kept.  Returns -1 when antes() could not read the rows
+    // because the store failed under it (as anoto() would), else 0.
+    [[nodiscard]] int sinCambios(const QString &P_NOMBRE);
     // After the write's batch committed: tells the user, if history failed in it, that
     // history is not being kept (once per data folder and run of the program).
     void avisoPendiente();
@@ -188,6 +197,7 @@ class Historial {
 
   private:
     bool abro();
+    int limite() const; // the limit of the store's own data folder
     void fallo(const QString &texto, int codigo);
     template <class R> int fallaDentro(platform::files::File<R> &archivo);
     // The report's rows as they stand; false when a read failed (m_leida says which).

@@ -123,6 +123,93 @@ TEST_F(Historia, AnImportMakesOneVersionPerReportAndNoneWhenItChangesNothing)
     EXPECT_EQ(ques(s, QStringLiteral("LClientes")).size(), 1);
 }
 
+// The versions of every report with history, as "name:count".
+QStringList cuentas(Store &s)
+{
+    files::Context ctx(s.folder());
+    store::Dictionary dic(ctx);
+    Historial h(dic);
+    QStringList out;
+    for (const store::ListadoConHistoria &l : h.listados())
+        out << QStringLiteral("%1:%2").arg(l.nombre).arg(l.versiones);
+    out.sort();
+    return out;
+}
+
+TEST_F(Historia, ARunRecordsAVersionOnlyForTheReportsItChanged)
+{
+    const QString txa = samplePath(QStringLiteral("clientes.txa"));
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    const QStringList primera{QStringLiteral("LClientes:1"), QStringLiteral("LClientesMM:1")};
+    ASSERT_EQ(cuentas(s), primera);
+    // The first version of a report new to the store holds exactly its stored rows.
+    for (const QString &nombre : {QStringLiteral("LClientes"), QStringLiteral("LClientesMM")})
+        EXPECT_TRUE(version(s, nombre, 1) == Historial(s.dic).actuales(nombre)) << nombre.toStdString();
+
+    // The same export again, and again after a user's change: nothing new.
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    EXPECT_EQ(cuentas(s), primera);
+    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    EXPECT_EQ(cuentas(s), (QStringList{QStringLiteral("LClientes:2"), QStringLiteral("LClientesMM:1")}));
+
+    // An export that changes one declaration of the second report: a version for it alone,
+    // holding its rows as the run left them.
+    QFile fuente(txa);
+    ASSERT_TRUE(fuente.open(QIODevice::ReadOnly));
+    QByteArray texto = fuente.readAll();
+    const QByteArray linea = "STRING(@n_5),AT(1,1,14,4),USE(CLI:INTERNO),RIGHT";
+    const qsizetype segunda = texto.indexOf(linea, texto.indexOf(linea) + 1);
+    ASSERT_GT(segunda, 0);
+    texto.replace(segunda, linea.size(), "STRING(@n_5),AT(3,1,14,4),USE(CLI:INTERNO),RIGHT");
+    ASSERT_TRUE(s.importTxa(s.file(QStringLiteral("cambiado.txa"), texto)).exito());
+    EXPECT_EQ(cuentas(s), (QStringList{QStringLiteral("LClientes:2"), QStringLiteral("LClientesMM:2")}));
+    EXPECT_EQ(ques(s, QStringLiteral("LClientesMM")).first(), QStringLiteral("2 Importar cambiado.txa"));
+    EXPECT_TRUE(version(s, QStringLiteral("LClientesMM"), 2) ==
+                Historial(s.dic).actuales(QStringLiteral("LClientesMM")));
+    QStringList vistos;
+    for (const store::Cambio &c : store::comparo(version(s, QStringLiteral("LClientesMM"), 1),
+                                                 version(s, QStringLiteral("LClientesMM"), 2)))
+        vistos << QStringList{c.uso, c.campo, c.antes, c.despues}.join(u'|');
+    EXPECT_TRUE(vistos.contains(QStringLiteral("CLI:INTERNO|X|1|3"))) << vistos.join(u'\n').toStdString();
+}
+
+TEST_F(Historia, AnImportThatChangesAReportStoredBeforeHistoryRecordsItsEarlierRowsFirst)
+{
+    if (Store::onServer())
+        GTEST_SKIP() << "the history table of a server store is not a file to take away";
+    const QString txa = samplePath(QStringLiteral("clientes.txa"));
+    ASSERT_TRUE(s.importTxa(txa).exito());
+    const FilasDeListado antes = Historial(s.dic).actuales(QStringLiteral("LClientesMM"));
+    ASSERT_TRUE(QFile::remove(QDir(s.folder()).filePath(QStringLiteral("DVListHistoria.sqlite"))));
+    QFile fuente(txa);
+    ASSERT_TRUE(fuente.open(QIODevice::ReadOnly));
+    QByteArray texto = fuente.readAll();
+    const QByteArray linea = "STRING(@n_5),AT(1,1,14,4),USE(CLI:INTERNO),RIGHT";
+    const qsizetype segunda = texto.indexOf(linea, texto.indexOf(linea) + 1);
+    ASSERT_GT(segunda, 0);
+    texto.replace(segunda, linea.size(), "STRING(@n_5),AT(3,1,14,4),USE(CLI:INTERNO),RIGHT");
+    ASSERT_TRUE(s.importTxa(s.file(QStringLiteral("cambiado.txa"), texto)).exito());
+    EXPECT_EQ(ques(s, QStringLiteral("LClientesMM")),
+              (QStringList{QStringLiteral("2 Importar cambiado.txa"),
+                           QStringLiteral("1 Diseño anterior al historial")}));
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")), QStringList());
+    FilasDeListado v1 = version(s, QStringLiteral("LClientesMM"), 1);
+    EXPECT_TRUE(v1 == antes);
+}
+
+TEST_F(Historia, VersionesZeroInTheStoresOwnFolderTurnsRecordingOff)
+{
+    if (Store::onServer())
+        GTEST_SKIP() << "a server store takes its settings from the data folder";
+    // The process's settings are another folder's; the store's folder says no history.
+    s.file(QStringLiteral("Dorvel.INI"), "[Historial]\nVersiones=0\n");
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 0);
+    EXPECT_EQ(cuentas(s), QStringList());
+    EXPECT_EQ(s.controls(QStringLiteral("LClientes"))[11].X, 77);
+}
+
 TEST_F(Historia, BorrarMakesOneVersionAndRestoringBringsTheReportBackRowForRow)
 {
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
