@@ -13,12 +13,17 @@
 //   (c) a second import of the same file, every control matched;
 //   (d) then an import of the export with one declaration in ten changed (moved or
 //       renamed: merged, orphaned and added).
+// (b), (c) and (d) run with the layout history on, as users have it; the same three
+// into a store whose Dorvel.INI turns it off ([Historial] Versiones=0) give the
+// history's share of each.
 // Each phase runs in a process of its own so that its peak memory is its own.
 #include "generatxa.h"
 #include "import/procesotxa.h"
 #include "store/dictionary.h"
+#include "store/historial.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -310,6 +315,21 @@ int main(int argc, char **argv)
     const QString cambiada = dir.filePath(QStringLiteral("cambiado.TXA"));
     bench::GENEROTXA(cambiada, reportes, controles, true);
     const Medida d = corro({QStringLiteral("--import"), almacen.path(), cambiada});
+    QTemporaryDir sinHistoria;
+    {
+        QFile ini(QDir(sinHistoria.path()).filePath(QStringLiteral("Dorvel.INI")));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Historial]\nVersiones=0\n") < 0)
+            qFatal("cannot write %s", qPrintable(ini.fileName()));
+    }
+    const Medida b0 = corro({QStringLiteral("--import"), sinHistoria.path(), txa});
+    const Medida c0 = corro({QStringLiteral("--import"), sinHistoria.path(), txa});
+    const Medida d0 = corro({QStringLiteral("--import"), sinHistoria.path(), cambiada});
+    {
+        platform::files::Context ctx(sinHistoria.path());
+        store::Dictionary dic(ctx);
+        if (!store::Historial(dic).listados().isEmpty())
+            qFatal("history was kept with [Historial] Versiones=0");
+    }
 
     std::printf("(a) floor:         %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", piso.ms, piso.filas,
                 piso.filas / (piso.ms / 1000.0), piso.picoKb / 1024);
@@ -325,6 +345,11 @@ int main(int argc, char **argv)
                 "<= 1.5), (d)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB "
                 "(target < 256)\n",
                 b.ms / f.ms, b.ms / piso.ms, c.ms / b.ms, d.ms / b.ms, c.picoKb / 1024);
+    auto parte = [](const Medida &con, const Medida &sin) { return 100.0 * (con.ms - sin.ms) / sin.ms; };
+    std::printf(
+        "history off:       (b) %.0f ms, (c) %.0f ms, (d) %.0f ms; the history's share: (b) %+.0f %%, "
+        "(c) %+.0f %%, (d) %+.0f %% (target <= 10 %%)\n",
+        b0.ms, c0.ms, d0.ms, parte(b, b0), parte(c, c0), parte(d, d0));
     // What the second import holds beyond the first, for every control row stored
     // before it (the look-up of the earlier rows, mostly).
     std::printf(
