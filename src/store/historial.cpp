@@ -993,6 +993,13 @@ int Historial::restauro(const QString &P_NOMBRE, int P_VERSION, QString *P_ERROR
     FilasDeListado filas;
     if (!leo(nombre, P_VERSION, filas))
         return falla(m_error);
+    if (!filas.pagina)
+        return falla(QStringLiteral("La versión %1 de %2 es la de su borrado: no tiene diseño que restaurar")
+                         .arg(P_VERSION)
+                         .arg(nombre));
+    if (textoDeFilas(actuales(nombre)) == textoDeFilas(filas))
+        return falla(
+            QStringLiteral("La versión %1 de %2 es el diseño que ya tiene").arg(P_VERSION).arg(nombre));
     files::Batch lote(m_dic.context());
     if (!lote.isOpen())
         return falla(m_dic.context().lastError());
@@ -1001,6 +1008,11 @@ int Historial::restauro(const QString &P_NOMBRE, int P_VERSION, QString *P_ERROR
     if (escriboFilas(nombre, filas, &error) != NoError) {
         lote.rollback();
         return falla(error);
+    }
+    // A designer open on the report elsewhere then refuses to save over the restored rows.
+    if (marcoVersion(m_dic.DVLISTVERSIONES, nombre) != NoError) {
+        lote.rollback();
+        return falla(m_dic.DVLISTVERSIONES.errorText());
     }
     const int nueva = anoto(nombre, QStringLiteral("Restaurar versión %1").arg(P_VERSION));
     if (nueva < 0 || (nueva == 0 && !m_error.isEmpty())) {

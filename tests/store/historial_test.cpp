@@ -232,6 +232,36 @@ TEST_F(Historia, BorrarMakesOneVersionAndRestoringBringsTheReportBackRowForRow)
     EXPECT_TRUE(h.actuales(QStringLiteral("LClientes")) == version(s, QStringLiteral("LClientes"), 1));
 }
 
+TEST_F(Historia, RestoringRaisesTheReportsVersionAndRefusesTheDeletionsVersionAndTheLayoutItHas)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
+    ASSERT_EQ(borro(s, QStringLiteral("LClientes")), files::NoError);
+    const auto version = [&] {
+        int rc = 0;
+        return store::leoVersion(s.dic.DVLISTVERSIONES, QStringLiteral("LClientes"), &rc).numero;
+    };
+    const int antes = version();
+    Historial h(s.dic);
+    QString error;
+    // A designer still open on the report (loaded before) refuses to save over the restored rows.
+    ASSERT_EQ(h.restauro(QStringLiteral("LClientes"), 2, &error), 4) << error.toStdString();
+    EXPECT_EQ(version(), antes + 1);
+    const QStringList filas = filasDe(s, QStringLiteral("LClientes"));
+    struct Caso {
+        int version;
+        const char *dice;
+    };
+    for (const Caso &c : {Caso{3, "es la de su borrado"}, Caso{4, "es el diseño que ya tiene"},
+                          Caso{2, "es el diseño que ya tiene"}}) {
+        EXPECT_EQ(h.restauro(QStringLiteral("LClientes"), c.version, &error), 0) << c.version;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.dice))) << error.toStdString();
+    }
+    EXPECT_EQ(filasDe(s, QStringLiteral("LClientes")), filas);
+    EXPECT_EQ(ques(s, QStringLiteral("LClientes")).size(), 4);
+    EXPECT_EQ(version(), antes + 1);
+}
+
 TEST_F(Historia, AReportStoredBeforeHistoryGetsItsRowsAsVersionOneAtItsFirstWrite)
 {
     s.report(QStringLiteral("LViejo"));
