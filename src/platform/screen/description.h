@@ -65,11 +65,12 @@ struct ControlDescription {
     bool hidden = false;
     QStringList items; // drop list: item texts (each item's value is its text)
     std::vector<ListColumn> columns;
-    int color = -1;         // border/line colour (platform colour number, red in the low byte)
-    int fill = -1;          // fill colour of boxes and regions
-    bool isDefault = false; // the button pressed by Enter
-    bool numeric = false;   // entry for a signed whole number
-    int maxChars = 0;       // entry width in characters (0 = free)
+    int color = -1;           // border/line colour (platform colour number, red in the low byte)
+    int fill = -1;            // fill colour of boxes and regions
+    bool isDefault = false;   // the button pressed by Enter
+    bool numeric = false;     // entry for a signed whole number
+    int maxChars = 0;         // entry width in characters (0 = free)
+    bool multiSelect = false; // a list whose rows Ctrl and Shift choose several of
     Align align = Align::None;
 
     ControlDescription &withTip(const QString &t)

@@ -291,13 +291,15 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         l->setRootIsDecorated(false);
         l->setUniformRowHeights(true);
         l->setAlternatingRowColors(true);
-        l->setSelectionMode(QAbstractItemView::SingleSelection);
         l->setAllColumnsShowFocus(true);
         QStringList heads;
         const ControlDescription *spec0 = nullptr;
         for (const ControlDescription &s : design.controls)
             if (s.number == n)
                 spec0 = &s;
+        const bool varias = spec0 && spec0->multiSelect;
+        l->setSelectionMode(varias ? QAbstractItemView::ExtendedSelection
+                                   : QAbstractItemView::SingleSelection);
         const std::vector<ListColumn> cols = spec0 ? spec0->columns : std::vector<ListColumn>{ListColumn{}};
         l->setColumnCount(int(cols.size()));
         for (size_t i = 0; i < cols.size(); ++i)
@@ -314,11 +316,17 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         QObject::connect(l, &QTreeWidget::itemActivated, this, [this, n](QTreeWidgetItem *, int) {
             raise(EventType::Accepted, n, lastKey, {}, false);
         });
-        QObject::connect(l, &QTreeWidget::currentItemChanged, this,
-                         [this, n](QTreeWidgetItem *it, QTreeWidgetItem *) {
-                             if (it && !suppressSelection)
-                                 raise(EventType::NewSelection, n, lastKey, {}, false);
-                         });
+        if (varias)
+            QObject::connect(l, &QTreeWidget::itemSelectionChanged, this, [this, n] {
+                if (!suppressSelection)
+                    raise(EventType::NewSelection, n, lastKey, {}, false);
+            });
+        else
+            QObject::connect(l, &QTreeWidget::currentItemChanged, this,
+                             [this, n](QTreeWidgetItem *it, QTreeWidgetItem *) {
+                                 if (it && !suppressSelection)
+                                     raise(EventType::NewSelection, n, lastKey, {}, false);
+                             });
         w = l;
         break;
     }

@@ -140,6 +140,10 @@ class Window {
     int listSelection(int list) const; // 1-based, 0 none
     void setListSelection(int list, int row);
     int listCount(int list) const;
+    // A list described with multiSelect: the rows chosen, 1-based, top to bottom, and
+    // choosing them (the first becomes the current row); no NewSelection.
+    std::vector<int> listSelections(int list) const;
+    void setListSelections(int list, const std::vector<int> &rows);
 
     // --- the resize manager -------------------------------------------------
     // How a control follows the window when it is resized: the anchored edges keep

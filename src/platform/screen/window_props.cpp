@@ -589,6 +589,37 @@ void Window::setListSelection(int list, int row)
         l->setCurrentItem(it);
 }
 
+std::vector<int> Window::listSelections(int list) const
+{
+    std::vector<int> out;
+    const Ctl *c = d->ctl(list);
+    if (!c || c->kind != ControlKind::List)
+        return out;
+    auto *l = static_cast<QTreeWidget *>(c->widget);
+    for (int i = 0; i < l->topLevelItemCount(); ++i)
+        if (l->topLevelItem(i)->isSelected())
+            out.push_back(i + 1);
+    return out;
+}
+
+void Window::setListSelections(int list, const std::vector<int> &rows)
+{
+    Ctl *c = d->ctl(list);
+    if (!c || c->kind != ControlKind::List)
+        return;
+    auto *l = static_cast<QTreeWidget *>(c->widget);
+    const QScopedValueRollback quiet(d->suppressSelection, true);
+    l->clearSelection();
+    bool primera = true;
+    for (int row : rows)
+        if (QTreeWidgetItem *it = l->topLevelItem(row - 1)) {
+            if (primera)
+                l->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+            it->setSelected(true);
+            primera = false;
+        }
+}
+
 int Window::listCount(int list) const
 {
     const Ctl *c = d->ctl(list);
