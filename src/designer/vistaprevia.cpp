@@ -53,6 +53,21 @@ reports::DISENO DISENOENEDICION(const QString &P_DATOS, const store::WorkingSet 
     return diseno;
 }
 
+namespace {
+
+platform::report::ProcessLook aspecto(const QString &titulo)
+{
+    platform::report::ProcessLook look;
+    look.windowTitle = QStringLiteral("Vista previa");
+    look.cancelText = QStringLiteral("Cancelar");
+    look.cancelTip = QStringLiteral("Dejar de armar la vista previa");
+    look.previewTitle = titulo;
+    look.settingsGroup = QStringLiteral("VistaPrevia");
+    return look;
+}
+
+} // namespace
+
 void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE, const reports::DISENO *P_DISENO)
 {
     const QString datos = P_DATOS;
@@ -60,13 +75,6 @@ void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE, const repo
     std::optional<reports::DISENO> diseno;
     if (P_DISENO)
         diseno = *P_DISENO;
-    platform::report::ProcessLook look;
-    look.windowTitle = QStringLiteral("Vista previa");
-    look.cancelText = QStringLiteral("Cancelar");
-    look.cancelTip = QStringLiteral("Dejar de armar la vista previa");
-    look.previewTitle = diseno ? QStringLiteral("Vista previa: %1 (sin guardar)").arg(nombre)
-                               : QStringLiteral("Vista previa: %1").arg(nombre);
-    look.settingsGroup = QStringLiteral("VistaPrevia");
     platform::report::startReportProcess(
         [nombre, datos, diseno]() -> std::unique_ptr<platform::report::ReportJob> {
             auto job = std::make_unique<reports::VISTAPREVIA>(nombre, datos);
@@ -74,7 +82,23 @@ void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE, const repo
                 job->setDiseno(*diseno);
             return job;
         },
-        look);
+        aspecto(diseno ? QStringLiteral("Vista previa: %1 (sin guardar)").arg(nombre)
+                       : QStringLiteral("Vista previa: %1").arg(nombre)));
+}
+
+void ABROVISTAPREVIAVERSION(const QString &P_DATOS, const QString &P_NOMBRE, int P_VERSION,
+                            const store::FilasDeListado &P_FILAS)
+{
+    const QString datos = P_DATOS;
+    const QString nombre = P_NOMBRE.trimmed();
+    const store::FilasDeListado filas = P_FILAS;
+    platform::report::startReportProcess(
+        [nombre, datos, filas]() -> std::unique_ptr<platform::report::ReportJob> {
+            auto job = std::make_unique<reports::VISTAPREVIA>(nombre, datos);
+            job->setVersion(filas);
+            return job;
+        },
+        aspecto(QStringLiteral("Vista previa: %1, versión %2").arg(nombre).arg(P_VERSION)));
 }
 
 void VISTAPREVIADISENADOR(LISTADOSUPD &P_DISENADOR, store::Dictionary &dic, const store::WorkingSet &ws)

@@ -32,6 +32,12 @@ void copioEntrada(store::DvlicoRecord &DVLICO, const store::QControlesEntry &QCO
 void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE,
                      const reports::DISENO *P_DISENO = nullptr);
 
+// The preview of version P_VERSION of P_NOMBRE as the layout history keeps it
+// (P_FILAS, its rows and declaration text), on its own worker; nothing is read from
+// the report's stored rows, nothing is written.
+void ABROVISTAPREVIAVERSION(const QString &P_DATOS, const QString &P_NOMBRE, int P_VERSION,
+                            const store::FilasDeListado &P_FILAS);
+
 // The designer's "Vista previa" (and Ctrl+P): the layout as it is being edited.
 void VISTAPREVIADISENADOR(LISTADOSUPD &P_DISENADOR, store::Dictionary &dic, const store::WorkingSet &ws);
 

@@ -4,6 +4,7 @@
 #include "platform/files/errors.h"
 
 #include <QLocale>
+#include <algorithm>
 
 namespace dorvel::reports {
 
@@ -128,6 +129,23 @@ bool LEODISENO(store::Dictionary &dic, const QString &P_NOMBRE, DISENO &P_DISENO
     P_DISENO.DVLINO = dic.DVLINO;
     RECORROFILAS(dic, P_NOMBRE, [&](const store::DvlicoRecord &DVLICO) { P_DISENO.FILAS.push_back(DVLICO); });
     return true;
+}
+
+DISENO DISENODEVERSION(const store::FilasDeListado &P_VERSION)
+{
+    DISENO diseno;
+    if (P_VERSION.pagina)
+        diseno.DVLINO = *P_VERSION.pagina;
+    for (const store::DvlicoRecord &DVLICO : P_VERSION.controles)
+        if (DVLICO.IDSECCION >= 0)
+            diseno.FILAS.push_back(DVLICO);
+    std::stable_sort(diseno.FILAS.begin(), diseno.FILAS.end(),
+                     [](const store::DvlicoRecord &a, const store::DvlicoRecord &b) {
+                         const int c = QString::compare(a.NOMBRESECCION.clip(), b.NOMBRESECCION.clip(),
+                                                        Qt::CaseInsensitive);
+                         return c != 0 ? c < 0 : a.IDLISTADOFINAL < b.IDLISTADOFINAL;
+                     });
+    return diseno;
 }
 
 void APLICODISENO(const DISENO &P_DISENO, report::Report &P_REPORTE)

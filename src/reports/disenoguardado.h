@@ -6,6 +6,7 @@
 // (DVLICO.IDSECCION).  Nothing is reported and nothing is written.
 #include "platform/report/report.h"
 #include "store/dictionary.h"
+#include "store/historial.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,6 +35,10 @@ struct DISENO {
 
 // The stored layout of P_NOMBRE, rows in KEY04 order; false when no page row exists.
 bool LEODISENO(store::Dictionary &dic, const QString &P_NOMBRE, DISENO &P_DISENO);
+
+// The layout of a version the layout history keeps, rows in KEY04 order (band name,
+// then row number), without the rows that stand for no control.
+DISENO DISENODEVERSION(const store::FilasDeListado &P_VERSION);
 
 // The same application as APLICODISENO, on a layout in memory.
 void APLICODISENO(const DISENO &P_DISENO, platform::report::Report &P_REPORTE);

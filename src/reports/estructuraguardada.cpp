@@ -28,22 +28,20 @@ bool ARMO(ESTRUCTURA &e, const QList<report::SourceLine> &declaraciones, ESTRUCT
     return true;
 }
 
-// The declaration text kept by the import, each declaration with its file line.
-bool DELADECLARACION(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA &e)
+// A declaration text as the import kept it, each declaration with its file line.
+bool DELTEXTO(const store::DvlifuRecord &DVLIFU, ESTRUCTURA &e)
 {
-    dic.DVLISTFUENTES.clear();
-    dic.DVLIFU.NOMBRELISTADO = P_NOMBRE;
-    if (dic.DVLISTFUENTES.fetch(dic.DVLIFU.KEY01) != NoError || dic.DVLIFU.SECCION.trimmed().isEmpty())
+    if (DVLIFU.SECCION.trimmed().isEmpty())
         return false;
-    const QStringList textos = dic.DVLIFU.SECCION.split(u'\n');
-    const QStringList lineas = dic.DVLIFU.LINEAS.split(u',');
+    const QStringList textos = DVLIFU.SECCION.split(u'\n');
+    const QStringList lineas = DVLIFU.LINEAS.split(u',');
     QList<report::SourceLine> declaraciones;
     for (qsizetype i = 0; i < textos.size(); ++i) {
         bool ok = false;
         const int linea = i < lineas.size() ? lineas[i].trimmed().toInt(&ok) : 0;
         declaraciones.append({ok ? linea : int(i + 1), textos[i]});
     }
-    e.archivo = dic.DVLIFU.ARCHIVO.clip();
+    e.archivo = DVLIFU.ARCHIVO.clip();
     if (ARMO(e, declaraciones, ESTRUCTURA::DECLARACION))
         return true;
     e.avisos << QStringLiteral("La declaración guardada no se pudo leer (%1); se usan las filas guardadas.")
@@ -52,31 +50,26 @@ bool DELADECLARACION(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA
     return false;
 }
 
-// The control rows, each row's declaration at its number.  A number that no row
-// holds (a declaration with a use name of no kind the import stores) is kept by a
-// declaration that prints nothing, so the numbers stay those of the rows.
-bool DELASFILAS(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA &e)
+// The declaration text kept by the import in the store.
+bool DELADECLARACION(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA &e)
 {
-    std::map<int, QString> porNumero;
-    dic.DVLISTCOMPONENTES.clear();
-    dic.DVLICO.NOMBRELISTADO = P_NOMBRE;
-    const QString nombre = clipped(P_NOMBRE).toUpper();
-    if (dic.DVLISTCOMPONENTES.set(store::DvlicoRecord::KEY04) == NoError)
-        while (dic.DVLISTCOMPONENTES.next() == NoError) {
-            if (dic.DVLICO.NOMBRELISTADO.clip().toUpper() != nombre)
-                break;
-            porNumero.emplace(dic.DVLICO.IDSECCION, dic.DVLICO.LINE.clip());
-        }
+    dic.DVLISTFUENTES.clear();
+    dic.DVLIFU.NOMBRELISTADO = P_NOMBRE;
+    return dic.DVLISTFUENTES.fetch(dic.DVLIFU.KEY01) == NoError && DELTEXTO(dic.DVLIFU, e);
+}
+
+// The control rows, each row's declaration (by number) at its number.  A number that
+// no row holds (a declaration with a use name of no kind the import stores) is kept
+// by a declaration that prints nothing, so the numbers stay those of the rows.
+// Without a report row the page row's measure (`medida`) makes the report.
+bool ARMODEFILAS(const std::map<int, QString> &porNumero, const QString &medida, ESTRUCTURA &e)
+{
     QList<report::SourceLine> declaraciones;
-    const bool conReporte =
-        porNumero.count(0) && report::parseDeclaration(porNumero[0]).keyword() == QLatin1String("REPORT");
+    const auto cero = porNumero.find(0);
+    const bool conReporte = cero != porNumero.end() &&
+                            report::parseDeclaration(cero->second).keyword() == QLatin1String("REPORT");
     if (!conReporte) {
-        // The page row gives the report's measure; its body is the whole page.
-        dic.DVLISTNOMBRES.clear();
-        dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
-        // Without a page row the cleared buffer's blank measure reads as THOUS.
-        (void)dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
-        const QString medida = dic.DVLINO.MEDIDA.clip();
+        // Its body is the whole page.
         declaraciones.append(
             {0, QStringLiteral("REPORT,%1").arg(medida.isEmpty() ? QStringLiteral("THOUS") : medida)});
     }
@@ -101,6 +94,40 @@ bool DELASFILAS(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA &e)
     return true;
 }
 
+bool DELASFILAS(store::Dictionary &dic, const QString &P_NOMBRE, ESTRUCTURA &e)
+{
+    std::map<int, QString> porNumero;
+    dic.DVLISTCOMPONENTES.clear();
+    dic.DVLICO.NOMBRELISTADO = P_NOMBRE;
+    const QString nombre = clipped(P_NOMBRE).toUpper();
+    if (dic.DVLISTCOMPONENTES.set(store::DvlicoRecord::KEY04) == NoError)
+        while (dic.DVLISTCOMPONENTES.next() == NoError) {
+            if (dic.DVLICO.NOMBRELISTADO.clip().toUpper() != nombre)
+                break;
+            porNumero.emplace(dic.DVLICO.IDSECCION, dic.DVLICO.LINE.clip());
+        }
+    dic.DVLISTNOMBRES.clear();
+    dic.DVLINO.NOMBRELISTADO = P_NOMBRE;
+    // Without a page row the cleared buffer's blank measure reads as THOUS.
+    (void)dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01);
+    return ARMODEFILAS(porNumero, dic.DVLINO.MEDIDA.clip(), e);
+}
+
+// The program's own two reports carry their structure.
+bool PROPIA(const QString &P_NOMBRE, ESTRUCTURA &e)
+{
+    VarianteClientes variante;
+    if (!varianteDe(P_NOMBRE, &variante))
+        return false;
+    QString error;
+    e.reporte = estructuraDe(variante.NOMBRE, &error);
+    if (!error.isEmpty())
+        return false;
+    e.origen = ESTRUCTURA::PROPIA;
+    e.avisos << e.reporte.structure().notes;
+    return true;
+}
+
 } // namespace
 
 bool ESTAGUARDADO(store::Dictionary &dic, const QString &P_NOMBRE)
@@ -113,20 +140,27 @@ bool ESTAGUARDADO(store::Dictionary &dic, const QString &P_NOMBRE)
 ESTRUCTURA LEOESTRUCTURA(store::Dictionary &dic, const QString &P_NOMBRE)
 {
     ESTRUCTURA e;
-    VarianteClientes variante;
-    if (varianteDe(P_NOMBRE, &variante)) {
-        QString error;
-        e.reporte = estructuraDe(variante.NOMBRE, &error);
-        if (error.isEmpty()) {
-            e.origen = ESTRUCTURA::PROPIA;
-            e.avisos << e.reporte.structure().notes;
-            return e;
-        }
-    }
-    if (DELADECLARACION(dic, P_NOMBRE, e) || DELASFILAS(dic, P_NOMBRE, e))
+    if (PROPIA(P_NOMBRE, e) || DELADECLARACION(dic, P_NOMBRE, e) || DELASFILAS(dic, P_NOMBRE, e))
         return e;
     if (e.error.isEmpty())
         e.error = QStringLiteral("no hay declaración guardada de %1").arg(P_NOMBRE);
+    e.origen = ESTRUCTURA::NINGUNO;
+    return e;
+}
+
+ESTRUCTURA LEOESTRUCTURA(const QString &P_NOMBRE, const store::FilasDeListado &P_VERSION)
+{
+    ESTRUCTURA e;
+    if (PROPIA(P_NOMBRE, e) || (P_VERSION.fuente && DELTEXTO(*P_VERSION.fuente, e)))
+        return e;
+    std::map<int, QString> porNumero;
+    for (const store::DvlicoRecord &DVLICO : P_VERSION.controles)
+        porNumero.emplace(DVLICO.IDSECCION, DVLICO.LINE.clip());
+    const QString medida = P_VERSION.pagina ? P_VERSION.pagina->MEDIDA.clip() : QString();
+    if (ARMODEFILAS(porNumero, medida, e))
+        return e;
+    if (e.error.isEmpty())
+        e.error = QStringLiteral("la versión no tiene declaración de %1").arg(P_NOMBRE);
     e.origen = ESTRUCTURA::NINGUNO;
     return e;
 }

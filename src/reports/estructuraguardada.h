@@ -10,6 +10,7 @@
 // name; the structure says so in its notes.
 #include "platform/report/report.h"
 #include "store/dictionary.h"
+#include "store/historial.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,5 +30,8 @@ struct ESTRUCTURA {
 bool ESTAGUARDADO(store::Dictionary &dic, const QString &P_NOMBRE);
 
 ESTRUCTURA LEOESTRUCTURA(store::Dictionary &dic, const QString &P_NOMBRE);
+// The structure of a version the layout history keeps: from the version's own
+// declaration text, else from its own control rows, as above; the store is not read.
+ESTRUCTURA LEOESTRUCTURA(const QString &P_NOMBRE, const store::FilasDeListado &P_VERSION);
 
 } // namespace dorvel::reports

@@ -117,6 +117,12 @@ VISTAPREVIA::VISTAPREVIA(const QString &P_NOMBRE, const QString &dataDir)
 
 VISTAPREVIA::~VISTAPREVIA() = default;
 
+void VISTAPREVIA::setVersion(const store::FilasDeListado &version)
+{
+    m_version = version;
+    m_diseno = DISENODEVERSION(version);
+}
+
 bool VISTAPREVIA::init(QString *error)
 {
     m_ahora = m_momento.isValid() ? m_momento : QDateTime::currentDateTime();
@@ -125,7 +131,7 @@ bool VISTAPREVIA::init(QString *error)
         *error = QStringLiteral("el listado %1 no está guardado").arg(m_nombre);
         return false;
     }
-    m_estructura = LEOESTRUCTURA(m_dic, m_nombre);
+    m_estructura = m_version ? LEOESTRUCTURA(m_nombre, *m_version) : LEOESTRUCTURA(m_dic, m_nombre);
     if (m_estructura.origen == ESTRUCTURA::NINGUNO) {
         *error = QStringLiteral("no se puede armar el listado %1: %2").arg(m_nombre, m_estructura.error);
         return false;

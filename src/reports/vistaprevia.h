@@ -5,10 +5,10 @@
 //
 // Its run: init() reads the report's structure (LEOESTRUCTURA) and looks its layout
 // up (BUSCODISENO); opened() applies the stored layout (APLICODISENO), or the layout
-// given with setDiseno() in its place, then fills the date and time stamps; every
-// takeRecord() gives each variable its value and prints every detail band of the
-// report in declaration order.  Without data, the detail bands repeat until two
-// pages are full; with data, one record per row.  Nothing is written.
+// given with setDiseno() in its place (or a version's, setVersion()), then fills the date and time stamps;
+// every takeRecord() gives each variable its value and prints every detail band of the report in declaration
+// order.  Without data, the detail bands repeat until two pages are full; with data, one record per row.
+// Nothing is written.
 //
 // Sample values go by picture (MUESTRA): a number picture shows 1234.56 in its own
 // format (a smaller sample where that does not fit it), a text picture the use name
@@ -43,6 +43,9 @@ class VISTAPREVIA : public platform::report::ReportJob {
 
     // The layout to apply in place of the stored one (the designer's, as edited).
     void setDiseno(DISENO diseno) { m_diseno = std::move(diseno); }
+    // A version the layout history keeps, in place of the stored report: its
+    // structure from the version's declaration text, its layout from its rows.
+    void setVersion(const store::FilasDeListado &version);
     // Rows for the detail bands; checked against the structure at init().
     void setDatos(DATOSCSV datos) { m_datos = std::move(datos); }
     // The moment the stamps and the date and time samples show; unset, now.
@@ -73,6 +76,7 @@ class VISTAPREVIA : public platform::report::ReportJob {
     ESTRUCTURA m_estructura;
     DvlocState DVLOC;
     std::optional<DISENO> m_diseno;
+    std::optional<store::FilasDeListado> m_version;
     std::optional<DATOSCSV> m_datos;
     QDateTime m_momento;
     QDateTime m_ahora;
