@@ -1,6 +1,8 @@
 #include "listadosabm.h"
 
+#include "designer/borradoscons.h"
 #include "designer/exportodiseno.h"
+#include "designer/historialcons.h"
 #include "designer/listadosupd.h"
 #include "designer/vistaprevia.h"
 #include "platform/debugout.h"
@@ -39,7 +41,7 @@ WindowDescription ventanaListados()
     WindowDescription s;
     s.title = QStringLiteral("Listados");
     s.width = 248;
-    s.height = 286;
+    s.height = 310;
     s.font = FontDescription{QStringLiteral("Arial"), 8, -1, 700};
     s.statusBar = true;
     s.add(ControlKind::Panel, PANEL, 5, 5, 238, 226);
@@ -58,10 +60,14 @@ WindowDescription ventanaListados()
         .withTip(QStringLiteral("El listado elegido como se imprimirá"));
     s.add(ControlKind::Button, DELETE, 126, 236, 56, 20, QStringLiteral("&Borrar"));
     s.add(ControlKind::Button, CLOSE, 187, 236, 56, 20, QStringLiteral("&Salir"));
-    s.add(ControlKind::Button, EXPORT, 6, 260, 86, 20, QStringLiteral("&Exportar diseño..."))
+    s.add(ControlKind::Button, EXPORT, 6, 260, 76, 20, QStringLiteral("&Exportar diseño..."))
         .withTip(QStringLiteral("El diseño del listado elegido a un archivo, para llevarlo a otro almacén"));
-    s.add(ControlKind::Button, IMPORT, 96, 260, 86, 20, QStringLiteral("&Importar diseño..."))
+    s.add(ControlKind::Button, IMPORT, 86, 260, 76, 20, QStringLiteral("&Importar diseño..."))
         .withTip(QStringLiteral("El diseño de un archivo al listado del mismo nombre"));
+    s.add(ControlKind::Button, HISTORY, 166, 260, 77, 20, QStringLiteral("&Historial..."))
+        .withTip(QStringLiteral("Las versiones guardadas del diseño del listado elegido"));
+    s.add(ControlKind::Button, DELETED, 166, 284, 77, 20, QStringLiteral("&Listados borrados..."))
+        .withTip(QStringLiteral("Los listados borrados que el historial puede traer de vuelta"));
     return s;
 }
 } // namespace
@@ -300,6 +306,38 @@ void LISTADOSABM::importar()
                              [](const QString &nombre) { return enDiseno().contains(claveDe(nombre)); });
 }
 
+void LISTADOSABM::verHistorial()
+{
+    const int fila = m_window->listSelection(LIST);
+    if (fila < 1 || fila > m_names.size() || m_designer || m_historial || m_borrados)
+        return;
+    m_historial = std::make_unique<HistorialCons>(
+        dic, m_names[fila - 1], [](const QString &nombre) { return enDiseno().contains(claveDe(nombre)); });
+    m_historial->onClosed([this] {
+        // This runs inside the window's own close: it goes once control is back in the event loop.
+        HistorialCons *cerrada = m_historial.release();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [cerrada] { delete cerrada; }, Qt::QueuedConnection);
+        m_window->select(LIST);
+    });
+    m_historial->open(m_window.get());
+}
+
+void LISTADOSABM::verBorrados()
+{
+    if (m_designer || m_historial || m_borrados)
+        return;
+    m_borrados = std::make_unique<BorradosCons>(
+        dic, [](const QString &nombre) { return enDiseno().contains(claveDe(nombre)); });
+    m_borrados->onClosed([this] {
+        BorradosCons *cerrada = m_borrados.release();
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [cerrada] { delete cerrada; }, Qt::QueuedConnection);
+        m_window->select(LIST);
+    });
+    m_borrados->open(m_window.get());
+}
+
 void LISTADOSABM::tomoEvento(const Event &e)
 {
     switch (e.type) {
@@ -314,11 +352,15 @@ void LISTADOSABM::tomoEvento(const Event &e)
             exportar();
         else if (e.control == IMPORT)
             importar();
+        else if (e.control == HISTORY)
+            verHistorial();
+        else if (e.control == DELETED)
+            verBorrados();
         else if (e.control == CLOSE)
             m_window->close();
         return;
     case EventType::CloseWindow:
-        if (!m_designer)
+        if (!m_designer && !m_historial && !m_borrados)
             m_window->close();
         return;
     default:

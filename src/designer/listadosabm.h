@@ -3,6 +3,9 @@
 // the designer on the selected report, "&Borrar" deletes the report's whole stored
 // layout (page, bands and controls) without asking, "&Salir" closes.  "&Exportar
 // diseño..." and "&Importar diseño..." carry a report's layout to and from a file.
+// "&Historial..." shows the versions of the selected report's layout (historialcons.h),
+// "&Listados borrados..." the deleted reports the history can bring back
+// (borradoscons.h).
 #include "platform/errors.h"
 #include "platform/files/file.h"
 #include "platform/screen/event.h"
@@ -22,9 +25,11 @@ class Guardia;
 namespace dorvel::designer {
 
 class LISTADOSUPD;
+class HistorialCons;
+class BorradosCons;
 
 namespace listados {
-enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE, PREVIEW, EXPORT, IMPORT };
+enum : int { PANEL = 1, LIST, CHANGE, DELETE, CLOSE, PREVIEW, EXPORT, IMPORT, HISTORY, DELETED };
 }
 
 class LISTADOSABM {
@@ -38,6 +43,9 @@ class LISTADOSABM {
     platform::screen::Window &window() { return *m_window; }
     // The designer while it is open, else null.
     LISTADOSUPD *designer() { return m_designer.get(); }
+    // The history and deleted-reports windows while they are open, else null.
+    HistorialCons *historial() { return m_historial.get(); }
+    BorradosCons *borrados() { return m_borrados.get(); }
     const QStringList &names() const { return m_names; }
 
     void refresco(); // re-reads the list
@@ -45,10 +53,12 @@ class LISTADOSABM {
     // Opens the designer on a report; a report open in a designer elsewhere (another
     // process, another desktop) is said, and opening it read-only offered.
     void abroDisenador(const QString &nombre);
-    void borrar();      // "&Borrar"
-    void vistaPrevia(); // "&Vista previa": the selected report with its stored layout
-    void exportar();    // "&Exportar diseño...": the selected report's layout to a file
-    void importar();    // "&Importar diseño...": a layout file into the store
+    void borrar();       // "&Borrar"
+    void vistaPrevia();  // "&Vista previa": the selected report with its stored layout
+    void exportar();     // "&Exportar diseño...": the selected report's layout to a file
+    void importar();     // "&Importar diseño...": a layout file into the store
+    void verHistorial(); // "&Historial...": the versions of the selected report's layout
+    void verBorrados();  // "&Listados borrados...": the deleted reports the history holds
 
   private:
     void tomoEvento(const platform::screen::Event &e);
@@ -63,6 +73,8 @@ class LISTADOSABM {
     platform::files::File<store::DvlinoRecord> m_lista;
     std::unique_ptr<platform::screen::Window> m_window;
     std::unique_ptr<LISTADOSUPD> m_designer;
+    std::unique_ptr<HistorialCons> m_historial;
+    std::unique_ptr<BorradosCons> m_borrados;
     std::unique_ptr<store::Guardia> m_guardia; // the designer's claim on its report
     std::shared_ptr<bool> m_vivo = std::make_shared<bool>(true);
     QString m_enDiseno; // the report its designer edits, while one is open
