@@ -598,46 +598,8 @@ bool LISTADOSUPD::aceptar()
     }
     if (fallo.isEmpty() && !sigoAlDia(lote, fallo, codigo))
         return false;
-    for (int i = 1; fallo.isEmpty() && i <= ws.QCONTROLES.records(); ++i) {
-        ws.QCONTROLES.get(i);
-        dic.DVLISTCOMPONENTES.clear();
-        DVLICO.IDLISTADOFINAL = QCONT.IDLISTADOFINAL;
-        if (dic.DVLISTCOMPONENTES.fetch(DVLICO.KEY01) != 0) {
-            fallo = dic.DVLISTCOMPONENTES.errorText();
-            codigo = dic.DVLISTCOMPONENTES.errorCode();
-            break;
-        }
-        copioEntrada(DVLICO, QCONT, m_largoCargado);
-        if (dic.DVLISTCOMPONENTES.tryUpdate() != 0) {
-            fallo = dic.DVLISTCOMPONENTES.errorText();
-            codigo = dic.DVLISTCOMPONENTES.errorCode();
-            break;
-        }
-        const Text<1> &k = DVLICO.TIPODATO;
-        // A band marker has its band row to follow it; the report row is not rewritten.
-        if (!tipodato::esMarcaDeBanda(k) || k == tipodato::report)
-            continue;
-        dic.DVLISTSECTORES.clear();
-        DVLISE.NOMBRELISTADO = m_nombre;
-        DVLISE.NOMBRESECCION = k == tipodato::header   ? Text<50>("HEADER")
-                               : k == tipodato::footer ? Text<50>("FOOTER")
-                               : k == tipodato::form   ? Text<50>("FORM")
-                                                       : Text<50>(DVLICO.NOMBRESECCION);
-        if (dic.DVLISTSECTORES.fetch(DVLISE.KEY02) != 0) {
-            fallo = dic.DVLISTSECTORES.errorText();
-            codigo = dic.DVLISTSECTORES.errorCode();
-            break;
-        }
-        DVLISE.ALTO = DVLICO.ALTO;
-        DVLISE.LARGO = DVLICO.LARGO;
-        DVLISE.X = DVLICO.X;
-        DVLISE.Y = DVLICO.Y;
-        if (dic.DVLISTSECTORES.tryUpdate() != 0) {
-            fallo = dic.DVLISTSECTORES.errorText();
-            codigo = dic.DVLISTSECTORES.errorCode();
-            break;
-        }
-    }
+    if (fallo.isEmpty())
+        fallo = reescriboFilas(codigo);
     if (fallo.isEmpty()) {
         fallo = borroHuerfanos();
         codigo = dic.DVLISTCOMPONENTES.errorCode();

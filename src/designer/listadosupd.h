@@ -178,6 +178,9 @@ class LISTADOSUPD {
     // Otherwise ends the batch, tells who changed the report and returns false (a
     // store failure returns true with `fallo` and `codigo` set).
     bool sigoAlDia(platform::files::Batch &lote, QString &fallo, int &codigo);
+    // Inside the save's batch: the control rows and their band rows as the designer
+    // holds them (grabofilas.cpp).  Empty when written, else what failed (`codigo` set).
+    QString reescriboFilas(int &codigo);
 
     // Selection (manejocontroles.cpp): every event on a control passes here.
     void MANEJOCONTROLES();
