@@ -2,21 +2,29 @@
 // server store, in one run, as ratios server / folder.
 //
 //   import: the synthetic export (REPORTES x CONTROLES) into an empty store;
-//   open:   one report of 1,000 controls read as the designer loads it (page row,
-//           its bands in order, its controls in key order);
-//   save:   those 1,000 control rows rewritten in one transaction, each fetched by
-//           its number and updated, as the designer's "Aceptar" does.
+//   open:   the designer opened on one report of 1,000 controls, as the report list
+//           opens it (the claim on the report, then the designer window with every
+//           control); and apart, only the reads of the rows it loads (page row, its
+//           bands in order, its controls in key order);
+//   save:   the designer's "Aceptar" after every control was moved (the version
+//           check, the rows written back, the version raised and recorded in the
+//           layout history, in one transaction).
+// Open and save are the best of five rounds on a connection already open, as the
+// program holds its own.
 //
 // The server is the one DORVEL_BENCH_PGURL names (scripts/bench.sh starts a private
 // one); each run works in a schema of its own there, dropped at the end.
+#include "designer/listadosupd.h"
 #include "generatxa.h"
 #include "import/procesotxa.h"
 #include "platform/files/errors.h"
 #include "platform/files/storeaddress.h"
 #include "platform/files/storecopy.h"
 #include "store/dictionary.h"
+#include "store/guardia.h"
+#include "store/workingset/workingset.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -95,13 +103,11 @@ double importo(const QString &donde, const QString &txa)
     return t.nsecsElapsed() / 1e6;
 }
 
-// The designer's load: page row, bands by number, controls in KEY04 order.
-double abro(const QString &donde, const QString &nombre, QList<int32_t> *ids)
+// The rows the designer loads: page row, bands by number, controls in KEY04 order.
+double leo(store::Dictionary &dic, const QString &nombre)
 {
     QElapsedTimer t;
     t.start();
-    files::Context ctx(donde);
-    store::Dictionary dic(ctx);
     dic.DVLISTNOMBRES.clear();
     dic.DVLINO.NOMBRELISTADO = nombre;
     if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != files::NoError)
@@ -114,36 +120,48 @@ double abro(const QString &donde, const QString &nombre, QList<int32_t> *ids)
     dic.DVLISTCOMPONENTES.clear();
     dic.DVLICO.NOMBRELISTADO = nombre;
     dic.DVLISTCOMPONENTES.set(dic.DVLICO.KEY04);
-    ids->clear();
+    int n = 0;
     while (dic.DVLISTCOMPONENTES.next() == files::NoError && dic.DVLICO.NOMBRELISTADO.clip() == nombre)
-        ids->append(dic.DVLICO.IDLISTADOFINAL);
+        ++n;
+    if (n < 1000)
+        qFatal("the large report has %d controls", n);
     return t.nsecsElapsed() / 1e6;
 }
 
-// The designer's "Aceptar": every control fetched by number and rewritten, one batch.
-double grabo(const QString &donde, const QList<int32_t> &ids)
+// The designer opened from the report list, then "Aceptar" after every control moved.
+void disenio(store::Dictionary &dic, store::WorkingSet &ws, const QString &nombre, double &abrir,
+             double &grabar)
 {
     QElapsedTimer t;
     t.start();
-    files::Context ctx(donde);
-    store::Dictionary dic(ctx);
-    files::Batch lote(ctx);
-    for (int32_t id : ids) {
-        dic.DVLISTCOMPONENTES.clear();
-        dic.DVLICO.IDLISTADOFINAL = id;
-        if (dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01) != files::NoError)
-            qFatal("fila %d", id);
-        dic.DVLICO.X = int16_t(dic.DVLICO.X + 1);
-        if (dic.DVLISTCOMPONENTES.update() != files::NoError)
-            qFatal("update %d", id);
+    store::Guardia guardia(dic.context());
+    if (!guardia.otros(nombre).isEmpty() || guardia.tomo(nombre) != 0)
+        qFatal("no se pudo tomar %s", qPrintable(nombre));
+    dic.DVLISTNOMBRES.clear();
+    dic.DVLINO.NOMBRELISTADO = nombre;
+    if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != files::NoError)
+        qFatal("no está %s", qPrintable(nombre));
+    store::GLO.NOMBRELISTADO = dic.DVLINO.NOMBRELISTADO;
+    designer::LISTADOSUPD d(dic, ws);
+    d.open();
+    QApplication::processEvents();
+    abrir = t.nsecsElapsed() / 1e6;
+    auto &q = ws.QCONTROLES;
+    if (q.records() < 1000)
+        qFatal("the designer holds %d controls", q.records());
+    for (int i = 1; i <= q.records(); ++i) {
+        q.get(i);
+        ws.QCONT.POSICIONX += 1;
+        q.put();
     }
-    if (!lote.commit())
-        qFatal("commit");
-    return t.nsecsElapsed() / 1e6;
+    t.restart();
+    if (!d.aceptar())
+        qFatal("Aceptar did not save");
+    grabar = t.nsecsElapsed() / 1e6;
 }
 
 struct Cifras {
-    double import = 0, open = 0, save = 0;
+    double import = 0, open = 0, reads = 0, save = 0;
 };
 
 Cifras corro(const QString &servidor, const QString &exportacion, const QString &grande,
@@ -154,17 +172,20 @@ Cifras corro(const QString &servidor, const QString &exportacion, const QString 
     c.import = importo(nuevoAlmacen(a.path(), servidor, esquemas), exportacion);
     const QString donde = nuevoAlmacen(b.path(), servidor, esquemas);
     importo(donde, grande);
-    QList<int32_t> ids;
-    abro(donde, QStringLiteral("Listado00001"), &ids); // warm
-    double mejorAbro = 1e18, mejorGrabo = 1e18;
+    files::Context ctx(donde);
+    store::Dictionary dic(ctx);
+    store::WorkingSet ws;
+    const QString nombre = QStringLiteral("Listado00001");
+    double abrir = 0, grabar = 0;
+    leo(dic, nombre);
+    disenio(dic, ws, nombre, abrir, grabar); // warm
+    c.open = c.reads = c.save = 1e18;
     for (int i = 0; i < 5; ++i) {
-        mejorAbro = std::min(mejorAbro, abro(donde, QStringLiteral("Listado00001"), &ids));
-        mejorGrabo = std::min(mejorGrabo, grabo(donde, ids));
+        c.reads = std::min(c.reads, leo(dic, nombre));
+        disenio(dic, ws, nombre, abrir, grabar);
+        c.open = std::min(c.open, abrir);
+        c.save = std::min(c.save, grabar);
     }
-    if (ids.size() < 1000)
-        qFatal("the large report has %lld controls", qlonglong(ids.size()));
-    c.open = mejorAbro;
-    c.save = mejorGrabo;
     return c;
 }
 
@@ -172,7 +193,9 @@ Cifras corro(const QString &servidor, const QString &exportacion, const QString 
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList a = app.arguments();
     const int reportes = a.size() > 1 ? a[1].toInt() : 2000;
     const int controles = a.size() > 2 ? a[2].toInt() : 50;
@@ -189,18 +212,25 @@ int main(int argc, char **argv)
     const QString grande = dir.filePath(QStringLiteral("grande.TXA"));
     bench::GENEROTXA(grande, 1, 1000);
     QStringList esquemas;
-    const Cifras carpeta = corro(QString(), exportacion, grande, esquemas);
-    const Cifras server = corro(servidor, exportacion, grande, esquemas);
+    // A third argument ("folder" or "server") runs one side only, for a profiler.
+    const QString solo = a.size() > 3 ? a[3] : QString();
+    const Cifras carpeta = solo == QLatin1String("server") ? Cifras{1, 1, 1, 1}
+                                                           : corro(QString(), exportacion, grande, esquemas);
+    const Cifras server =
+        solo == QLatin1String("folder") ? Cifras{1, 1, 1, 1} : corro(servidor, exportacion, grande, esquemas);
     for (const QString &e : esquemas)
         enServidor(servidor, QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(e));
 
-    std::printf("stores: %d reports x %d controls imported; a report of 1000 controls opened and saved\n",
+    std::printf("stores: %d reports x %d controls imported; the designer opened and saved on a report of "
+                "1000 controls\n",
                 reportes, controles);
     std::printf("            folder (SQLite)   server (PostgreSQL)   server / folder\n");
     std::printf("import   %12.0f ms %15.0f ms %14.2f   (target <= 3)\n", carpeta.import, server.import,
                 server.import / carpeta.import);
     std::printf("open     %12.1f ms %15.1f ms %14.2f   (target <= 2)\n", carpeta.open, server.open,
                 server.open / carpeta.open);
+    std::printf("  reads  %12.1f ms %15.1f ms %14.2f   (the rows it loads, alone)\n", carpeta.reads,
+                server.reads, server.reads / carpeta.reads);
     std::printf("save     %12.1f ms %15.1f ms %14.2f   (target <= 2)\n", carpeta.save, server.save,
                 server.save / carpeta.save);
     return 0;
