@@ -77,6 +77,15 @@ class Dialect {
     // named t and the given ones v in `sets` ("A" = v."A", ...) and `match`; empty where
     // rows go one at a time (SQLite).
     virtual QString updateRowsSql(const QString &, const QString &, const QString &) const { return {}; }
+    // An INSERT that numbers its row itself (highest + 1 of field `numberField` among
+    // the rows `numberWhere` picks, its parameters after the row's), returning the
+    // address and the number, and no row where a unique key refuses it or no number is
+    // left; every other field a parameter, in order.  Empty where the number is read
+    // first (SQLite, where a read costs no round trip).
+    virtual QString numberedInsertSql(const QString &, const FileDef &, int, const QString &) const
+    {
+        return {};
+    }
     // How many rows a sequential read asks for in its chunk number `chunk` (0 first)
     // since set(): where a round trip costs more than a row, a long read grows them.
     virtual int chunkRows(int base, int chunk) const = 0;

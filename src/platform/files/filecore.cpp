@@ -215,6 +215,7 @@ int FileCore::open()
         m_fetchSql.clear();
         m_groupSql.clear();
         m_numberSql.clear();
+        m_numberedSql.clear();
     }
     m_schema = schema;
     if (!createSchema()) {
@@ -653,6 +654,58 @@ int FileCore::assignAutoNumbers(Values &buffer)
     return NoError;
 }
 
+int FileCore::insertNumbered(Values &row, int field, QVariant &address, int &code, QString &errText)
+{
+    auto &d = m_ctx.impl();
+    int key = -1;
+    for (int k = 0; k < m_def.keys.size() && key < 0; ++k)
+        if (m_def.keys[k].autoNumber == m_def.fields[field].name)
+            key = k;
+    if (key < 0)
+        return 0;
+    const KeyDef &k = m_def.keys[key];
+    if (m_numberedSql.isEmpty())
+        m_numberedSql.resize(m_def.keys.size());
+    QString &sql = m_numberedSql[key];
+    Values binds;
+    QStringList conds;
+    for (const QString &c : k.fields) {
+        if (c == k.autoNumber)
+            break;
+        conds << equals(c);
+        binds << bindable(m_def.fields[m_def.fieldIndex(c)], row[m_def.fieldIndex(c)]);
+    }
+    if (sql.isEmpty()) {
+        conds << keyCondition(key);
+        sql =
+            d.dialect->numberedInsertSql(qualifiedTable(), m_def, field, conds.join(QStringLiteral(" AND ")));
+        if (sql.isEmpty())
+            return 0;
+    }
+    QSqlQuery *q = d.statement(sql);
+    if (!q)
+        return 0; // the usual way then says what is wrong
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        if (i != field)
+            q->addBindValue(bindable(m_def.fields[i], row[i]));
+    for (const QVariant &v : binds)
+        q->addBindValue(v);
+    if (!q->exec()) {
+        code = codeOf(q->lastError());
+        errText = failure(q->lastError(), code, true);
+        q->finish();
+        return -1;
+    }
+    const bool done = q->next();
+    if (done) {
+        address = q->value(0);
+        row[field] = q->value(1).toLongLong();
+    }
+    q->finish();
+    code = NoError;
+    return done ? 1 : 0;
+}
+
 bool FileCore::autoNumberTaken(const KeyDef &k, const Values &buffer)
 {
     QStringList conds;
@@ -783,16 +836,27 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
         Values row = buffer;
         for (int idx : autoFields)
             row[idx] = 0;
-        if (const int rc = number ? assignAutoNumbers(row) : NoError) {
-            endWrite(own, false);
-            return fail(rc, m_ctx.lastError(), showError);
-        }
         int code = NoError;
         QString errText;
         QVariant address;
-        if (!execInsert(sql, row, address, code, errText)) {
+        // Numbered by the store in the same statement where it can (one round trip
+        // instead of two); where that stores nothing, the usual way says why.
+        const int numbered = autoFields.size() == 1 && dl.sendsRowsTogether()
+                                 ? insertNumbered(row, autoFields.first(), address, code, errText)
+                                 : 0;
+        if (numbered < 0) {
             endWrite(own, false);
-            return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
+            return fail(code, errText, showError);
+        }
+        if (numbered == 0) {
+            if (const int rc = number ? assignAutoNumbers(row) : NoError) {
+                endWrite(own, false);
+                return fail(rc, m_ctx.lastError(), showError);
+            }
+            if (!execInsert(sql, row, address, code, errText)) {
+                endWrite(own, false);
+                return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
+            }
         }
         if (code == NoError) {
             if (!endWrite(own, true))

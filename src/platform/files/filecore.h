@@ -158,6 +158,11 @@ class FileCore {
     // Runs the insert of row (through the SQLite handle when there is one); false when
     // the statement could not be prepared, else code and errText tell how it went.
     bool execInsert(const QString &sql, const Values &row, QVariant &address, int &code, QString &errText);
+    // Inserts row numbering its one auto-numbered field (index field) in the same
+    // statement, where the store can: 1 done (row and address set), 0 not done
+    // (nothing written: no such statement, a unique key refused it, or no number left),
+    // -1 failed (code and errText set).
+    int insertNumbered(Values &row, int field, QVariant &address, int &code, QString &errText);
     bool autoNumberTaken(const KeyDef &key, const Values &buffer);
     QString describeDuplicate(const Values &buffer);
 
@@ -184,9 +189,9 @@ class FileCore {
     QList<int> m_primary;     // field indexes of the primary key
     QString m_selectList;
     QString m_insertSql;
-    QStringList m_fetchSql, m_numberSql; // by key, made on first use
-    QHash<int, QString> m_groupSql;      // fetchLast/fetchGroup, by key and components, made on first use
-    QByteArray m_utf8;                   // the text of the row being inserted, as SQLite reads it
+    QStringList m_fetchSql, m_numberSql, m_numberedSql; // by key, made on first use
+    QHash<int, QString> m_groupSql; // fetchLast/fetchGroup, by key and components, made on first use
+    QByteArray m_utf8;              // the text of the row being inserted, as SQLite reads it
     int deferInsert(Values &buffer, bool showError);
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
     bool takeDeferredKeys(const Values &row);

@@ -138,6 +138,8 @@ class ServerDialect final : public Dialect {
             .arg(table, sets, match.isEmpty() ? QStringLiteral("true") : match);
     }
     QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const override;
+    QString numberedInsertSql(const QString &table, const FileDef &def, int numberField,
+                              const QString &numberWhere) const override;
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock
     int m_storeKey = 0;                           // hashtext(current_schema())
@@ -196,6 +198,30 @@ QVariant ServerDialect::rowsParam(const FileDef &def, const QList<Values> &rows)
     }
     out += QLatin1Char(']');
     return out;
+}
+
+QString ServerDialect::numberedInsertSql(const QString &table, const FileDef &def, int numberField,
+                                         const QString &numberWhere) const
+{
+    // Parameters of a SELECT take no type from the columns they fill: each is cast.
+    QStringList cols, values;
+    for (int i = 0; i < def.fields.size(); ++i) {
+        const FieldDef &f = def.fields[i];
+        cols << quoted(f.name);
+        if (i == numberField)
+            values << QStringLiteral("m.n + 1");
+        else if (f.kind == FieldKind::Long)
+            values << QStringLiteral("CAST(? AS integer)");
+        else if (f.kind == FieldKind::Short || f.kind == FieldKind::Byte)
+            values << QStringLiteral("CAST(? AS smallint)");
+        else
+            values << QStringLiteral("CAST(? AS text)");
+    }
+    const QString number = quoted(def.fields[numberField].name);
+    return QStringLiteral(
+               "INSERT INTO %1 (%2) SELECT %3 FROM (SELECT COALESCE(max(%4), 0) AS n FROM %1 WHERE "
+               "%5) AS m WHERE m.n < 2147483647 ON CONFLICT DO NOTHING RETURNING CAST(ctid AS text), %4")
+        .arg(table, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), number, numberWhere);
 }
 
 int ServerDialect::connect(Context::Impl &d)
