@@ -264,12 +264,11 @@ int ServerDialect::connect(Context::Impl &d)
         return PathNotFound;
     }
     QSqlQuery q(d.db);
-    // Every read of the file layer is in the order of a key, and every key has its
-    // index: the planner is told to take the index's order rather than sort, which a
-    // plan made while a table was small (an import's first rows) would otherwise keep
-    // doing, on the whole table, for the life of the statement.
+    // The planner is left to its own choices: a read along a unique key orders by the
+    // key alone (filecore.cpp, needsTies()), so its index gives the order even to a
+    // plan made while the table was empty, and a read along another key sorts only
+    // the rows of the key range its index finds.
     if (!q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(LockTimeoutMs)) ||
-        !q.exec(QStringLiteral("SET enable_sort = off")) ||
         !q.exec(QStringLiteral("SELECT hashtext(current_schema())")) || !q.next()) {
         d.error = QStringLiteral("El %1 no responde: %2").arg(a.display(), q.lastError().text());
         q = QSqlQuery();
