@@ -104,7 +104,9 @@ class ServerDialect final : public Dialect {
     {
         return caseless ? QStringLiteral("lower(CAST(? AS text) COLLATE \"C\")") : QStringLiteral("?");
     }
-    QString addressColumn() const override { return QStringLiteral("CAST(ctid AS text)"); }
+    // Named apart from the table's ctid, which the tie terms of an ORDER BY mean (a bare
+    // "ctid" there would name this text, and order "(0,10)" before "(0,9)").
+    QString addressColumn() const override { return QStringLiteral("CAST(ctid AS text) AS dorvel_fila"); }
     QString addressName() const override { return QStringLiteral("ctid"); }
     QString addressParam() const override { return QStringLiteral("CAST(? AS tid)"); }
     bool addressMoves() const override { return true; }

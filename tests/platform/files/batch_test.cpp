@@ -381,6 +381,40 @@ TEST_P(BothStores, ANarrowReadTakesTheRowsOfAKeyPrefixInKeyOrder)
     EXPECT_TRUE(batch.commit());
 }
 
+// Rows equal on a key and without a primary key (a copy keeps rows as they are) follow
+// one another by their row address: read along the key, chunk after chunk, each comes
+// once.
+TEST_P(BothStores, RowsEqualOnAKeyAreEachReadOnceAcrossChunks)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    constexpr int filas = 600;
+    {
+        Batch batch(ctx);
+        for (int i = 1; i <= filas; ++i) {
+            dic.DVLISTCOMPONENTES.clear();
+            dic.DVLICO.NOMBRELISTADO = "Mismo";
+            dic.DVLICO.NOMBRESECCION = "DETALLE";
+            dic.DVLICO.CONTROL = i;
+            Values v = dic.DVLISTCOMPONENTES.values();
+            ASSERT_EQ(dic.DVLISTCOMPONENTES.core().insert(v, false, false), NoError);
+        }
+        ASSERT_TRUE(batch.commit());
+    }
+    std::set<int> vistos;
+    int leidas = 0;
+    dic.DVLISTCOMPONENTES.clear();
+    dic.DVLICO.NOMBRELISTADO = "Mismo";
+    dic.DVLISTCOMPONENTES.set(dic.DVLICO.KEY04);
+    while (dic.DVLISTCOMPONENTES.next() == NoError) {
+        ++leidas;
+        vistos.insert(dic.DVLICO.CONTROL);
+    }
+    EXPECT_EQ(leidas, filas);
+    EXPECT_EQ(int(vistos.size()), filas);
+}
+
 namespace {
 class Inserter : public QThread {
   public:
