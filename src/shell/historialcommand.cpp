@@ -3,12 +3,14 @@
 #include "platform/files/context.h"
 #include "platform/storelocation.h"
 #include "store/dictionary.h"
+#include "store/guardia.h"
 #include "store/historial.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 namespace dorvel::shell {
 
@@ -150,6 +152,23 @@ int runRestoreCommand(const QString &nombre, const QString &version, QTextStream
         return usoMal(err, QStringLiteral("restore necesita un número de versión, no %1").arg(version));
     platform::files::Context ctx(platform::storeLocation());
     store::Dictionary dic(ctx);
+    // The rule of "Restaurar" in the history window: not while a designer has the report open.
+    store::Guardia guardia(ctx);
+    int rc = 0;
+    const QList<store::Ocupante> otros = guardia.otros(nombre, &rc);
+    if (rc != 0) {
+        err << "dorvel: no se restauró nada: " << guardia.error() << "\n";
+        return 1;
+    }
+    if (!otros.isEmpty()) {
+        QStringList quienes;
+        for (const store::Ocupante &o : otros)
+            quienes << o.texto(true);
+        err << "dorvel: no se restauró nada: el listado " << nombre.trimmed()
+            << " está abierto en el diseñador de " << quienes.join(QStringLiteral("; "))
+            << "; ciérrelo y vuelva a intentarlo\n";
+        return 1;
+    }
     store::Historial h(dic);
     QString error;
     const int nueva = h.restauro(nombre, v, &error);

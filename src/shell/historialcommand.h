@@ -12,7 +12,9 @@ int runHistoryCommand(const QString &nombre, QTextStream &out, QTextStream &err,
 // Prints what changed from version A to version B, control by control.
 int runHistoryDiffCommand(const QString &nombre, const QString &a, const QString &b, QTextStream &out,
                           QTextStream &err, bool json);
-// Puts a version back as the report's layout (itself one more version).
+// Puts a version back as the report's layout (itself one more version), also a
+// deleted report's; refused, as "Restaurar" of the history window refuses, while a
+// designer of any desktop has the report open.
 int runRestoreCommand(const QString &nombre, const QString &version, QTextStream &out, QTextStream &err);
 
 } // namespace dorvel::shell

@@ -1,4 +1,5 @@
 // The command line and the customer CSV loader.
+#include "designer/borradoscons.h"
 #include "platform/application.h"
 #include "platform/datafolder.h"
 #include "platform/files/context.h"
@@ -7,16 +8,26 @@
 #include "platform/storelocation.h"
 #include "shell/clientescsv.h"
 #include "shell/commandline.h"
+#include "store/dictionary.h"
+#include "store/guardia.h"
 #include "store/records.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace dorvel;
@@ -472,4 +483,96 @@ TEST(CommandLine, HistoryListsDiffsAndRestoresAReportsLayout)
         EXPECT_EQ(r.rc, m.rc) << m.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(m.dice))) << r.err.toStdString();
     }
+}
+
+// A deleted report comes back the same way from "Listados borrados" and from `dorvel
+// restore` with the version that window offers; neither restores it while a designer
+// has it open.
+TEST(CommandLine, RestoreBringsADeletedReportBackAsListadosBorradosDoes)
+{
+    QTemporaryDir ventana, linea, fuentes;
+    QFile original(test::samplePath("clientes.txa"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray movido = original.readAll();
+    ASSERT_TRUE(movido.contains("AT(1,1,14,4),USE(CLI:INTERNO)"));
+    const QString primero = test::writeFile(fuentes, "primero.txa", movido);
+    movido.replace("AT(1,1,14,4),USE(CLI:INTERNO)", "AT(5,1,14,4),USE(CLI:INTERNO)");
+    const QString segundo = test::writeFile(fuentes, "segundo.txa", movido);
+    QString comoEn2;
+    for (const QString &d : {ventana.path(), linea.path()}) {
+        ASSERT_EQ(run({"--data", d, "import", primero}).rc, 0);
+        ASSERT_EQ(run({"--data", d, "import", segundo}).rc, 0);
+        comoEn2 = run({"--data", d, "export", "LClientes", "-o", "-"}).out;
+        platform::files::Context ctx(d);
+        store::Dictionary dic(ctx);
+        dic.DVLISTNOMBRES.clear();
+        dic.DVLINO.NOMBRELISTADO = QStringLiteral("LClientes");
+        ASSERT_EQ(dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01), 0);
+        ASSERT_EQ(dic.deleteReport(false), 0); // version 3, "Borrar"
+    }
+    ASSERT_FALSE(comoEn2.isEmpty());
+    const auto exporto = [](const QString &d) {
+        return run({"--data", d, "export", "LClientes", "-o", "-"});
+    };
+    EXPECT_EQ(exporto(linea.path()).rc, 1) << "deleted";
+
+    // The window offers version 2 and brings it back with "Restaurar".
+    {
+        platform::setDataFolder(ventana.path());
+        platform::files::Context ctx(ventana.path());
+        store::Dictionary dic(ctx);
+        designer::BorradosCons b(dic, {});
+        b.open();
+        ASSERT_EQ(b.lista().size(), 1);
+        EXPECT_EQ(b.lista()[0].vuelve.version, 2);
+        QTimer::singleShot(0, [] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton *boton : box->buttons())
+                if (boton->text() == QStringLiteral("&Restaurar"))
+                    boton->click();
+        });
+        QTest::mouseClick(b.window().widget(designer::borrados::RESTAURAR), Qt::LeftButton);
+        EXPECT_TRUE(b.lista().isEmpty());
+        platform::setDataFolder(QString());
+    }
+
+    // The command line: the same version, refused while a designer elsewhere holds the report.
+    const CliRun lista = run({"--data", linea.path(), "history", "LClientes"});
+    EXPECT_TRUE(lista.out.contains("Borrar")) << lista.out.toStdString();
+    {
+        platform::files::Context ctx(linea.path());
+        store::Guardia otro(ctx);
+        ASSERT_EQ(otro.tomo(QStringLiteral("LClientes")), 0);
+        const CliRun r = run({"--data", linea.path(), "restore", "LClientes", "2"});
+        EXPECT_EQ(r.rc, 1);
+        EXPECT_TRUE(r.err.contains("está abierto en el diseñador de")) << r.err.toStdString();
+        EXPECT_EQ(exporto(linea.path()).rc, 1) << "still deleted";
+    }
+    const CliRun vuelta = run({"--data", linea.path(), "restore", "LClientes", "2"});
+    ASSERT_EQ(vuelta.rc, 0) << vuelta.err.toStdString();
+    EXPECT_TRUE(vuelta.out.contains("ahora la versión 4")) << vuelta.out.toStdString();
+
+    // The same rows in both stores, and the same history.
+    EXPECT_EQ(exporto(ventana.path()).out, comoEn2);
+    EXPECT_EQ(exporto(linea.path()).out, comoEn2);
+    const auto historia = [](const QString &d) {
+        QStringList out;
+        const QJsonDocument j =
+            QJsonDocument::fromJson(run({"--data", d, "history", "--json", "LClientes"}).out.toUtf8());
+        for (const QJsonValue v : j.object().value(QStringLiteral("versiones")).toArray()) {
+            const QJsonObject o = v.toObject();
+            out << QStringLiteral("%1 %2 %3 %4")
+                       .arg(o.value(QStringLiteral("version")).toInt())
+                       .arg(o.value(QStringLiteral("que")).toString())
+                       .arg(o.value(QStringLiteral("controles")).toInt())
+                       .arg(o.value(QStringLiteral("borrado")).toBool());
+        }
+        return out;
+    };
+    const QStringList vs = historia(linea.path());
+    ASSERT_EQ(vs.size(), 4);
+    EXPECT_EQ(historia(ventana.path()), vs);
+    EXPECT_TRUE(vs[0].startsWith(QStringLiteral("4 Restaurar versión 2 "))) << vs[0].toStdString();
+    EXPECT_EQ(vs[0].section(u' ', -2), vs[2].section(u' ', -2)) << "version 2's controls, not deleted";
 }
