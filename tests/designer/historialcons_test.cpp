@@ -16,6 +16,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -491,37 +493,112 @@ TEST_F(Historial, AceptarMakesExactlyOneVersionAndAceptarWithoutChangesNone)
               QStringList{QStringLiteral("FAC:CLIENTE|Detail|X|28|18")});
 }
 
-// A history file that cannot be used: every "Aceptar" still saves, and the user is
-// told once in the run, not at every save.
-TEST_F(Historial, ADamagedHistoryFileNeverStopsAceptarAndIsToldOncePerRun)
+// A save that fails writes no version (the version is in the save's transaction);
+// the next one that goes through writes exactly one.
+TEST_F(Historial, AnAceptarThatFailsMakesNoVersion)
 {
-    test::Store t;
-    t.file(QStringLiteral("DVListHistoria.sqlite"), QByteArray(4096, 'x'));
-    t.report(QStringLiteral("Facturas"));
-    t.band(QStringLiteral("Facturas"), QStringLiteral("HEADER"), QStringLiteral("H"), 1000);
-    t.control(QStringLiteral("Facturas"), QStringLiteral("HEADER"), QStringLiteral("T"), 10, 20, 300, 100,
-              QStringLiteral("?Titulo"), QStringLiteral("Título"));
-    Avisos avisos;
-    for (int dx : {10, 20, 30}) {
-        t.choose("Facturas");
-        LISTADOSUPD d(t.dic, t.ws);
+    s.choose("Facturas");
+    {
+        LISTADOSUPD d(s.dic, s.ws);
         d.open();
-        for (int i = 1; i <= t.ws.QCONTROLES.records(); ++i) {
-            t.ws.QCONTROLES.get(i);
-            if (t.ws.QCONT.NOMBRE.clip() == QLatin1String("?Titulo")) {
-                t.ws.QCONT.POSICIONX += dx;
-                t.ws.QCONTROLES.put();
-            }
+        auto &q = s.ws.QCONTROLES;
+        for (int i = 1; i <= q.records(); ++i) {
+            q.get(i);
+            s.ws.QCONT.POSICIONX += 10;
+            q.put();
         }
+        // The last row of the working set has gone from the table meanwhile.
+        q.get(q.records());
+        auto &archivo = s.dic.DVLISTCOMPONENTES;
+        archivo.clear();
+        archivo.rec.IDLISTADOFINAL = s.ws.QCONT.IDLISTADOFINAL;
+        ASSERT_EQ(archivo.fetch(archivo.rec.KEY01), files::NoError);
+        ASSERT_EQ(archivo.remove(), files::NoError);
+        const store::FilasDeListado antes = actuales();
+        Avisos avisos;
         QTest::mouseClick(d.window().widget(reporte::OKBUTTON), Qt::LeftButton);
-        EXPECT_TRUE(d.saved()) << dx;
+        EXPECT_FALSE(d.saved());
+        EXPECT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
+        EXPECT_TRUE(actuales() == antes);
+        EXPECT_EQ(versiones().size(), 1);
     }
-    for (const store::DvlicoRecord &r : t.controls(QStringLiteral("Facturas")))
-        if (r.USE.clip() == QLatin1String("?Titulo"))
-            EXPECT_EQ(r.X, 10 + 60);
-    ASSERT_EQ(avisos.textos.size(), 1) << avisos.textos.join(u'\n').toStdString();
-    EXPECT_TRUE(avisos.textos[0].contains(QStringLiteral("No se está guardando el historial de los diseños")))
-        << avisos.textos[0].toStdString();
+    s.choose("Facturas");
+    LISTADOSUPD d(s.dic, s.ws);
+    d.open();
+    for (int i = 1; i <= s.ws.QCONTROLES.records(); ++i) {
+        s.ws.QCONTROLES.get(i);
+        if (s.ws.QCONT.NOMBRE.clip() == QLatin1String("FAC:CLIENTE")) {
+            s.ws.QCONT.POSICIONX += 10;
+            s.ws.QCONTROLES.put();
+        }
+    }
+    QTest::mouseClick(d.window().widget(reporte::OKBUTTON), Qt::LeftButton);
+    ASSERT_TRUE(d.saved());
+    ASSERT_EQ(versiones().size(), 2);
+    EXPECT_TRUE(version(2) == actuales());
+}
+
+// A history file that is damaged or missing: every "Aceptar" still saves.  A
+// damaged one is told once in the run, not at every save, and keeps nothing; a
+// missing one is made again, and the report starts over from its rows, untold.
+TEST_F(Historial, ADamagedOrMissingHistoryFileNeverStopsAceptar)
+{
+    struct Caso {
+        const char *nombre;
+        bool danado;
+        int avisos;
+        QStringList ques; // the versions kept after three saves, newest first
+    };
+    const QString aceptar = QStringLiteral("Aceptar");
+    const std::vector<Caso> casos = {
+        {"damaged", true, 1, {}},
+        {"missing", false, 0, {aceptar, aceptar, aceptar, QStringLiteral("Diseño anterior al historial")}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nombre);
+        test::Store t;
+        const QString archivo = QDir(t.folder()).filePath(QStringLiteral("DVListHistoria.sqlite"));
+        if (c.danado)
+            t.file(QStringLiteral("DVListHistoria.sqlite"), QByteArray(4096, 'x'));
+        t.report(QStringLiteral("Facturas"));
+        t.band(QStringLiteral("Facturas"), QStringLiteral("HEADER"), QStringLiteral("H"), 1000);
+        t.control(QStringLiteral("Facturas"), QStringLiteral("HEADER"), QStringLiteral("T"), 10, 20, 300, 100,
+                  QStringLiteral("?Titulo"), QStringLiteral("Título"));
+        if (!c.danado)
+            QFile::remove(archivo);
+        ASSERT_EQ(QFile::exists(archivo), c.danado);
+        Avisos avisos;
+        for (int dx : {10, 20, 30}) {
+            t.choose("Facturas");
+            LISTADOSUPD d(t.dic, t.ws);
+            d.open();
+            for (int i = 1; i <= t.ws.QCONTROLES.records(); ++i) {
+                t.ws.QCONTROLES.get(i);
+                if (t.ws.QCONT.NOMBRE.clip() == QLatin1String("?Titulo")) {
+                    t.ws.QCONT.POSICIONX += dx;
+                    t.ws.QCONTROLES.put();
+                }
+            }
+            QTest::mouseClick(d.window().widget(reporte::OKBUTTON), Qt::LeftButton);
+            EXPECT_TRUE(d.saved()) << dx;
+        }
+        for (const store::DvlicoRecord &r : t.controls(QStringLiteral("Facturas")))
+            if (r.USE.clip() == QLatin1String("?Titulo"))
+                EXPECT_EQ(r.X, 10 + 60);
+        ASSERT_EQ(avisos.textos.size(), c.avisos) << avisos.textos.join(u'\n').toStdString();
+        if (c.avisos)
+            EXPECT_TRUE(
+                avisos.textos[0].contains(QStringLiteral("No se está guardando el historial de los diseños")))
+                << avisos.textos[0].toStdString();
+        // Read again from the files on disk.
+        files::Context ctx(t.folder());
+        store::Dictionary dic(ctx);
+        QStringList ques;
+        store::Historial h(dic);
+        for (const store::VersionListado &v : h.versiones(QStringLiteral("Facturas")))
+            ques << v.que;
+        EXPECT_EQ(ques, c.ques);
+    }
 }
 
 } // namespace
