@@ -1,9 +1,10 @@
 // Undo and redo on a band of 200 controls (strings, variables, boxes and lines):
-// 1,000 steps made through the real mouse and keyboard with mixed commands (move,
-// resize, align, distribute, hide, show again, properties, arrow keys), then every
-// step undone and every step redone, each painted before the next as when the keys
-// are pressed.  Prints the time per step, the mean and the slowest; the target is
-// at most 1 ms per step.
+// 1,000 steps made through the real mouse and keyboard, every kind in turn (move,
+// resize, align, same size, distribute, hide, show again, properties, page
+// settings, report font, arrow keys), then every step undone and every step
+// redone by Ctrl+Z and Ctrl+Y, each painted before the next as when the keys are
+// pressed.  Prints, for each kind, the time per undo step and per redo step and
+// the slowest; the target is at most 1 ms per step for every kind.
 #include "designer/listadosupd.h"
 #include "platform/files/context.h"
 #include "platform/settings.h"
@@ -11,7 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
+#include <QFontDialog>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -35,6 +39,25 @@ namespace {
 constexpr int CONTROLES = 200;
 constexpr int PASOS = 1000;
 constexpr int VUELTAS = 3; // undo all, redo all, this many times
+
+// The kinds of step, made in turn.
+enum Clase {
+    MOVER,
+    ESTIRAR,
+    ALINEAR,
+    MISMOTAMANIO,
+    DISTRIBUIR,
+    OCULTAR,
+    MOSTRAR,
+    PROPIEDADES,
+    PAGINA,
+    FUENTE,
+    FLECHAS,
+    CLASES
+};
+const char *const nombres[CLASES] = {"move",          "resize",      "align",      "same size",
+                                     "distribute",    "hide",        "show again", "properties",
+                                     "page settings", "report font", "arrow keys"};
 
 void prime(store::Dictionary &dic)
 {
@@ -255,50 +278,50 @@ int main(int argc, char **argv)
         q.put();
     });
 
-    // The history: every command in turn, on controls spread over the band.
+    // The history: every kind of step in turn, on controls spread over the band.
     QElapsedTimer t;
     t.start();
     QUndoStack *h = d.historia();
-    int comandos[8] = {};
+    std::vector<int> clase;    // the kind of each step, in the order made
     std::minstd_rand azar(14); // the same controls in every run
+    auto *papel = qobject_cast<QComboBox *>(w.widget(reporte::DROPPAPEL));
+    auto *fuente = qobject_cast<QPushButton *>(w.widget(reporte::BTNFUENTE));
+    if (!papel || !fuente)
+        qFatal("no paper list or font button");
+    const int papeles[2] = {papel->findText(QStringLiteral("PAPER:LEGAL")),
+                            papel->findText(QStringLiteral("PAPER:A4"))};
+    if (papeles[0] < 0 || papeles[1] < 0)
+        qFatal("no paper to choose");
     for (int i = 0; h->count() < PASOS; ++i) {
         const int n = int(azar() % CONTROLES);
         const int r = b.visible(n);
         const int antes = h->count();
-        switch (i % 8) {
-        case 0: // move
+        const int k = i % CLASES;
+        switch (k) {
+        case MOVER:
             b.drag(r, i % 3 ? 6 : -4, i % 2 ? 3 : -2);
             break;
-        case 1: { // resize by the bottom-right handle
+        case ESTIRAR: { // by the bottom-right handle
             b.click(r);
             const int c = d.controlitos().at(6).CONTROLITO;
             b.drag(c, i % 2 ? 4 : -2, i % 3 ? 2 : 1);
             break;
         }
-        case 2: { // align left on the second of two
+        case ALINEAR: { // left, on the second of two
             const int otra = b.visible(n + 11);
             b.click(r);
             b.click(otra, Qt::ControlModifier);
             b.menu(otra, w.x(otra) + 1, w.y(otra) + 1, QStringLiteral("Alinear Izquierda"));
             break;
         }
-        case 3: // hide
+        case MISMOTAMANIO: {
+            const int otra = b.visible(n + 7);
             b.click(r);
-            b.key(Qt::Key_Delete);
-            break;
-        case 4: // properties: text, alignment, font and width
-            b.click(r);
-            QTest::mouseDClick(w.widget(r), Qt::LeftButton, {}, b.at(r, w.x(r) + 1, w.y(r) + 1));
-            QApplication::processEvents();
-            break;
-        case 5: { // arrow key on three marked controls
-            b.click(r);
-            b.click(b.visible(n + 3), Qt::ControlModifier);
-            b.click(b.visible(n + 23), Qt::ControlModifier);
-            b.key(i % 2 ? Qt::Key_Right : Qt::Key_Down);
+            b.click(otra, Qt::ControlModifier);
+            b.menu(otra, w.x(otra) + 1, w.y(otra) + 1, QStringLiteral("Mismo Tamaño"));
             break;
         }
-        case 6: { // distribute three of a row
+        case DISTRIBUIR: { // three of a row
             const int otra = b.visible(n + 5);
             b.click(r);
             b.click(b.visible(n + 2), Qt::ControlModifier);
@@ -306,57 +329,109 @@ int main(int argc, char **argv)
             b.menu(otra, w.x(otra) + 1, w.y(otra) + 1, QStringLiteral("Distribuir horizontalmente"));
             break;
         }
-        case 7: // show a hidden one again
+        case OCULTAR:
+            b.click(r);
+            b.key(Qt::Key_Delete);
+            break;
+        case MOSTRAR:
             b.muestroOculta();
+            break;
+        case PROPIEDADES: // text, alignment, font and width
+            b.click(r);
+            QTest::mouseDClick(w.widget(r), Qt::LeftButton, {}, b.at(r, w.x(r) + 1, w.y(r) + 1));
+            QApplication::processEvents();
+            break;
+        case PAGINA: // another paper, from the list of "General"
+            papel->setCurrentIndex(papeles[i / CLASES % 2]);
+            emit papel->activated(papel->currentIndex());
+            QApplication::processEvents();
+            break;
+        case FUENTE: { // the report font, another size each time
+            const int cuerpo = 7 + i / CLASES % 5;
+            QTimer::singleShot(0, [cuerpo] {
+                auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                auto *f = dlg ? dlg->findChild<QFontDialog *>() : nullptr;
+                if (!f)
+                    qFatal("no font dialog");
+                QFont letra = f->currentFont();
+                letra.setPointSize(cuerpo);
+                f->setCurrentFont(letra);
+                dlg->accept();
+            });
+            fuente->click();
+            QApplication::processEvents();
+            break;
+        }
+        case FLECHAS: // on three marked controls
+            b.click(r);
+            b.click(b.visible(n + 3), Qt::ControlModifier);
+            b.click(b.visible(n + 23), Qt::ControlModifier);
+            b.key(i % 2 ? Qt::Key_Right : Qt::Key_Down);
             break;
         }
         entreTeclas();
+        if (h->count() > antes + 1)
+            qFatal("one action made more than one step");
         if (h->count() > antes)
-            ++comandos[i % 8];
+            clase.push_back(k);
         if (i > 20 * PASOS)
             qFatal("the commands make no steps");
     }
     const double hecho = ms(t);
     const int pasos = h->count();
 
-    std::vector<double> deshacer, rehacer, cpuDeshacer, cpuRehacer;
-    double peorDeshacer = 0, peorRehacer = 0;
-    for (int v = 0; v < VUELTAS; ++v) {
+    // Each step timed alone, wall and processor time, summed per kind.
+    struct Suma {
+        double ms = 0, cpu = 0, peor = 0;
+        int pasos = 0;
+        void add(double m, double c)
+        {
+            ms += m;
+            cpu += c;
+            peor = std::max(peor, m);
+            ++pasos;
+        }
+    };
+    std::vector<Suma> deshacer(CLASES), rehacer(CLASES);
+    Suma todoDeshacer, todoRehacer;
+    auto unPaso = [&](Qt::Key tecla, Suma &suma, Suma &todo) {
         QElapsedTimer uno;
-        double cpu = cpuMs();
-        t.restart();
-        for (int i = 0; i < pasos; ++i) {
-            uno.restart();
-            b.key(Qt::Key_Z, Qt::ControlModifier);
-            entreTeclas();
-            peorDeshacer = std::max(peorDeshacer, ms(uno));
-        }
-        deshacer.push_back(ms(t) / pasos);
-        cpuDeshacer.push_back((cpuMs() - cpu) / pasos);
-        cpu = cpuMs();
-        t.restart();
-        for (int i = 0; i < pasos; ++i) {
-            uno.restart();
-            b.key(Qt::Key_Y, Qt::ControlModifier);
-            entreTeclas();
-            peorRehacer = std::max(peorRehacer, ms(uno));
-        }
-        rehacer.push_back(ms(t) / pasos);
-        cpuRehacer.push_back((cpuMs() - cpu) / pasos);
+        const double cpu = cpuMs();
+        uno.start();
+        b.key(tecla, Qt::ControlModifier);
+        entreTeclas();
+        const double m = ms(uno), c = cpuMs() - cpu;
+        suma.add(m, c);
+        todo.add(m, c);
+    };
+    for (int v = 0; v < VUELTAS; ++v) {
+        for (int i = pasos - 1; i >= 0; --i)
+            unPaso(Qt::Key_Z, deshacer[size_t(clase[size_t(i)])], todoDeshacer);
+        if (h->index() != 0)
+            qFatal("not every step undone");
+        for (int i = 0; i < pasos; ++i)
+            unPaso(Qt::Key_Y, rehacer[size_t(clase[size_t(i)])], todoRehacer);
+        if (h->index() != pasos)
+            qFatal("not every step redone");
     }
 
-    std::printf("band of %d controls, %d steps made in %.0f ms: move %d, resize %d, align %d, hide %d,\n"
-                "  properties %d, arrow keys %d, distribute %d, show again %d\n",
-                CONTROLES, pasos, hecho, comandos[0], comandos[1], comandos[2], comandos[3], comandos[4],
-                comandos[5], comandos[6], comandos[7]);
-    for (int v = 0; v < VUELTAS; ++v)
-        std::printf("round %d: undo %7.3f ms per step, redo %7.3f ms per step (processor: %.3f, %.3f)\n",
-                    v + 1, deshacer[size_t(v)], rehacer[size_t(v)], cpuDeshacer[size_t(v)],
-                    cpuRehacer[size_t(v)]);
-    const double mejorD = *std::min_element(deshacer.begin(), deshacer.end());
-    const double mejorR = *std::min_element(rehacer.begin(), rehacer.end());
-    std::printf("slowest step: undo %.3f ms, redo %.3f ms\n", peorDeshacer, peorRehacer);
-    std::printf("target: at most 1 ms per step -> %s (best round: undo %.3f, redo %.3f)\n",
-                mejorD <= 1 && mejorR <= 1 ? "met" : "NOT met", mejorD, mejorR);
+    std::printf("band of %d controls, %d steps made through the mouse and keyboard in %.0f ms,\n"
+                "each undone and redone %d times; ms per step (wall, processor in brackets), target 1 ms\n",
+                CONTROLES, pasos, hecho, VUELTAS);
+    std::printf("%-16s %5s %17s %17s %8s %8s  %s\n", "step", "steps", "undo", "redo", "slowest", "",
+                "target");
+    bool todas = true;
+    auto linea = [&](const char *nombre, const Suma &u, const Suma &r) {
+        const double mu = u.ms / u.pasos, mr = r.ms / r.pasos;
+        const bool bien = mu <= 1 && mr <= 1;
+        todas = todas && bien;
+        std::printf("%-16s %5d %7.3f (%7.3f) %7.3f (%7.3f) %8.3f %8.3f  %s\n", nombre, u.pasos / VUELTAS, mu,
+                    u.cpu / u.pasos, mr, r.cpu / r.pasos, u.peor, r.peor, bien ? "met" : "NOT met");
+    };
+    for (int k = 0; k < CLASES; ++k)
+        linea(nombres[k], deshacer[size_t(k)], rehacer[size_t(k)]);
+    linea("all", todoDeshacer, todoRehacer);
+    std::printf("target: at most 1 ms per undo step and per redo step of every kind -> %s\n",
+                todas ? "met" : "NOT met");
     return 0;
 }
