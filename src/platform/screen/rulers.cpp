@@ -5,8 +5,10 @@
 // strip, from the box's pixel corner as the zoom and the scroll put it: ticks
 // every `minor` measure units (the smallest of 1, 2, 5 × 10^k at least 5 pixels
 // apart), numbered every `major` (at least 40 pixels apart), and the marked
-// extent shaded.  Nothing is laid out or measured per paint but one font; a drag
-// that moves the mark repaints the two strips only.
+// extent shaded.  The ticks and numbers are drawn once on a clear picture of the
+// strip and again only when the scale, the scroll or the strip's size changes; a
+// paint lays the shade and that picture; a drag that moves the mark repaints the
+// two stretches only.
 #include "rulers.h"
 
 #include "window_p.h"
@@ -90,6 +92,9 @@ Rulers::~Rulers() = default;
 
 void Rulers::set(int b, double perUnit, const QString &unit)
 {
+    // Set again as they are (every redraw of a band does): nothing to lay out or paint.
+    if (b == box && perUnit == m_perUnit && unit == m_unit && m_top->isHidden() == (box == 0))
+        return;
     box = b;
     m_perUnit = perUnit;
     m_unit = unit;
@@ -211,6 +216,30 @@ void Rulers::paint(QWidget *on, Qt::Orientation o, const QRect &clip)
         }
     }
 
+    p.drawPixmap(QPoint(), ticks(on, o, origin, pxPerUnit));
+}
+
+const QPixmap &Rulers::ticks(QWidget *on, Qt::Orientation o, int origin, double pxPerUnit)
+{
+    Ticks &k = m_ticks[o == Qt::Horizontal ? 0 : 1];
+    const QPalette &pal = on->palette();
+    const QColor ink = pal.color(QPalette::WindowText), dark = pal.color(QPalette::Dark);
+    const qreal ratio = on->devicePixelRatioF();
+    if (!k.picture.isNull() && k.size == on->size() && k.origin == origin && k.pxPerUnit == pxPerUnit &&
+        k.ink == ink && k.dark == dark && k.ratio == ratio)
+        return k.picture;
+    k.size = on->size();
+    k.origin = origin;
+    k.pxPerUnit = pxPerUnit;
+    k.ink = ink;
+    k.dark = dark;
+    k.ratio = ratio;
+    k.picture = QPixmap(k.size * ratio);
+    k.picture.setDevicePixelRatio(ratio);
+    k.picture.fill(Qt::transparent);
+    QPainter p(&k.picture);
+    const bool h = o == Qt::Horizontal;
+    const QRect r = on->rect();
     const double major = stepFor(pxPerUnit, mayorSeparacion);
     double minor = major;
     for (double f : {0.5, 0.2, 0.1})
@@ -218,19 +247,18 @@ void Rulers::paint(QWidget *on, Qt::Orientation o, const QRect &clip)
             minor = major * f;
     const int porMayor = int(std::lround(major / minor));
     const int length = h ? r.height() : r.width();
-    const int lo = h ? clip.left() : clip.top(), hi = h ? clip.right() : clip.bottom();
-    // Ticks whose labels may reach into the clip: one major step before it.
+    const int lo = h ? r.left() : r.top(), hi = h ? r.right() : r.bottom();
+    // Ticks whose labels may reach into the strip: one major step before it.
     const long long i0 = (long long)std::floor((lo - origin - major * pxPerUnit) / (minor * pxPerUnit));
     const long long i1 = (long long)std::ceil((hi - origin) / (minor * pxPerUnit));
     const QFontMetrics fm(m_font);
     p.setFont(m_font);
-    const QColor ink = pal.color(QPalette::WindowText);
     for (long long i = i0; i <= i1; ++i) {
         const int pos = origin + int(std::lround(double(i) * minor * pxPerUnit));
         const bool mayor = i % porMayor == 0;
         const bool medio = !mayor && porMayor % 2 == 0 && (2 * i) % porMayor == 0;
         const int tick = mayor ? length - 2 : medio ? length / 2 : length / 4;
-        p.setPen(mayor ? ink : pal.color(QPalette::Dark));
+        p.setPen(mayor ? ink : dark);
         if (h)
             p.drawLine(pos, length - 1 - tick, pos, length - 2);
         else
@@ -249,6 +277,7 @@ void Rulers::paint(QWidget *on, Qt::Orientation o, const QRect &clip)
             p.restore();
         }
     }
+    return k.picture;
 }
 
 // --- the Window side -------------------------------------------------------

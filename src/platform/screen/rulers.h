@@ -2,8 +2,10 @@
 // The rulers of a Window (inside of window.cpp's layer; see rulers.cpp).
 #include "window.h"
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -30,6 +32,18 @@ class Rulers : public QObject {
   private:
     int pixel(Qt::Orientation o, int du) const; // where a unit of the box's space falls on a strip
     QRect stretch(Qt::Orientation o, int start, int size) const; // a marked extent's part of a strip
+    // The ticks and numbers of a strip, drawn once on a clear picture of the whole
+    // strip and drawn again only when what they depend on changes.
+    struct Ticks {
+        QPixmap picture;
+        QSize size;
+        int origin = 0;
+        double pxPerUnit = 0;
+        QColor ink, dark;
+        qreal ratio = 0;
+    };
+    const QPixmap &ticks(QWidget *on, Qt::Orientation o, int origin, double pxPerUnit);
+    Ticks m_ticks[2]; // horizontal, vertical
     Window::Impl *m_d;
     double m_perUnit = 0;
     QString m_unit;
