@@ -10,10 +10,13 @@
 #include "store/dictionary.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -657,4 +660,95 @@ TEST_F(Edicion, UndoAndRedoLeaveTheControlsAsAFreshOpenDrawsThem)
     ASSERT_TRUE(t.d->saved());
     t.open();
     EXPECT_EQ(dibujo(t), trasDeshacer);
+}
+
+// What the screen holds after each step, undo and redo is what the window draws
+// when painted whole: a step that moves, restyles or resizes only what it changes
+// leaves no outline, handle, text or frame edge behind.
+TEST_F(Edicion, UndoAndRedoLeaveNothingStaleOnScreen)
+{
+    Disenador t;
+    t.control("A", "T", 1800, 360, 1800, 180);
+    t.control("B", "V", 3600, 900, 1800, 180);
+    t.control("C", "B", 360, 1080, 1440, 540);
+    t.control("D", "L", 360, 1620, 3600, 0);
+    t.open();
+    auto &w = t.w();
+    QWidget *top = w.widget();
+    // The offscreen screen shows what was painted into the window, part by part.
+    auto enPantalla = [&] {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+        }
+        return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto entera = [&] { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto igual = [&](const char *que) {
+        const QImage a = enPantalla(), b = entera();
+        ASSERT_EQ(a.size(), b.size()) << que;
+        int distintos = 0;
+        QRect donde;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                if (a.pixel(x, y) != b.pixel(x, y)) {
+                    ++distintos;
+                    donde |= QRect(x, y, 1, 1);
+                }
+        EXPECT_EQ(distintos, 0) << que << ": stale pixels in " << donde.x() << "," << donde.y() << " "
+                                << donde.width() << "x" << donde.height();
+    };
+    igual("opened");
+    auto *papel = qobject_cast<QComboBox *>(w.widget(designer::reporte::DROPPAPEL));
+    auto eligoPapel = [&](const QString &nombre) {
+        const int i = papel->findText(nombre);
+        ASSERT_GE(i, 0) << qPrintable(nombre);
+        papel->setCurrentIndex(i);
+        emit papel->activated(i);
+    };
+    std::vector<std::pair<const char *, std::function<void()>>> pasos{
+        {"move", [&] { t.raton().drag(t.region("A"), 10, 3); }},
+        {"resize",
+         [&] {
+             t.raton().click(t.region("B"));
+             t.raton().drag(t.controlitos()[5], 6, 4);
+         }},
+        {"paper", [&] { eligoPapel(QStringLiteral("PAPER:LEGAL")); }},
+        {"narrower paper", [&] { eligoPapel(QStringLiteral("PAPER:A4")); }},
+        {"landscape", [&] { qobject_cast<QCheckBox *>(w.widget(designer::reporte::CHKAPAIZADO))->click(); }},
+        {"report font",
+         [&] {
+             test::whenModal([](QWidget *f) {
+                 f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
+                 qobject_cast<QDialog *>(f)->accept();
+             });
+             qobject_cast<QPushButton *>(w.widget(designer::reporte::BTNFUENTE))->click();
+         }},
+        {"arrows past the band",
+         [&] {
+             t.raton().click(t.region("A"));
+             for (int i = 0; i < 12; ++i)
+                 key(t, Qt::Key_Down, Qt::ShiftModifier);
+         }},
+        {"hide",
+         [&] {
+             t.raton().click(t.region("C"));
+             key(t, Qt::Key_Delete);
+         }},
+    };
+    for (auto &[que, hago] : pasos) {
+        const int antes = t.d->historia()->count();
+        hago();
+        ASSERT_GT(t.d->historia()->count(), antes) << que;
+        igual(que);
+    }
+    const int n = t.d->historia()->count();
+    for (int i = 0; i < n; ++i) {
+        key(t, Qt::Key_Z, Qt::ControlModifier);
+        igual("undo");
+    }
+    for (int i = 0; i < n; ++i) {
+        key(t, Qt::Key_Y, Qt::ControlModifier);
+        igual("redo");
+    }
 }

@@ -16,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,6 +30,46 @@
 namespace dorvel::platform::screen {
 
 namespace {
+
+// A sheet of tabs that grows or shrinks (its width follows the page's) keeps its
+// pages' contents where they are: only the part uncovered is painted, and the
+// strips along its old and new right and bottom edges, where its frame is drawn.
+// (Qt's own sheet paints itself whole on every resize, and with it every control
+// of the shown tab.)
+class Sheet : public QTabWidget {
+  public:
+    explicit Sheet(QWidget *parent) : QTabWidget(parent)
+    {
+        setAttribute(Qt::WA_StaticContents);
+        if (auto *stack = findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            stack->setAttribute(Qt::WA_StaticContents);
+    }
+
+  protected:
+    void resizeEvent(QResizeEvent *e) override
+    {
+        // The tab bar and the page area are laid out anew; the whole repaint Qt
+        // asks for on the way is left out, and what changed is asked for instead.
+        const bool sinPintar = testAttribute(Qt::WA_UpdatesDisabled);
+        setAttribute(Qt::WA_UpdatesDisabled, true);
+        QTabWidget::resizeEvent(e);
+        setAttribute(Qt::WA_UpdatesDisabled, sinPintar);
+        const QSize a = e->oldSize(), b = e->size();
+        if (!a.isValid()) {
+            update();
+            return;
+        }
+        constexpr int franja = 12; // pixels each side of an edge: the frame and its shadow
+        if (a.width() != b.width()) {
+            const int x = std::min(a.width(), b.width()) - franja;
+            update(QRect(x, 0, std::abs(a.width() - b.width()) + 2 * franja, b.height()));
+        }
+        if (a.height() != b.height()) {
+            const int y = std::min(a.height(), b.height()) - franja;
+            update(QRect(0, y, b.width(), std::abs(a.height() - b.height()) + 2 * franja));
+        }
+    }
+};
 
 // The top-level widget: hands close requests and resizes to the window.
 class TopWidget : public QWidget {
@@ -220,6 +262,7 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
             return nullptr;
         auto *tabs = static_cast<QTabWidget *>(sheet->widget);
         auto *page = new QWidget;
+        page->setAttribute(Qt::WA_StaticContents); // see Sheet
         suppressSelection = true;
         tabs->addTab(page, c.text);
         suppressSelection = false;
@@ -229,7 +272,7 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         return nullptr; // a tab is drawn by its sheet
     }
     case ControlKind::Sheet: {
-        auto *tabs = new QTabWidget(client);
+        auto *tabs = new Sheet(client);
         tabs->setUsesScrollButtons(true);
         QObject::connect(tabs, &QTabWidget::currentChanged, this, [this, n](int) {
             if (Ctl *s = ctl(n))
@@ -426,6 +469,7 @@ void Window::Impl::place(Ctl &c)
         placeInFooter(c);
         return;
     }
+    const QRect antes = c.widget->geometry();
     int x0 = pxX(c, c.x), y0 = pxY(c, c.y);
     int x1 = pxX(c, c.x + c.w), y1 = pxY(c, c.y + c.h);
     if (c.kind == ControlKind::Line) {
@@ -443,6 +487,8 @@ void Window::Impl::place(Ctl &c)
         c.widget->setGeometry(clipped(c, QRect(x0, y0, std::max(0, x1 - x0), h)));
     }
     placeClippedTo(c);
+    if (c.widget->geometry() == antes)
+        return; // placed where it was: nothing to measure again
     if (rulers && c.number == rulers->box)
         rulers->refresh();
     scheduleExtent();
