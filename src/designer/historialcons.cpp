@@ -41,7 +41,7 @@ WindowDescription ventanaHistorial(const QString &nombre)
                  ListColumn{QStringLiteral("Campo"), 55}, ListColumn{QStringLiteral("Antes"), 100},
                  ListColumn{QStringLiteral("Después"), 100}};
     s.add(ControlKind::Button, VISTAPREVIA, 6, 232, 56, 15, QStringLiteral("&Vista previa"))
-        .withTip(QStringLiteral("La versión elegida como se imprimía"));
+        .withTip(QStringLiteral("La versión elegida como se imprimía (Ctrl+P)"));
     s.add(ControlKind::Button, RESTAURAR, 66, 232, 56, 15, QStringLiteral("&Restaurar..."))
         .withTip(QStringLiteral("Vuelve el diseño del listado al de la versión elegida"));
     s.add(ControlKind::Button, CERRAR, 364, 232, 50, 15, QStringLiteral("&Cerrar"));
@@ -162,6 +162,7 @@ HistorialCons::HistorialCons(store::Dictionary &d, const QString &P_NOMBRE, Ocup
     w.follow(VISTAPREVIA, Window::MoveY);
     w.follow(RESTAURAR, Window::MoveY);
     w.follow(CERRAR, Window::MoveX | Window::MoveY);
+    w.alert(keys::Ctrl | 'P'); // "Vista previa", as in the designer
     w.onEvent([this](const Event &e) { tomoEvento(e); });
     w.onClosed([this] {
         if (m_done)
@@ -347,6 +348,10 @@ void HistorialCons::tomoEvento(const Event &e)
     case EventType::NewSelection:
         if (e.control == VERSIONES)
             comparo();
+        return;
+    case EventType::AlertKey:
+        if (e.keyCode == (keys::Ctrl | 'P'))
+            vistaPrevia();
         return;
     case EventType::Accepted:
         if (e.control == VISTAPREVIA || e.control == VERSIONES)

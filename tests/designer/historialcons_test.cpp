@@ -390,6 +390,14 @@ TEST_F(Historial, ThePreviewShowsTheChosenVersionFromTheHistoryAndWritesNothing)
     report::PreviewWindow *primera = esperoVista();
     ASSERT_NE(primera, nullptr);
     EXPECT_DOUBLE_EQ(xDe(*primera, CLIENTE), x3 - 12);
+    // Ctrl+P, as in the designer: version 2, the client at 30 mm again.
+    clicEnFila(w, historial::VERSIONES, 2);
+    QTest::keyClick(w.widget(historial::VERSIONES), Qt::Key_P, Qt::ControlModifier);
+    report::PreviewWindow *segunda = esperoVista();
+    ASSERT_NE(segunda, nullptr);
+    EXPECT_TRUE(segunda->windowTitle().contains(QStringLiteral("versión 2")))
+        << segunda->windowTitle().toStdString();
+    EXPECT_DOUBLE_EQ(xDe(*segunda, CLIENTE), x3);
     EXPECT_EQ(s.dump(), antes);
 }
 
@@ -448,7 +456,8 @@ TEST_F(Historial, ADeletedReportComesBackFromListadosBorradosWithItsLastLayout)
     EXPECT_TRUE(celdas(b.window(), borrados::LISTA).empty());
     // The report list heard of it.
     EXPECT_EQ(abm.names(), QStringList{QStringLiteral("Facturas")});
-    QTest::mouseClick(b.window().widget(borrados::CERRAR), Qt::LeftButton);
+    // Esc closes it, as any window.
+    QTest::keyClick(b.window().widget(borrados::LISTA), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(abm.borrados(), nullptr);
 }
