@@ -95,6 +95,21 @@ report::PreviewWindow *esperoVista()
     }
     return nullptr;
 }
+// What a preview's first page draws, item by item.
+QStringList dibujo(const report::PreviewWindow &v)
+{
+    QStringList out;
+    for (const report::DrawItem &i : v.pages().front().items)
+        out << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                   .arg(i.control)
+                   .arg(int(i.kind))
+                   .arg(i.rect.x())
+                   .arg(i.rect.y())
+                   .arg(i.rect.width())
+                   .arg(i.rect.height())
+                   .arg(i.text);
+    return out;
+}
 double xDe(const report::PreviewWindow &v, int control)
 {
     const auto items = v.pages().front().itemsOf(control);
@@ -315,6 +330,18 @@ TEST_P(HistorialRestaurar, AsksAndConfirmedPutsBackExactlyThatVersionAsOneMoreCa
         EXPECT_EQ(filas[0][4], QStringLiteral("Restaurar versión 1"));
         EXPECT_EQ(h.elegidas(), QList<int>{4});
         EXPECT_EQ(w.text(historial::TITULOCAMBIOS), QStringLiteral("De la versión 3 a la 4: 2 cambios."));
+        // The report prints now as version 1 printed: the list's preview of the stored
+        // layout draws what the history's preview of version 1 draws.
+        abm.vistaPrevia();
+        report::PreviewWindow *guardada = esperoVista();
+        ASSERT_NE(guardada, nullptr);
+        clicEnFila(w, historial::VERSIONES, 4);
+        QTest::mouseClick(w.widget(historial::VISTAPREVIA), Qt::LeftButton);
+        report::PreviewWindow *primera = esperoVista();
+        ASSERT_NE(primera, nullptr);
+        EXPECT_TRUE(primera->windowTitle().contains(QStringLiteral("versión 1")));
+        EXPECT_FALSE(dibujo(*guardada).isEmpty());
+        EXPECT_EQ(dibujo(*guardada), dibujo(*primera));
         // And it can be undone the same way: version 3 back as version 5.
         clicEnFila(w, historial::VERSIONES, 2);
         test::whenModal([](QWidget *m) { test::pulso(m, QStringLiteral("&Restaurar")); });
