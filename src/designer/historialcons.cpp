@@ -231,6 +231,10 @@ void HistorialCons::refresco()
                 ? QStringLiteral("El listado %1 no tiene versiones guardadas en el historial.").arg(m_nombre)
                 : QStringLiteral("El historial de los diseños está apagado ([Historial] "
                                  "Versiones=0 en Dorvel.INI)."));
+    else if (m_versiones.front().borrado)
+        w.setText(AYUDA, QStringLiteral("%1 de %2, que está borrado: elija una y «Restaurar» lo trae de "
+                                        "vuelta con ella.")
+                             .arg(cuantos(m_versiones.size(), "versión", "versiones"), m_nombre));
     else
         w.setText(AYUDA, QStringLiteral("%1 de %2, la más nueva primero. Elija una para ver qué cambió en "
                                         "ella, o dos (Ctrl+clic) para compararlas.")

@@ -455,10 +455,14 @@ TEST_F(Historial, ADeletedReportComesBackFromListadosBorradosWithItsLastLayout)
     ASSERT_NE(b.historial(), nullptr);
     auto &hw = b.historial()->window();
     EXPECT_EQ(celdas(hw, historial::VERSIONES)[0][4], QStringLiteral("Borrar"));
+    EXPECT_EQ(hw.text(historial::AYUDA),
+              QStringLiteral("4 versiones de Facturas, que está borrado: elija una y «Restaurar» lo trae de "
+                             "vuelta con ella."));
     EXPECT_FALSE(hw.enabled(historial::RESTAURAR)) << "the deletion has no layout to restore";
     EXPECT_FALSE(hw.enabled(historial::VISTAPREVIA));
     clicEnFila(hw, historial::VERSIONES, 2);
     EXPECT_TRUE(hw.enabled(historial::RESTAURAR));
+    test::shot(*hw.widget(), QStringLiteral("historial-borrado"));
     QTest::mouseClick(hw.widget(historial::VISTAPREVIA), Qt::LeftButton);
     report::PreviewWindow *vista = esperoVista();
     ASSERT_NE(vista, nullptr) << "a deleted report's version previews from the history alone";
