@@ -308,7 +308,7 @@ void HistorialCons::vistaPrevia()
         message(h.error() + u'.', QString::fromUtf8(titulo), MessageIcon::Warning, Ok, m_window.get());
         return;
     }
-    ABROVISTAPREVIAVERSION(dic.context().dataDir(), m_nombre, version, filas);
+    ABROVISTAPREVIAVERSION(dic.context().location(), m_nombre, version, filas);
 }
 
 int HistorialCons::restauro()

@@ -289,7 +289,7 @@ void LISTADOSABM::vistaPrevia()
 {
     const int fila = m_window->listSelection(LIST);
     if (fila >= 1 && fila <= m_names.size())
-        ABROVISTAPREVIA(dic.context().dataDir(), m_names[fila - 1]);
+        ABROVISTAPREVIA(dic.context().location(), m_names[fila - 1]);
 }
 
 void LISTADOSABM::exportar()

@@ -31,12 +31,13 @@ void copioEntrada(store::DvlicoRecord &DVLICO, const store::QControlesEntry &QCO
     DVLICO.OFFSET = QCONT.OFFSET;
 }
 
-reports::DISENO DISENOENEDICION(const QString &P_DATOS, const store::WorkingSet &ws, const QString &P_NOMBRE,
-                                const store::DvlinoRecord &P_DVLINO, int32_t P_LARGOREPORTE)
+reports::DISENO DISENOENEDICION(const QString &P_ALMACEN, const store::WorkingSet &ws,
+                                const QString &P_NOMBRE, const store::DvlinoRecord &P_DVLINO,
+                                int32_t P_LARGOREPORTE)
 {
     reports::DISENO diseno;
     {
-        platform::files::Context ctx(P_DATOS);
+        platform::files::Context ctx(P_ALMACEN);
         store::Dictionary dic(ctx);
         reports::LEODISENO(dic, P_NOMBRE, diseno);
     }
@@ -68,16 +69,16 @@ platform::report::ProcessLook aspecto(const QString &titulo)
 
 } // namespace
 
-void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE, const reports::DISENO *P_DISENO)
+void ABROVISTAPREVIA(const QString &P_ALMACEN, const QString &P_NOMBRE, const reports::DISENO *P_DISENO)
 {
-    const QString datos = P_DATOS;
+    const QString almacen = P_ALMACEN;
     const QString nombre = P_NOMBRE.trimmed();
     std::optional<reports::DISENO> diseno;
     if (P_DISENO)
         diseno = *P_DISENO;
     platform::report::startReportProcess(
-        [nombre, datos, diseno]() -> std::unique_ptr<platform::report::ReportJob> {
-            auto job = std::make_unique<reports::VISTAPREVIA>(nombre, datos);
+        [nombre, almacen, diseno]() -> std::unique_ptr<platform::report::ReportJob> {
+            auto job = std::make_unique<reports::VISTAPREVIA>(nombre, almacen);
             if (diseno)
                 job->setDiseno(*diseno);
             return job;
@@ -86,15 +87,15 @@ void ABROVISTAPREVIA(const QString &P_DATOS, const QString &P_NOMBRE, const repo
                        : QStringLiteral("Vista previa: %1").arg(nombre)));
 }
 
-void ABROVISTAPREVIAVERSION(const QString &P_DATOS, const QString &P_NOMBRE, int P_VERSION,
+void ABROVISTAPREVIAVERSION(const QString &P_ALMACEN, const QString &P_NOMBRE, int P_VERSION,
                             const store::FilasDeListado &P_FILAS)
 {
-    const QString datos = P_DATOS;
+    const QString almacen = P_ALMACEN;
     const QString nombre = P_NOMBRE.trimmed();
     const store::FilasDeListado filas = P_FILAS;
     platform::report::startReportProcess(
-        [nombre, datos, filas]() -> std::unique_ptr<platform::report::ReportJob> {
-            auto job = std::make_unique<reports::VISTAPREVIA>(nombre, datos);
+        [nombre, almacen, filas]() -> std::unique_ptr<platform::report::ReportJob> {
+            auto job = std::make_unique<reports::VISTAPREVIA>(nombre, almacen);
             job->setVersion(filas);
             return job;
         },
@@ -107,10 +108,10 @@ void VISTAPREVIADISENADOR(LISTADOSUPD &P_DISENADOR, store::Dictionary &dic, cons
     // designer edits, as every command of the window takes them.
     P_DISENADOR.window().update();
     const QString nombre = P_DISENADOR.nombreListado().clip();
-    const QString datos = dic.context().dataDir();
+    const QString almacen = dic.context().location();
     const reports::DISENO diseno =
-        DISENOENEDICION(datos, ws, nombre, dic.DVLINO, P_DISENADOR.loc().LARGOREPORTE);
-    ABROVISTAPREVIA(datos, nombre, &diseno);
+        DISENOENEDICION(almacen, ws, nombre, dic.DVLINO, P_DISENADOR.loc().LARGOREPORTE);
+    ABROVISTAPREVIA(almacen, nombre, &diseno);
 }
 
 } // namespace dorvel::designer

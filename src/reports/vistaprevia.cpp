@@ -110,8 +110,8 @@ QVariant VALORCSV(const Item &P_CONTROL, const QString &P_CAMPO)
     }
 }
 
-VISTAPREVIA::VISTAPREVIA(const QString &P_NOMBRE, const QString &dataDir)
-    : m_nombre(P_NOMBRE.trimmed()), m_ctx(dataDir), m_dic(m_ctx)
+VISTAPREVIA::VISTAPREVIA(const QString &P_NOMBRE, const QString &lugar)
+    : m_nombre(P_NOMBRE.trimmed()), m_ctx(lugar), m_dic(m_ctx)
 {
 }
 

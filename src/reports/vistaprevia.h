@@ -38,7 +38,8 @@ QString SINPREFIJO(const QString &P_USE);
 
 class VISTAPREVIA : public platform::report::ReportJob {
   public:
-    VISTAPREVIA(const QString &P_NOMBRE, const QString &dataDir);
+    // lugar: the store, as Context::location() names it (a data folder or a server's URL).
+    VISTAPREVIA(const QString &P_NOMBRE, const QString &lugar);
     ~VISTAPREVIA() override;
 
     // The layout to apply in place of the stored one (the designer's, as edited).

@@ -93,7 +93,7 @@ TEST_F(VistaPrevia, TheDesignersUnsavedMoveShowsInItsPreviewAndIsNotWritten)
     const QStringList antes = s.dump();
 
     // The stored layout, as the list's preview shows it.
-    designer::ABROVISTAPREVIA(s.folder(), "Facturas");
+    designer::ABROVISTAPREVIA(s.location(), "Facturas");
     report::PreviewWindow *guardada = esperoVista();
     ASSERT_NE(guardada, nullptr);
     const double x0 = xDe(*guardada, CLIENTE);
