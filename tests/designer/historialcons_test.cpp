@@ -10,6 +10,7 @@
 #include "platform/datafolder.h"
 #include "platform/errors.h"
 #include "platform/report/previewwindow.h"
+#include "platform/storelocation.h"
 #include "store.h"
 #include "store/guardia.h"
 #include "store/historial.h"
@@ -133,9 +134,11 @@ class Historial : public ::testing::Test {
     {
         ASSERT_TRUE(s.importTxa(s.txa(FACTURAS)).exito());
         platform::setDataFolder(s.folder());
+        platform::setStoreLocation(s.location());
     }
     void TearDown() override
     {
+        platform::setStoreLocation(QString());
         for (report::PreviewWindow *v : vistas())
             v->close();
         QApplication::processEvents();
@@ -583,6 +586,8 @@ TEST_F(Historial, AnAceptarThatFailsMakesNoVersion)
 // missing one is made again, and the report starts over from its rows, untold.
 TEST_F(Historial, ADamagedOrMissingHistoryFileNeverStopsAceptar)
 {
+    if (test::Store::onServer())
+        GTEST_SKIP() << "the server keeps the history in a table of its own, not a file";
     struct Caso {
         const char *nombre;
         bool danado;
