@@ -16,56 +16,20 @@ namespace dorvel::import {
 
 namespace files = platform::files;
 
-QString PROCESOTXA::CLAVE(const QString &nombre, const QString &linea)
-{
-    QString clave;
-    clave.reserve(nombre.size() + 1 + linea.size());
-    clave += nombre;
-    clave += QChar(0x1F); // never part of a name
-    clave += linea;
-    return clave;
-}
-
 void PROCESOTXA::CARGOCOLACOMPONENTESANTERIORES()
 {
-    // The rows numbered above LOC.VISTO: every earlier row when the run begins, and
-    // at the start of each batch, under the write lock, the rows that other runs
-    // stored since (they are numbered above every row there was).
-    if (LOC.VISTO == std::numeric_limits<int32_t>::max())
-        return;
+    // Only the names of the reports that have control rows when the run begins (for
+    // VEOPREVIO), in one grouped count: the rows themselves are read report by report
+    // as their sections end (LEOPREVIAS), so the run holds no more than one report's.
+    QList<QPair<files::Values, qint64>> grupos;
     auto &archivo = m_dic.DVLISTCOMPONENTES;
-    auto &DVLICO = m_dic.DVLICO;
-    archivo.clear();
-    DVLICO.IDLISTADOFINAL = LOC.VISTO + 1;
-    if (archivo.set(DVLICO.KEY01) != files::NoError) {
-        RECHAZADO(archivo.errorCode(), archivo.errorText());
+    if (const int rc = archivo.countGroups(m_dic.DVLICO.KEY03, 1, grupos); rc != files::NoError) {
+        RECHAZADO(rc, archivo.errorText());
         return;
     }
-    for (;;) {
-        const int rc = archivo.next();
-        if (rc == files::RecordNotAvailable)
-            break;
-        if (rc != files::NoError) {
-            RECHAZADO(rc, archivo.errorText());
-            return;
-        }
-        const qsizetype i = LOC.QDVLISTCOMPONENTES.size();
-        LOC.VISTO = std::max(LOC.VISTO, DVLICO.IDLISTADOFINAL);
-        QDVLO anterior;
-        anterior.IDLISTADOFINAL = DVLICO.IDLISTADOFINAL;
-        anterior.IDSECCION = DVLICO.IDSECCION;
-        anterior.HUERFANO = DVLICO.IDSECCION < 0;
-        anterior.SECCION = DVLICO.NOMBRESECCION.clip().toCaseFolded();
-        anterior.LINE = DVLICO.LINE.clip();
-        LOC.QDVLISTCOMPONENTES.append(anterior);
-        CADENA &cadena = LOC.PORLINEA[CLAVE(DVLICO.NOMBRELISTADO.clip(), anterior.LINE)];
-        if (cadena.ULTIMO >= 0)
-            LOC.QDVLISTCOMPONENTES[cadena.ULTIMO].SIGUIENTE = i;
-        if (cadena.PRIMERO < 0) // every row before it was taken already
-            cadena.PRIMERO = i;
-        cadena.ULTIMO = i;
-        LOC.PORLISTADO[DVLICO.NOMBRELISTADO.clip().toCaseFolded()].append(i);
-    }
+    LOC.CONPREVIAS.reserve(grupos.size());
+    for (const auto &g : grupos)
+        LOC.CONPREVIAS.insert(g.first.value(0).toString().toCaseFolded());
 }
 
 void PROCESOTXA::AGREGOLINEA()
@@ -188,8 +152,16 @@ int PROCESOTXA::INSERTOCOMPONENTE()
     }
     DVLICO.IDLISTADOFINAL = LOC.ULTIMOID + 1;
     const int rc = archivo.tryInsert();
-    if (rc == files::NoError)
+    if (rc == files::NoError) {
         LOC.ULTIMOID = DVLICO.IDLISTADOFINAL;
+        // The run's own rows are never taken for earlier ones: their numbers are kept
+        // as ranges, one per batch (no other writer numbers a row while it holds the store).
+        auto &propias = LOC.PROPIAS;
+        if (!propias.empty() && propias.back().second == LOC.ULTIMOID - 1)
+            propias.back().second = LOC.ULTIMOID;
+        else
+            propias.emplace_back(LOC.ULTIMOID, LOC.ULTIMOID);
+    }
     return rc;
 }
 

@@ -18,6 +18,12 @@
 //      its row, with the user's work, but takes IDSECCION -1, a number no control has,
 //      so no reader of the store applies it.  A later run that finds its declaration
 //      again gives it its number back.
+// The earlier rows are read from the store when the report's section ends, under the
+// batch's write lock, a few fields of them (LEOPREVIAS): the run holds one report's
+// rows at a time, and what another writer stored before the batch took the store is
+// among them.  The rows the run stored itself are known by their numbers (INSERTO-
+// COMPONENTE keeps their ranges); what it did to earlier rows (taken, made orphans)
+// is kept by number for the report's later sections in the run.
 // Invariants.  An earlier row is taken by at most one declaration of a run.  After a
 // section is stored, every row of its report has either the number of a declaration
 // of this run or -1.  Rows made by the run are never matched again within it.
@@ -28,6 +34,9 @@
 #include "import/procesotxa.h"
 #include "platform/files/errors.h"
 #include "store/dictionary.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace dorvel::import {
 
@@ -40,6 +49,16 @@ enum Resultado { SINCAMBIOS, CAMBIADO, CONSERVADO };
 QString claveUso(const QString &seccion, const QString &uso)
 {
     return seccion + QChar(0x1F) + uso;
+}
+
+// A report name as the store's keys compare it: ASCII letters without regard to case.
+QString comoClave(const QString &nombre)
+{
+    QString r = nombre;
+    for (QChar &c : r)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return r;
 }
 
 } // namespace
@@ -59,10 +78,86 @@ RESUMENLISTADO &PROCESOTXA::RESUMENDE(const QString &nombre)
 const QString &PROCESOTXA::USODE(QDVLO &anterior)
 {
     if (!anterior.USOLEIDO) {
-        anterior.USO = DATO(anterior.LINE, u"USE").clip().toCaseFolded();
+        // Merged earlier in this run: the name its new declaration gave it.
+        const auto fusionado = LOC.USOSFUSIONADOS.constFind(anterior.IDLISTADOFINAL);
+        anterior.USO = fusionado != LOC.USOSFUSIONADOS.constEnd()
+                           ? *fusionado
+                           : DATO(anterior.LINE, u"USE").clip().toCaseFolded();
         anterior.USOLEIDO = true;
     }
     return anterior.USO;
+}
+
+bool PROCESOTXA::ESPROPIA(int32_t id) const
+{
+    const auto &p = LOC.PROPIAS;
+    auto it = std::upper_bound(p.cbegin(), p.cend(), id,
+                               [](int32_t v, const std::pair<int32_t, int32_t> &r) { return v < r.first; });
+    return it != p.cbegin() && id <= std::prev(it)->second;
+}
+
+bool PROCESOTXA::LEOPREVIAS(const QString &nombre)
+{
+    LOC.PREVIAS.clear();
+    const std::vector<MARCA> *marcas = nullptr;
+    if (const auto m = LOC.MARCAS.constFind(comoClave(nombre)); m != LOC.MARCAS.constEnd())
+        marcas = &*m;
+    auto &archivo = m_dic.DVLISTCOMPONENTES;
+    archivo.clear();
+    m_dic.DVLICO.NOMBRELISTADO = nombre;
+    static const QStringList campos{QStringLiteral("IDLISTADOFINAL"), QStringLiteral("NOMBRELISTADO"),
+                                    QStringLiteral("IDSECCION"), QStringLiteral("NOMBRESECCION"),
+                                    QStringLiteral("LINE")};
+    const int rc = archivo.readColumns(m_dic.DVLICO.KEY03, 1, campos, [&](const files::Values &v) {
+        const auto id = int32_t(v[0].toLongLong());
+        if (ESPROPIA(id))
+            return true;
+        QDVLO &anterior = LOC.PREVIAS.emplace_back();
+        anterior.IDLISTADOFINAL = id;
+        // As the record's fields hold them: cut to their width, without trailing blanks.
+        anterior.NOMBRE = decltype(store::DvlicoRecord::NOMBRELISTADO)(v[1].toString()).clip();
+        anterior.IDSECCION = toShort(v[2].toLongLong());
+        anterior.SECCION =
+            m_seccionPlegada.de(decltype(store::DvlicoRecord::NOMBRESECCION)(v[3].toString()).clip());
+        anterior.LINE = decltype(store::DvlicoRecord::LINE)(v[4].toString()).clip();
+        if (marcas) {
+            const auto m = std::lower_bound(marcas->cbegin(), marcas->cend(), id,
+                                            [](const MARCA &a, int32_t b) { return a.IDLISTADOFINAL < b; });
+            if (m != marcas->cend() && m->IDLISTADOFINAL == id) {
+                anterior.TOMADO = m->ESTADO & MARCA::TOMADO;
+                anterior.HUERFANOAHORA = m->ESTADO & MARCA::HUERFANOAHORA;
+            }
+        }
+        anterior.HUERFANO = anterior.IDSECCION < 0 && !anterior.HUERFANOAHORA;
+        return true;
+    });
+    if (rc != files::NoError) {
+        LOC.PREVIAS.clear();
+        RECHAZADO(rc, archivo.errorText());
+        return false;
+    }
+    // The key orders rows equal on the name by number (so equal lines are taken in that order).
+    return true;
+}
+
+void PROCESOTXA::MARCOPREVIAS(const QString &nombre)
+{
+    qsizetype n = 0;
+    for (const QDVLO &a : std::as_const(LOC.PREVIAS))
+        n += a.TOMADO || a.HUERFANOAHORA;
+    const QString clave = comoClave(nombre);
+    if (n == 0) {
+        LOC.MARCAS.remove(clave);
+        return;
+    }
+    std::vector<MARCA> marcas;
+    marcas.reserve(size_t(n));
+    for (const QDVLO &a : std::as_const(LOC.PREVIAS)) {
+        const uint8_t e = (a.TOMADO ? MARCA::TOMADO : 0) | (a.HUERFANOAHORA ? MARCA::HUERFANOAHORA : 0);
+        if (e)
+            marcas.push_back(MARCA{a.IDLISTADOFINAL, e});
+    }
+    LOC.MARCAS.insert(clave, std::move(marcas));
 }
 
 void PROCESOTXA::CIERROSECCION()
@@ -93,47 +188,58 @@ void PROCESOTXA::CIERROSECCION()
 void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes)
 {
     RESUMENLISTADO &res = RESUMENDE(nombre);
-    const QString clave = nombre.toCaseFolded();
     // A designer that loaded the report before this write will not save over it.
     if (const int rc = store::marcoVersion(m_dic.DVLISTVERSIONES, nombre); rc != files::NoError) {
         RECHAZADO(rc, m_dic.DVLISTVERSIONES.errorText());
         return;
     }
-    const auto previas = LOC.PORLISTADO.constFind(clave);
-    const bool hayPrevias = previas != LOC.PORLISTADO.constEnd();
+    if (!LEOPREVIAS(nombre))
+        return;
+    auto &previas = LOC.PREVIAS;
+    const bool hayPrevias = !previas.isEmpty();
+    if (hayPrevias) // the rows this run wrote are not the report's only ones
+        m_filasNuevas.remove(claveListado(nombre));
 
     // 1. By text.  A report without earlier rows has nothing to match.
     bool quedan = false;
-    for (PENDIENTE &p : pendientes) {
-        if (!hayPrevias)
-            break;
-        p.USO = p.FILA.USE.clip().toCaseFolded();
-        auto cadena = LOC.PORLINEA.find(CLAVE(p.FILA.NOMBRELISTADO.clip(), p.FILA.LINE.clip()));
-        if (cadena != LOC.PORLINEA.end()) {
-            while (cadena->PRIMERO >= 0 && LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].TOMADO)
-                cadena->PRIMERO = LOC.QDVLISTCOMPONENTES[cadena->PRIMERO].SIGUIENTE;
-            if (cadena->PRIMERO >= 0) {
-                p.COMO = PENDIENTE::PORTEXTO;
-                p.ANTERIOR = cadena->PRIMERO;
-                QDVLO &anterior = LOC.QDVLISTCOMPONENTES[p.ANTERIOR];
-                anterior.TOMADO = true;
-                cadena->PRIMERO = anterior.SIGUIENTE;
-                continue;
+    if (hayPrevias) {
+        // The earlier rows by their line, each line's in number order.
+        QHash<QString, QList<qsizetype>> porLinea;
+        porLinea.reserve(previas.size());
+        for (qsizetype i = 0; i < previas.size(); ++i)
+            if (!previas[i].TOMADO)
+                porLinea[previas[i].LINE].append(i);
+        for (PENDIENTE &p : pendientes) {
+            p.USO = p.FILA.USE.clip().toCaseFolded();
+            const auto cadena = porLinea.find(p.FILA.LINE.clip());
+            bool tomada = false;
+            if (cadena != porLinea.end()) {
+                const QString &nombreFila = p.FILA.NOMBRELISTADO.clip();
+                for (qsizetype i : std::as_const(*cadena)) {
+                    QDVLO &anterior = previas[i];
+                    if (anterior.TOMADO || anterior.NOMBRE != nombreFila)
+                        continue;
+                    p.COMO = PENDIENTE::PORTEXTO;
+                    p.ANTERIOR = i;
+                    anterior.TOMADO = true;
+                    tomada = true;
+                    break;
+                }
             }
+            if (!tomada && !p.USO.isEmpty())
+                quedan = true;
         }
-        if (!p.USO.isEmpty())
-            quedan = true;
     }
 
     // 2. By use name, unique on both sides.
-    if (quedan && hayPrevias) {
+    if (quedan) {
         QHash<QString, int> declaradas;
         for (const PENDIENTE &p : pendientes)
             if (!p.USO.isEmpty())
                 ++declaradas[claveUso(p.SECCION, p.USO)];
         QHash<QString, qsizetype> anteriores; // -1 when the band holds the name twice
-        for (qsizetype i : *previas) {
-            QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
+        for (qsizetype i = 0; i < previas.size(); ++i) {
+            QDVLO &anterior = previas[i];
             const QString &uso = USODE(anterior);
             if (uso.isEmpty())
                 continue;
@@ -150,11 +256,11 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
             if (p.COMO != PENDIENTE::NUEVO || p.USO.isEmpty())
                 continue;
             const qsizetype i = anteriores.value(claveUso(p.SECCION, p.USO), -1);
-            if (i < 0 || LOC.QDVLISTCOMPONENTES[i].TOMADO)
+            if (i < 0 || previas[i].TOMADO)
                 continue;
             p.COMO = PENDIENTE::PORUSO;
             p.ANTERIOR = i;
-            LOC.QDVLISTCOMPONENTES[i].TOMADO = true;
+            previas[i].TOMADO = true;
         }
     }
 
@@ -182,8 +288,11 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
         return;
 
     // 4. Orphans.
-    if (hayPrevias)
-        HUERFANOS(clave, res);
+    if (hayPrevias) {
+        HUERFANOS(res);
+        MARCOPREVIAS(nombre);
+    }
+    previas.clear();
 }
 
 bool PROCESOTXA::LEOANTERIOR(const QDVLO &anterior)
@@ -216,7 +325,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
         }
         return;
     }
-    QDVLO &anterior = LOC.QDVLISTCOMPONENTES[p.ANTERIOR];
+    QDVLO &anterior = LOC.PREVIAS[p.ANTERIOR];
     if (p.COMO == PENDIENTE::PORUSO) {
         FUSIONOCOMPONENTE(p, anterior, res);
         return;
@@ -279,6 +388,8 @@ void PROCESOTXA::FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO
     anterior.IDSECCION = p.FILA.IDSECCION;
     anterior.LINE = p.FILA.LINE.clip();
     anterior.USO = p.USO;
+    anterior.USOLEIDO = true;
+    LOC.USOSFUSIONADOS.insert(anterior.IDLISTADOFINAL, p.USO);
     ++m_resumen.coincidentes;
     res.conflictos += f.conflictos;
     CUENTO(anterior, p, f.usuario ? 2 : 1, res);
@@ -314,11 +425,10 @@ void PROCESOTXA::CUENTO(QDVLO &anterior, const PENDIENTE &p, int resultado, RESU
     }
 }
 
-void PROCESOTXA::HUERFANOS(const QString &listado, RESUMENLISTADO &res)
+void PROCESOTXA::HUERFANOS(RESUMENLISTADO &res)
 {
     auto &DVLICO = m_dic.DVLICO;
-    for (qsizetype i : LOC.PORLISTADO.value(listado)) {
-        QDVLO &anterior = LOC.QDVLISTCOMPONENTES[i];
+    for (QDVLO &anterior : LOC.PREVIAS) {
         if (anterior.TOMADO || anterior.IDSECCION < 0)
             continue;
         if (m_almacenRoto || !LEOANTERIOR(anterior))

@@ -73,8 +73,9 @@ void PROCESOTXA::ANOTOVERSION(const QString &nombre)
     if (m_almacenRoto)
         return;
     const QString clave = claveListado(nombre);
-    // The rows kept are the report's whole only while no other run stored some of it.
-    store::FilasDeListado *filas = LOC.PORLISTADO.contains(clave) ? nullptr : filasNuevas(nombre);
+    // The rows kept are the report's whole only while no other run stored some of it
+    // (EMPAREJOLISTADO lets them go when it finds such rows).
+    store::FilasDeListado *filas = filasNuevas(nombre);
     const int version = m_cambiados.remove(clave)
                             ? m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave), filas)
                             : m_historial.sinCambios(nombre);
@@ -219,10 +220,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         CIERROLOTE();
     }
     CLOSEFILES();
-    LOC.QDVLISTCOMPONENTES.clear();
-    LOC.PORLINEA.clear();
-    LOC.PORLISTADO.clear();
-    LOC.PENDIENTES.clear();
+    LOC = Loc();
     m_filasNuevas.clear();
     if (m_resumen.fin == RESUMEN::ALMACENINUTIL)
         retenidos.told();
@@ -267,7 +265,7 @@ void PROCESOTXA::VEOPREVIO()
     // Rows of earlier runs are the only ones a new row can collide with, but for the
     // numbers a long run raises by 1000; those collisions are still caught by the
     // unique keys themselves, only more slowly.
-    LOC.PREVIO = LOC.PORLISTADO.contains(LECTOR.NOMBRELISTADO.clip().toCaseFolded());
+    LOC.PREVIO = LOC.CONPREVIAS.contains(LECTOR.NOMBRELISTADO.clip().toCaseFolded());
     if (LOC.PREVIO || m_almacenRoto)
         return;
     m_dic.DVLISTNOMBRES.clear();
@@ -287,9 +285,6 @@ bool PROCESOTXA::ABROLOTE()
     m_filasAlAbrir = m_resumen.agregados + m_resumen.secciones;
     m_consultaTurno = 0;
     LOC.ULTIMOID = -1;
-    // Another run may have stored rows since this one last held the store; they are
-    // taken now, so no row of theirs is stored a second time.
-    CARGOCOLACOMPONENTESANTERIORES();
     return true;
 }
 
@@ -297,8 +292,6 @@ bool PROCESOTXA::CIERROLOTE()
 {
     if (!m_dic.context().inBatch())
         return true;
-    // The rows this batch numbered are this run's own.
-    LOC.VISTO = std::max(LOC.VISTO, LOC.ULTIMOID);
     LOC.ULTIMOID = -1;
     if (!m_dic.context().commitBatch()) {
         const int codigo = m_dic.context().lastErrorCode();

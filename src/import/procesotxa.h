@@ -19,6 +19,8 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace dorvel::store {
 class Dictionary;
@@ -47,24 +49,26 @@ class PROCESOTXA {
     void fijoLote(const MedidaLote &medida) { m_medidaLote = medida; }
 
   private:
-    // An earlier row of the store, found again by its report name and line, or by its
-    // band and use name.  Rows with the same name and line are chained in primary key
-    // order.
+    // An earlier row of the report being matched, as the store holds it when the
+    // report's section ends (LEOPREVIAS): found again by its report name and line, or
+    // by its band and use name.
     struct QDVLO {
         int32_t IDLISTADOFINAL = 0;
         int16_t IDSECCION = 0;      // as stored now; -1 for an orphan
         bool HUERFANO = false;      // an orphan when the run began
         bool HUERFANOAHORA = false; // made an orphan by this run
         bool TOMADO = false;        // a declaration of this run stands for it
-        qsizetype SIGUIENTE = -1;   // the next row with the same name and line
-        QString SECCION;            // band name, case folded
-        QString LINE;               // the stored line
-        QString USO;                // the use name its line declares, case folded (see USODE)
         bool USOLEIDO = false;
+        QString NOMBRE;  // the report name as stored
+        QString SECCION; // band name, case folded
+        QString LINE;    // the stored line
+        QString USO;     // the use name its line declares, case folded (see USODE)
     };
-    struct CADENA {
-        qsizetype PRIMERO = -1; // the first row not yet matched in this run
-        qsizetype ULTIMO = -1;
+    // What this run did to an earlier row, for the later sections of the same report.
+    struct MARCA {
+        enum : uint8_t { TOMADO = 1, HUERFANOAHORA = 2 };
+        int32_t IDLISTADOFINAL = 0;
+        uint8_t ESTADO = 0;
     };
     // A declaration of the section being read, kept until the section ends: a control
     // is matched with its earlier row only once the whole section is known.
@@ -98,8 +102,14 @@ class PROCESOTXA {
     void EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes);
     void GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res);
     bool LEOANTERIOR(const QDVLO &anterior);
+    // Reads into LOC.PREVIAS the rows of the report that this run did not store, with
+    // what the run did to them in its earlier sections; false when the store fails.
+    bool LEOPREVIAS(const QString &nombre);
+    void MARCOPREVIAS(const QString &nombre);
+    // Whether this run stored the row numbered id.
+    bool ESPROPIA(int32_t id) const;
     void FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO &res);
-    void HUERFANOS(const QString &listado, RESUMENLISTADO &res);
+    void HUERFANOS(RESUMENLISTADO &res);
     // Counts a matched control: 0 unchanged, 1 changed by the application, 2 the user's layout kept.
     void CUENTO(QDVLO &anterior, const PENDIENTE &p, int resultado, RESUMENLISTADO &res);
     const QString &USODE(QDVLO &anterior);
@@ -120,8 +130,6 @@ class PROCESOTXA {
     bool CIERROLOTE();
     void CIERROLOTESIVENCIO();
 
-    static QString CLAVE(const QString &nombre, const QString &linea);
-
     store::Dictionary &m_dic;
     OBSERVADOR &m_observador;
     LECTORTXA LECTOR;
@@ -135,16 +143,17 @@ class PROCESOTXA {
         Text<50> NOMBRESECCION;
         bool AGREGO = false;
         bool ARCHIVOSABIERTOS = false;
-        QList<QDVLO> QDVLISTCOMPONENTES;             // every control row when the run began
-        QHash<QString, CADENA> PORLINEA;             // by report name and line
-        QHash<QString, QList<qsizetype>> PORLISTADO; // by report name (case folded)
-        QList<PENDIENTE> PENDIENTES;                 // the section's controls, in order
-        QStringList LISTADOSSECCION;                 // report names the section read
-        QHash<QString, qsizetype> RESUMENES;         // index in m_resumen.detalle, by folded name
+        QSet<QString> CONPREVIAS; // reports (case folded) with control rows when the run began
+        QList<QDVLO> PREVIAS;     // the earlier rows of the report being matched
+        QHash<QString, std::vector<MARCA>> MARCAS;        // by report name as the store's keys compare it
+        QHash<int32_t, QString> USOSFUSIONADOS;           // by row number: the use name a merge gave (folded)
+        std::vector<std::pair<int32_t, int32_t>> PROPIAS; // ranges of the row numbers this run stored
+        QList<PENDIENTE> PENDIENTES;                      // the section's controls, in order
+        QStringList LISTADOSSECCION;                      // report names the section read
+        QHash<QString, qsizetype> RESUMENES;              // index in m_resumen.detalle, by folded name
         bool PREVIO = false;   // the current section's report has rows from before this run
         bool DEJADO = false;   // the current section's report is open in a designer: left alone
         int32_t ULTIMOID = -1; // highest DVLICO.IDLISTADOFINAL while a batch holds the store, -1 unknown
-        int32_t VISTO = 0;     // every row numbered up to this is in QDVLISTCOMPONENTES or of this run
     } LOC;
 
     // The case-folded form of the last name asked for: the declarations of a band all

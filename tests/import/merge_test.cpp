@@ -267,4 +267,48 @@ TEST_F(Reimportacion, AReportTwiceInOneFileIsStoredTwice)
     EXPECT_EQ(filas[1].CONTROL, 103);
 }
 
+// What one section of a report does to its earlier rows holds for the report's later
+// sections in the same run: a row taken stays taken, and a row that only the first
+// section left out is no orphan once the second one declares it.
+TEST_F(Reimportacion, AReportInTwoSectionsIsMatchedAcrossBoth)
+{
+    const auto dos = [](const char *titulo) {
+        return seccion({QStringLiteral("STRING('%1'),AT(1,1,1,1),USE(?A)").arg(QLatin1String(titulo))},
+                       "Doble") +
+               seccion({"BOX,AT(2,2,2,2),USE(?B)"}, "Doble");
+    };
+    ASSERT_TRUE(s.importTxa(s.txa(dos("Uno"))).exito());
+    auto filas = s.controls();
+    ASSERT_EQ(filas.size(), 2);
+    filas[0].X = 50; // the user moved ?A
+    s.rewrite(filas[0]);
+
+    const import::RESUMEN r = s.importTxa(s.txa(dos("Dos"), "v2.txa"));
+    ASSERT_TRUE(r.exito());
+    const auto despues = s.controls();
+    ASSERT_EQ(despues.size(), 2);
+    EXPECT_EQ(despues[0].IDLISTADOFINAL, filas[0].IDLISTADOFINAL);
+    EXPECT_EQ(despues[0].LINE, "STRING('Dos'),AT(1,1,1,1),USE(?A)");
+    EXPECT_EQ(despues[0].X, 50);
+    EXPECT_EQ(despues[0].IDSECCION, 0);
+    EXPECT_EQ(despues[1].IDLISTADOFINAL, filas[1].IDLISTADOFINAL);
+    EXPECT_EQ(despues[1].IDSECCION, 0);
+    ASSERT_EQ(r.detalle.size(), 1);
+    const import::RESUMENLISTADO &d = r.detalle[0];
+    EXPECT_EQ(d.nuevos, 0);
+    EXPECT_EQ(d.conservados, 1);
+    EXPECT_EQ(d.sinCambios, 1);
+    EXPECT_EQ(d.huerfanos, 0);
+    EXPECT_EQ(d.recuperados, 0);
+    EXPECT_TRUE(d.listaHuerfanos.isEmpty());
+
+    // The same export again changes nothing.
+    const QStringList antes = s.dump();
+    const import::RESUMEN otra = s.importTxa(s.txa(dos("Dos"), "v2b.txa"));
+    EXPECT_EQ(s.dump(), antes);
+    ASSERT_EQ(otra.detalle.size(), 1);
+    EXPECT_EQ(otra.detalle[0].sinCambios, 2);
+    EXPECT_EQ(otra.huerfanos(), 0);
+}
+
 } // namespace
