@@ -85,7 +85,12 @@ QString Ocupante::texto(bool desde) const
 Ocupante esteEscritorio()
 {
     Ocupante o;
-    o.usuario = qEnvironmentVariable("USER", qEnvironmentVariable("USERNAME"));
+    for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
+        o.usuario = qEnvironmentVariable(variable).trimmed();
+        if (!o.usuario.isEmpty())
+            break;
+    }
+    // Started without a login's environment (a service, a container): the home folder's name.
     if (o.usuario.isEmpty())
         o.usuario = QDir::home().dirName();
     o.maquina = QSysInfo::machineHostName();

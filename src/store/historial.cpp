@@ -5,6 +5,7 @@
 #include "platform/files/errors.h"
 #include "platform/settings.h"
 #include "store/dictionary.h"
+#include "store/guardia.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,7 +13,6 @@
 #include <QMutex>
 #include <QSet>
 #include <QStringList>
-#include <QSysInfo>
 #include <QtEndian>
 #include <limits>
 #include <utility>
@@ -359,17 +359,12 @@ bool FilasDeListado::operator==(const FilasDeListado &o) const
 
 QString usuarioActual()
 {
-    for (const char *variable : {"USER", "LOGNAME", "USERNAME"}) {
-        const QString u = qEnvironmentVariable(variable).trimmed();
-        if (!u.isEmpty())
-            return u;
-    }
-    return QString();
+    return esteEscritorio().usuario;
 }
 
 QString equipoActual()
 {
-    return QSysInfo::machineHostName();
+    return esteEscritorio().maquina;
 }
 
 int limiteDeVersiones(const QString &carpeta)

@@ -138,7 +138,8 @@ struct Cambio {
 // name, then the controls by row number, each field that differs.
 QList<Cambio> comparo(const FilasDeListado &antes, const FilasDeListado &despues);
 
-// Who writes: the user's login name and the machine's host name.
+// Who writes: the user's login name and the machine's host name, as a designer's
+// claim names them (esteEscritorio()).
 QString usuarioActual();
 QString equipoActual();
 

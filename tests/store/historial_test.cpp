@@ -5,12 +5,14 @@
 #include "platform/files/errors.h"
 #include "platform/settings.h"
 #include "store.h"
+#include "store/guardia.h"
 #include "store/historial.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace dorvel::test {
@@ -260,6 +262,48 @@ TEST_F(Historia, RestoringRaisesTheReportsVersionAndRefusesTheDeletionsVersionAn
     EXPECT_EQ(filasDe(s, QStringLiteral("LClientes")), filas);
     EXPECT_EQ(ques(s, QStringLiteral("LClientes")).size(), 4);
     EXPECT_EQ(version(), antes + 1);
+}
+
+// Who wrote a version is named as a designer's claim names who has a report open:
+// the login's user, else (started without a login's environment) the home folder's name.
+TEST_F(Historia, WhoIsTheUserAndTheMachineAsADesignersClaimNamesThem)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    const QList<QByteArray> variables = {"USER", "LOGNAME", "USERNAME"};
+    QList<std::optional<QByteArray>> antes;
+    for (const QByteArray &v : variables)
+        antes << (qEnvironmentVariableIsSet(v.constData()) ? std::optional(qgetenv(v.constData()))
+                                                           : std::nullopt);
+    struct Caso {
+        const char *user, *logname;
+        QString quien;
+    };
+    const Caso casos[] = {{"ana", "otro", QStringLiteral("ana")},
+                          {nullptr, "luis", QStringLiteral("luis")},
+                          {nullptr, nullptr, QDir::home().dirName()}};
+    int16_t x = 50;
+    for (const Caso &c : casos) {
+        for (const QByteArray &v : variables)
+            qunsetenv(v.constData());
+        if (c.user)
+            qputenv("USER", c.user);
+        if (c.logname)
+            qputenv("LOGNAME", c.logname);
+        ASSERT_GT(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x++), 0);
+        files::Context ctx(s.folder());
+        store::Dictionary dic(ctx);
+        Historial h(dic);
+        const store::VersionListado v = h.versiones(QStringLiteral("LClientes")).front();
+        EXPECT_EQ(v.usuario, c.quien);
+        EXPECT_EQ(v.usuario, store::esteEscritorio().usuario);
+        EXPECT_EQ(v.equipo, store::esteEscritorio().maquina);
+        EXPECT_FALSE(v.equipo.isEmpty());
+    }
+    for (qsizetype i = 0; i < variables.size(); ++i)
+        if (antes[i])
+            qputenv(variables[i].constData(), *antes[i]);
+        else
+            qunsetenv(variables[i].constData());
 }
 
 TEST_F(Historia, AReportStoredBeforeHistoryGetsItsRowsAsVersionOneAtItsFirstWrite)
