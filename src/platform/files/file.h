@@ -27,7 +27,12 @@ template <class R> FileDef describe()
 
 template <class R> class File {
   public:
-    explicit File(Context &ctx) : m_core(ctx, describe<R>()) {}
+    explicit File(Context &ctx) : m_core(ctx, describe<R>())
+    {
+        for (const KeyDef &k : m_core.definition().keys)
+            if (!k.autoNumber.isEmpty())
+                m_numbered.append(m_core.definition().fieldIndex(k.autoNumber));
+    }
 
     R rec; // the record buffer
 
@@ -122,6 +127,7 @@ template <class R> class File {
     Values values()
     {
         Values v;
+        v.reserve(m_core.definition().fields.size());
         ValueWriter w{&v};
         rec.visit(w);
         return v;
@@ -145,11 +151,16 @@ template <class R> class File {
     {
         Values v = values();
         const int rc = m_core.insert(v, show);
+        // The buffer holds the row as stored but for the numbers the insert gave.
         if (rc == NoError)
-            load(v);
+            for (int idx : m_numbered) {
+                FieldLoader l{{&v, idx}, idx};
+                rec.visit(l);
+            }
         return rc;
     }
     FileCore m_core;
+    QList<int> m_numbered; // auto-numbered fields
 };
 
 } // namespace dorvel::platform::files

@@ -214,6 +214,7 @@ int FileCore::open()
         m_insertSql.clear();
         m_fetchSql.clear();
         m_groupSql.clear();
+        m_rawFetchSql.clear();
         m_numberSql.clear();
         m_numberedSql.clear();
     }
@@ -340,12 +341,102 @@ void readRow(QSqlQuery *q, int fieldCount, QVariant &address, Values &out)
 }
 } // namespace
 
+QSqlError FileCore::rawError(sqlite3 *h)
+{
+    // Coded and worded as the generic path codes and words a failed step.
+    return QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
+                     QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(h)));
+}
+
+void FileCore::bindRaw(sqlite3_stmt *st, int position, int field, const QVariant &value, QByteArray &keep)
+{
+    const FieldKind k = m_def.fields[field].kind;
+    if (isTextKind(k) || k == FieldKind::Decimal) {
+        // Never NULL: an empty text binds as the empty string.
+        keep = value.toString().toUtf8();
+        sqlite3_bind_text(st, position, keep.isNull() ? "" : keep.constData(), int(keep.size()),
+                          SQLITE_STATIC);
+    } else {
+        sqlite3_bind_int64(st, position, value.toLongLong());
+    }
+}
+
+void FileCore::readRawRow(sqlite3_stmt *st, QVariant &address, Values &out) const
+{
+    // The values as the generic path reads them: integers as qlonglong, text as QString.
+    auto value = [st](int i) -> QVariant {
+        switch (sqlite3_column_type(st, i)) {
+        case SQLITE_INTEGER:
+            return qlonglong(sqlite3_column_int64(st, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(st, i);
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                              sqlite3_column_bytes(st, i));
+        default:
+            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                     sqlite3_column_bytes(st, i));
+        }
+    };
+    const int n = int(m_def.fields.size());
+    address = value(0);
+    out.clear();
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(value(i + 1));
+}
+
+int FileCore::fetchRaw(sqlite3 *h, int key, Values &buffer)
+{
+    const KeyDef &k = m_def.keys[key];
+    if (m_rawFetchSql.isEmpty())
+        m_rawFetchSql.resize(m_def.keys.size());
+    QString &sql = m_rawFetchSql[key];
+    if (sql.isEmpty()) {
+        QStringList conds;
+        for (const QString &c : k.fields)
+            conds << equals(c);
+        // Every component of a unique key equal: one row at most, and no order to
+        // sort it by (SQLite would sort it through a temporary b-tree all the same).
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %4%5 LIMIT 1")
+                  .arg(m_selectList, qualifiedTable(), conds.join(QStringLiteral(" AND ")), keyCondition(key),
+                       k.unique ? QString() : QStringLiteral(" ORDER BY ") + keyColumns(key, false));
+    }
+    sqlite3_stmt *st = m_ctx.impl().rawStatement(sql);
+    if (!st)
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+    QVarLengthArray<QByteArray, 4> keep(k.fields.size());
+    for (int i = 0; i < k.fields.size(); ++i) {
+        const int idx = m_def.fieldIndex(k.fields[i]);
+        bindRaw(st, i + 1, idx, buffer[idx], keep[i]);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        return fail(RecordNotFound, errorDescription(RecordNotFound), false);
+    }
+    if (rc != SQLITE_ROW) {
+        const QSqlError e = rawError(h);
+        sqlite3_reset(st);
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
+    }
+    readRawRow(st, m_address, buffer);
+    sqlite3_reset(st); // an open read would hold the file's shared lock
+    rememberIdentity(buffer);
+    return ok();
+}
+
 int FileCore::fetch(int key, Values &buffer)
 {
     if (const int rc = open())
         return rc;
     if (const int rc = flushInserts())
         return rc;
+    if (sqlite3 *h = m_ctx.impl().rawHandle())
+        return fetchRaw(h, key, buffer);
     const KeyDef &k = m_def.keys[key];
     if (m_fetchSql.isEmpty())
         m_fetchSql.resize(m_def.keys.size());
@@ -631,18 +722,37 @@ int FileCore::assignAutoNumbers(Values &buffer)
             sql = QStringLiteral("SELECT max(%1) FROM %2 WHERE %3")
                       .arg(quoted(k.autoNumber), qualifiedTable(), conds.join(QStringLiteral(" AND ")));
         }
-        QSqlQuery *q = m_ctx.impl().statement(sql);
-        if (!q)
-            return contextCode(FileSystemError);
-        for (const QVariant &v : binds)
-            q->addBindValue(v);
-        if (!q->exec() || !q->next()) {
-            const int code = codeOf(q->lastError());
-            m_ctx.impl().error = failure(q->lastError(), code, false);
-            return code;
+        qint64 next = 0;
+        if (sqlite3 *h = m_ctx.impl().rawHandle()) {
+            sqlite3_stmt *st = m_ctx.impl().rawStatement(sql);
+            if (!st)
+                return contextCode(FileSystemError);
+            QVarLengthArray<QByteArray, 4> keep(binds.size());
+            for (int i = 0; i < binds.size(); ++i)
+                bindRaw(st, i + 1, m_def.fieldIndex(k.fields[i]), binds[i], keep[i]);
+            if (sqlite3_step(st) != SQLITE_ROW) {
+                const QSqlError e = rawError(h);
+                sqlite3_reset(st);
+                const int code = codeOf(e);
+                m_ctx.impl().error = failure(e, code, false);
+                return code;
+            }
+            next = sqlite3_column_int64(st, 0) + 1;
+            sqlite3_reset(st);
+        } else {
+            QSqlQuery *q = m_ctx.impl().statement(sql);
+            if (!q)
+                return contextCode(FileSystemError);
+            for (const QVariant &v : binds)
+                q->addBindValue(v);
+            if (!q->exec() || !q->next()) {
+                const int code = codeOf(q->lastError());
+                m_ctx.impl().error = failure(q->lastError(), code, false);
+                return code;
+            }
+            next = q->value(0).toLongLong() + 1;
+            q->finish();
         }
-        const qint64 next = q->value(0).toLongLong() + 1;
-        q->finish();
         // The numbers are LONGs: past the largest one there is none left to give.
         if (next > std::numeric_limits<int32_t>::max()) {
             m_ctx.impl().error = QStringLiteral("No quedan números para %1 en %2")
@@ -774,8 +884,7 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
             code = NoError;
         } else {
             // Coded and worded as the generic path codes and words it.
-            const QSqlError e(QStringLiteral("Unable to fetch row"), QString::fromUtf8(sqlite3_errmsg(h)),
-                              QSqlError::ConnectionError, QString::number(sqlite3_extended_errcode(h)));
+            const QSqlError e = rawError(h);
             code = codeOf(e);
             errText = failure(e, code, true);
         }

@@ -30,6 +30,8 @@
 
 class QSqlQuery;
 class QSqlError;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace dorvel::platform::files {
 
@@ -164,6 +166,13 @@ class FileCore {
     // -1 failed (code and errText set).
     int insertNumbered(Values &row, int field, QVariant &address, int &code, QString &errText);
     bool autoNumberTaken(const KeyDef &key, const Values &buffer);
+    // The SQLite path of the keyed reads: bound and read straight through the handle.
+    int fetchRaw(sqlite3 *h, int key, Values &buffer);
+    // Binds a field's value (text as UTF-8 held in keep until the step, never NULL).
+    void bindRaw(sqlite3_stmt *st, int position, int field, const QVariant &value, QByteArray &keep);
+    // The address and fields of the row st stands on (m_selectList's columns).
+    void readRawRow(sqlite3_stmt *st, QVariant &address, Values &out) const;
+    static QSqlError rawError(sqlite3 *h);
     QString describeDuplicate(const Values &buffer);
 
     Context &m_ctx;
@@ -191,6 +200,7 @@ class FileCore {
     QString m_insertSql;
     QStringList m_fetchSql, m_numberSql, m_numberedSql; // by key, made on first use
     QHash<int, QString> m_groupSql; // fetchLast/fetchGroup, by key and components, made on first use
+    QStringList m_rawFetchSql;      // by key, the SQLite path's
     QByteArray m_utf8;              // the text of the row being inserted, as SQLite reads it
     int deferInsert(Values &buffer, bool showError);
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.

@@ -97,6 +97,18 @@ struct ValueReader { // values -> record
     void operator()(const char *, QString &v) { v = next().toString(); }
 };
 
+// Loads the one field numbered `field` (in visit() order) from its place in the values.
+struct FieldLoader {
+    ValueReader reader; // reader.i starts at `field`
+    int field;
+    int at = 0;
+    template <class T> void operator()(const char *name, T &v)
+    {
+        if (at++ == field)
+            reader(name, v);
+    }
+};
+
 struct RecordClearer {
     template <int N> void operator()(const char *, Text<N> &v) { v.clear(); }
     template <class T>
