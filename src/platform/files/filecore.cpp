@@ -215,6 +215,7 @@ int FileCore::open()
         m_fetchSql.clear();
         m_groupSql.clear();
         m_rawFetchSql.clear();
+        m_rawChunkSql.clear();
         m_numberSql.clear();
         m_numberedSql.clear();
     }
@@ -576,36 +577,54 @@ int FileCore::readChunk(bool forward)
     if (const int rc = flushInserts())
         return rc;
     Cursor &c = *m_cursor;
-    const KeyDef &k = m_def.keys[c.key];
-    QStringList cols, marks;
-    for (const QString &f : k.fields) {
-        cols << column(f);
-        marks << param(f);
-    }
-    QString where = keyCondition(c.key);
+    // Where the chunk starts: after the last row read (by key, or by key and tie), at
+    // or after the values given to set(), or at the start of the key.
+    enum From { Key, KeyAndTie, Start, Whole };
+    const From from = c.started ? (needsTies(c.key) ? KeyAndTie : Key) : c.fromStart ? Whole : Start;
     Values binds;
-    if (c.started && !needsTies(c.key)) {
-        where += QStringLiteral(" AND (%1) %2 (%3)")
-                     .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">") : QStringLiteral("<"),
-                          marks.join(QLatin1Char(',')));
+    if (from == Key || from == KeyAndTie)
         binds = c.last;
-    } else if (c.started) {
-        where += QStringLiteral(" AND (%1,%2) %3 (%4,%5)")
-                     .arg(cols.join(QLatin1Char(',')), tieColumns(false).join(QLatin1Char(',')),
-                          forward ? QStringLiteral(">") : QStringLiteral("<"), marks.join(QLatin1Char(',')),
-                          tieParams().join(QLatin1Char(',')));
-        binds = c.last;
+    if (from == KeyAndTie)
         binds.append(c.lastTie);
-    } else if (!c.fromStart) {
-        where += QStringLiteral(" AND (%1) %2 (%3)")
-                     .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">=") : QStringLiteral("<="),
-                          marks.join(QLatin1Char(',')));
+    if (from == Start)
         binds = c.start;
-    }
     const int limit = m_ctx.impl().dialect->chunkRows(kChunk, c.chunksRead++);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
-                            .arg(m_selectList, qualifiedTable(), where, keyColumns(c.key, !forward))
-                            .arg(limit);
+    sqlite3 *h = m_ctx.impl().rawHandle();
+    // On SQLite the chunk is always as long, so its statement is made once per shape.
+    QString *made = h ? &m_rawChunkSql[(c.key * 4 + from) * 2 + (forward ? 1 : 0)] : nullptr;
+    QString sql = made ? *made : QString();
+    if (sql.isEmpty()) {
+        const KeyDef &k = m_def.keys[c.key];
+        QStringList cols, marks;
+        for (const QString &f : k.fields) {
+            cols << column(f);
+            marks << param(f);
+        }
+        QString where = keyCondition(c.key);
+        if (from == Key) {
+            where +=
+                QStringLiteral(" AND (%1) %2 (%3)")
+                    .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                         marks.join(QLatin1Char(',')));
+        } else if (from == KeyAndTie) {
+            where += QStringLiteral(" AND (%1,%2) %3 (%4,%5)")
+                         .arg(cols.join(QLatin1Char(',')), tieColumns(false).join(QLatin1Char(',')),
+                              forward ? QStringLiteral(">") : QStringLiteral("<"),
+                              marks.join(QLatin1Char(',')), tieParams().join(QLatin1Char(',')));
+        } else if (from == Start) {
+            where +=
+                QStringLiteral(" AND (%1) %2 (%3)")
+                    .arg(cols.join(QLatin1Char(',')), forward ? QStringLiteral(">=") : QStringLiteral("<="),
+                         marks.join(QLatin1Char(',')));
+        }
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT %5")
+                  .arg(m_selectList, qualifiedTable(), where, keyColumns(c.key, !forward))
+                  .arg(limit);
+        if (made)
+            *made = sql;
+    }
+    if (h)
+        return readChunkRaw(h, sql, binds, forward, limit);
     QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q)
         return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
@@ -633,6 +652,47 @@ int FileCore::readChunk(bool forward)
         return fail(code, failure(e, code, false), true);
     }
     q->finish();
+    c.exhausted = c.rows.size() < limit;
+    return NoError;
+}
+
+int FileCore::readChunkRaw(sqlite3 *h, const QString &sql, const Values &binds, bool forward, int limit)
+{
+    Cursor &c = *m_cursor;
+    sqlite3_stmt *st = m_ctx.impl().rawStatement(sql);
+    if (!st)
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+    // The values are key components and tie terms as bindable() gives them: text or integers.
+    QVarLengthArray<QByteArray, 8> keep(binds.size());
+    for (int i = 0; i < binds.size(); ++i) {
+        const QVariant &v = binds[i];
+        if (v.metaType().id() == QMetaType::QString) {
+            keep[i] = static_cast<const QString *>(v.constData())->toUtf8();
+            sqlite3_bind_text(st, i + 1, keep[i].isNull() ? "" : keep[i].constData(), int(keep[i].size()),
+                              SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(st, i + 1, v.toLongLong());
+        }
+    }
+    c.rows.clear();
+    c.pos = 0;
+    c.forward = forward;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariant address;
+        Values row;
+        readRawRow(st, address, row);
+        c.rows.append({address, std::move(row)});
+    }
+    // A step that failed part-way (a damaged file) is an error, not the end of the file.
+    if (rc != SQLITE_DONE) {
+        const QSqlError e = rawError(h);
+        sqlite3_reset(st);
+        c.rows.clear();
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
+    }
+    sqlite3_reset(st);
     c.exhausted = c.rows.size() < limit;
     return NoError;
 }

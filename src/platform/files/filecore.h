@@ -168,6 +168,7 @@ class FileCore {
     bool autoNumberTaken(const KeyDef &key, const Values &buffer);
     // The SQLite path of the keyed reads: bound and read straight through the handle.
     int fetchRaw(sqlite3 *h, int key, Values &buffer);
+    int readChunkRaw(sqlite3 *h, const QString &sql, const Values &binds, bool forward, int limit);
     // Binds a field's value (text as UTF-8 held in keep until the step, never NULL).
     void bindRaw(sqlite3_stmt *st, int position, int field, const QVariant &value, QByteArray &keep);
     // The address and fields of the row st stands on (m_selectList's columns).
@@ -199,9 +200,10 @@ class FileCore {
     QString m_selectList;
     QString m_insertSql;
     QStringList m_fetchSql, m_numberSql, m_numberedSql; // by key, made on first use
-    QHash<int, QString> m_groupSql; // fetchLast/fetchGroup, by key and components, made on first use
-    QStringList m_rawFetchSql;      // by key, the SQLite path's
-    QByteArray m_utf8;              // the text of the row being inserted, as SQLite reads it
+    QHash<int, QString> m_groupSql;    // fetchLast/fetchGroup, by key and components, made on first use
+    QStringList m_rawFetchSql;         // by key, the SQLite path's
+    QHash<int, QString> m_rawChunkSql; // by key, start and direction, the SQLite path's
+    QByteArray m_utf8;                 // the text of the row being inserted, as SQLite reads it
     int deferInsert(Values &buffer, bool showError);
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
     bool takeDeferredKeys(const Values &row);
