@@ -234,6 +234,7 @@ void Context::Impl::clearStatements()
     for (sqlite3_stmt *st : std::as_const(rawStatements))
         sqlite3_finalize(st);
     rawStatements.clear();
+    ++rawGeneration;
 }
 
 bool Context::Impl::exec(const QString &sql, const QString &where)

@@ -50,6 +50,9 @@ struct Context::Impl {
     // Finalizes every prepared statement (before the connection closes).
     void clearStatements();
     QHash<QString, sqlite3_stmt *> rawStatements;
+    // Counts the times clearStatements() finalized them (a statement kept elsewhere is
+    // good while the count stays as it was when it was prepared).
+    quint64 rawGeneration = 1;
     // Runs sql; false with error and errorCode set (the failure of a write to
     // `where`, the whole store when empty).
     bool exec(const QString &sql, const QString &where = {});

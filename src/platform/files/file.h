@@ -149,6 +149,17 @@ template <class R> class File {
     }
     int add(bool show)
     {
+        // Straight from the buffer where the store allows it (filecore.h).
+        int failed = NoError;
+        if (m_core.beginDirectInsert(show, failed)) {
+            DirectBinder<FileCore> b{&m_core};
+            rec.visit(b);
+            if (!b.numberMissing)
+                return m_core.endDirectInsert(show, [this] { return values(); });
+            m_core.abandonDirectInsert();
+        } else if (failed != NoError) {
+            return failed;
+        }
         Values v = values();
         const int rc = m_core.insert(v, show);
         // The buffer holds the row as stored but for the numbers the insert gave.

@@ -76,6 +76,9 @@ FileCore::FileCore(Context &ctx, FileDef def)
             if (idx >= 0 && isTextKind(m_def.fields[idx].kind))
                 m_caseless.insert(c);
         }
+    for (const KeyDef &k : m_def.keys)
+        if (!k.autoNumber.isEmpty())
+            m_autoNumbered << m_def.fieldIndex(k.autoNumber);
     for (const KeyDef &k : m_def.keys) {
         if (!k.primary)
             continue;
@@ -212,6 +215,7 @@ int FileCore::open()
     }
     if (schema != m_schema) { // the statements made so far name the table by its schema
         m_insertSql.clear();
+        m_insertStmt = nullptr;
         m_fetchSql.clear();
         m_groupSql.clear();
         m_rawFetchSql.clear();
@@ -909,19 +913,26 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
         // Straight through SQLite: none of the generic path's per-value copies.  Text
         // goes as UTF-8, the files' own encoding, from one buffer of this file that
         // outlives the step (so SQLite neither copies nor converts it), never as NULL.
-        sqlite3_stmt *st = d.rawStatement(sql);
+        sqlite3_stmt *st = insertStatement();
         if (!st)
             return false;
         const int n = int(m_def.fields.size());
-        QVarLengthArray<QString, 32> texts(n);
+        // The text of each text field, read in place where the value holds a QString.
+        QVarLengthArray<QStringView, 32> texts(n);
+        QVarLengthArray<QString, 4> made;
+        made.reserve(n);
         qsizetype need = 0;
         for (int i = 0; i < n; ++i) {
             const FieldKind k = m_def.fields[i].kind;
             if (!isTextKind(k) && k != FieldKind::Decimal)
                 continue;
             const QVariant &v = row[i];
-            texts[i] = v.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
-                                                               : v.toString();
+            if (v.metaType().id() == QMetaType::QString) {
+                texts[i] = *static_cast<const QString *>(v.constData());
+            } else {
+                made.append(v.toString());
+                texts[i] = made.last();
+            }
             need += texts[i].size() * 3;
         }
         if (m_utf8.size() < need)
@@ -935,7 +946,11 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
                 sqlite3_bind_text(st, i + 1, out, int(end - out), SQLITE_STATIC);
                 out = end;
             } else {
-                sqlite3_bind_int64(st, i + 1, row[i].toLongLong());
+                const QVariant &v = row[i];
+                sqlite3_bind_int64(st, i + 1,
+                                   v.metaType().id() == QMetaType::LongLong
+                                       ? *static_cast<const qlonglong *>(v.constData())
+                                       : v.toLongLong());
             }
         }
         const int rc = sqlite3_step(st);
@@ -973,21 +988,137 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
     return true;
 }
 
+void FileCore::buildInsertSql()
+{
+    if (!m_insertSql.isEmpty())
+        return;
+    QStringList cols, marks;
+    for (const FieldDef &f : m_def.fields) {
+        cols << quoted(f.name);
+        marks << QStringLiteral("?");
+    }
+    m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
+                      .arg(qualifiedTable(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')),
+                           m_ctx.impl().dialect->insertTail());
+}
+
+sqlite3_stmt *FileCore::insertStatement()
+{
+    // Kept until the context finalizes its statements (a new connection, a close).
+    auto &d = m_ctx.impl();
+    buildInsertSql();
+    if (!m_insertStmt || m_insertStmtMade != d.rawGeneration) {
+        m_insertStmt = d.rawStatement(m_insertSql);
+        m_insertStmtMade = d.rawGeneration;
+    }
+    return m_insertStmt;
+}
+
+bool FileCore::beginDirectInsert(bool showError, int &rc)
+{
+    rc = NoError;
+    if (m_deferring) // a store that sends rows together takes them through insert()
+        return false;
+    if ((rc = open()))
+        return false;
+    auto &d = m_ctx.impl();
+    if (!d.rawHandle())
+        return false;
+    if ((rc = flushInserts()))
+        return false;
+    if (!insertStatement()) {
+        rc = fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
+        return false;
+    }
+    if (m_utf8.isEmpty()) {
+        // Room for every text field at its widest; a longer value (a memo) is copied by SQLite.
+        qsizetype room = 0;
+        for (const FieldDef &f : m_def.fields)
+            if (isTextKind(f.kind) || f.kind == FieldKind::Decimal)
+                room += (std::max(f.width, 10) + 2) * 3;
+        m_utf8.resize(room);
+    }
+    m_directUsed = 0;
+    m_directIdentity.clear();
+    return true;
+}
+
+void FileCore::bindDirect(int field, QStringView text)
+{
+    if (m_primary.contains(field)) // as bindable() gives it: never a null text
+        m_directIdentity.append({field, text.isEmpty() ? QString(QLatin1String("")) : text.toString()});
+    // Never NULL: an empty text binds as the empty string.
+    if (m_directUsed + text.size() * 3 <= m_utf8.size()) {
+        char *out = m_utf8.data() + m_directUsed;
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        char *end = utf8.appendToBuffer(out, text);
+        sqlite3_bind_text(m_insertStmt, field + 1, out, int(end - out), SQLITE_STATIC);
+        m_directUsed = end - m_utf8.constData();
+    } else {
+        const QByteArray bytes = text.toUtf8();
+        sqlite3_bind_text(m_insertStmt, field + 1, bytes.isNull() ? "" : bytes.constData(), int(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
+}
+
+void FileCore::bindDirect(int field, qint64 value)
+{
+    if (m_primary.contains(field))
+        m_directIdentity.append({field, qlonglong(value)});
+    sqlite3_bind_int64(m_insertStmt, field + 1, value);
+}
+
+void FileCore::abandonDirectInsert()
+{
+    // Nothing is written yet; the values bound are bound again by the next insert.
+    sqlite3_clear_bindings(m_insertStmt);
+}
+
+int FileCore::endDirectInsert(bool showError, const std::function<Values()> &row)
+{
+    auto &d = m_ctx.impl();
+    bool own = false;
+    if (!beginWrite(own))
+        return fail(contextCode(FileIsLocked), m_ctx.lastError(), showError);
+    sqlite3 *h = d.rawHandle();
+    const int rc = sqlite3_step(m_insertStmt);
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(m_insertStmt);
+        const QVariant address = qlonglong(sqlite3_last_insert_rowid(h));
+        if (!endWrite(own, true))
+            return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
+        m_address = address;
+        // The primary key as insert() keeps it; the row itself is asked for by no
+        // later step of a folder store (changesUniqueKey() guards a server's updates).
+        m_current.clear();
+        m_identity.clear();
+        for (int idx : std::as_const(m_primary))
+            for (const auto &[f, v] : std::as_const(m_directIdentity))
+                if (f == idx)
+                    m_identity.append({idx, v});
+        return ok();
+    }
+    // Coded and worded as insert() codes and words it.
+    const QSqlError e = rawError(h);
+    sqlite3_reset(m_insertStmt);
+    const int code = codeOf(e);
+    const QString errText = failure(e, code, true);
+    const QString dupKey = code == DuplicateKey ? describeDuplicate(row()) : QString();
+    endWrite(own, false);
+    if (code == DuplicateKey)
+        return fail(DuplicateKey,
+                    QStringLiteral("Clave duplicada en %1: ya existe un registro con la clave %2")
+                        .arg(m_def.messageName, dupKey.isEmpty() ? QStringLiteral("única") : dupKey),
+                    showError);
+    return fail(code, errText, showError);
+}
+
 int FileCore::insert(Values &buffer, bool showError, bool number)
 {
     if (const int rc = open())
         return rc;
     const Dialect &dl = *m_ctx.impl().dialect;
-    if (m_insertSql.isEmpty()) {
-        QStringList cols, marks;
-        for (const FieldDef &f : m_def.fields) {
-            cols << quoted(f.name);
-            marks << QStringLiteral("?");
-        }
-        m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)%4")
-                          .arg(qualifiedTable(), cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')),
-                               dl.insertTail());
-    }
+    buildInsertSql();
     const QString &sql = m_insertSql;
     QList<int> autoFields;
     for (const KeyDef &k : m_def.keys)

@@ -81,6 +81,22 @@ class FileCore {
     [[nodiscard]] int remove(bool showError);
     qint64 records();
 
+    // The direct insert, for File<R>: on a folder store a row whose numbers are all
+    // given is bound field by field straight into the SQLite statement (text as UTF-8),
+    // with no value list.  beginDirectInsert() returns false when the row must go
+    // through insert() instead (a server, an auto-numbered field left 0), with rc 0, or
+    // when the insert failed already (rc the code, told as insert() tells it); then,
+    // after every field is bound in order, endDirectInsert() stores it.  row() gives
+    // the row as values, asked for only to name a unique key that refused it.
+    [[nodiscard]] bool beginDirectInsert(bool showError, int &rc);
+    void bindDirect(int field, QStringView text);
+    void bindDirect(int field, qint64 value);
+    // Whether field is auto-numbered (a 0 there sends the row through insert()).
+    bool isAutoNumbered(int field) const { return m_autoNumbered.contains(field); }
+    [[nodiscard]] int endDirectInsert(bool showError, const std::function<Values()> &row);
+    // Gives up a direct insert begun (a field to be numbered turned up).
+    void abandonDirectInsert();
+
     // Deletes every row whose field equals value (case-insensitive for text keys).
     int removeWhere(const QString &field, const QVariant &value);
     // Deletes every row (inside a batch, for a copy that replaces a store).
@@ -200,10 +216,21 @@ class FileCore {
     QString m_selectList;
     QString m_insertSql;
     QStringList m_fetchSql, m_numberSql, m_numberedSql; // by key, made on first use
-    QHash<int, QString> m_groupSql;    // fetchLast/fetchGroup, by key and components, made on first use
-    QStringList m_rawFetchSql;         // by key, the SQLite path's
-    QHash<int, QString> m_rawChunkSql; // by key, start and direction, the SQLite path's
-    QByteArray m_utf8;                 // the text of the row being inserted, as SQLite reads it
+    QHash<int, QString> m_groupSql;       // fetchLast/fetchGroup, by key and components, made on first use
+    QStringList m_rawFetchSql;            // by key, the SQLite path's
+    QHash<int, QString> m_rawChunkSql;    // by key, start and direction, the SQLite path's
+    QByteArray m_utf8;                    // the text of the row being inserted, as SQLite reads it
+    sqlite3_stmt *m_insertStmt = nullptr; // the SQLite path's statement of m_insertSql
+    quint64 m_insertStmtMade = 0;         // the context's rawGeneration it was prepared in
+    // The statement of m_insertSql on the SQLite path, prepared once (null with the
+    // context's error set when it cannot be).
+    sqlite3_stmt *insertStatement();
+    void buildInsertSql();
+    QList<int> m_autoNumbered; // fields a key numbers
+    // A direct insert under way: the bytes of its text used so far in m_utf8 (sized for
+    // every text field of the file at its widest), and the primary key's values as bound.
+    qsizetype m_directUsed = 0;
+    QList<QPair<int, QVariant>> m_directIdentity;
     int deferInsert(Values &buffer, bool showError);
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
     bool takeDeferredKeys(const Values &row);

@@ -97,6 +97,37 @@ struct ValueReader { // values -> record
     void operator()(const char *, QString &v) { v = next().toString(); }
 };
 
+// Binds a record field by field into a direct insert (FileCore::beginDirectInsert()),
+// each value as ValueWriter gives it; `numberMissing` is set when an auto-numbered
+// field is 0 (the row then goes through FileCore::insert()).
+template <class Core> struct DirectBinder {
+    Core *core;
+    int i = 0;
+    bool numberMissing = false;
+    template <int N> void operator()(const char *, Text<N> &v)
+    {
+        core->bindDirect(i++, QStringView(v.clip()));
+    }
+    void operator()(const char *, int32_t &v) { number(v); }
+    void operator()(const char *, int16_t &v) { number(v); }
+    void operator()(const char *, uint8_t &v) { number(v); }
+    template <int D, int P> void operator()(const char *, Decimal<D, P> &v)
+    {
+        core->bindDirect(i++, QStringView(v.toString()));
+    }
+    void operator()(const char *, QDate &v)
+    {
+        core->bindDirect(i++, v.isValid() ? QStringView(v.toString(Qt::ISODate)) : QStringView());
+    }
+    void operator()(const char *, QString &v) { core->bindDirect(i++, QStringView(v)); }
+    void number(qint64 v)
+    {
+        if (v == 0 && core->isAutoNumbered(i))
+            numberMissing = true;
+        core->bindDirect(i++, v);
+    }
+};
+
 // Loads the one field numbered `field` (in visit() order) from its place in the values.
 struct FieldLoader {
     ValueReader reader; // reader.i starts at `field`

@@ -415,6 +415,72 @@ TEST_P(BothStores, RowsEqualOnAKeyAreEachReadOnceAcrossChunks)
     EXPECT_EQ(int(vistos.size()), filas);
 }
 
+// An insert stores every field as given, whatever way it takes to the store (bound
+// straight from the buffer where the store allows it): text beyond ASCII, empty text
+// (stored as text, so a key on it finds it), a memo far longer than any text field,
+// and numbers; the row inserted is the current one, to rewrite and delete; a unique
+// key taken is refused naming the key and leaves the buffer as it was; a number left
+// 0 is given, inside a batch and out of one.
+TEST_P(BothStores, AnInsertStoresEveryFieldAsGivenAndTheRowIsTheCurrentOne)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    const QString memo = QString::fromUtf8("línea ñandú €\n").repeated(20000);
+    for (const bool enLote : {false, true}) {
+        SCOPED_TRACE(enLote ? "in a batch" : "alone");
+        std::unique_ptr<Batch> lote = enLote ? std::make_unique<Batch>(ctx) : nullptr;
+        const QString nombre = enLote ? QStringLiteral("Ñandú en lote") : QStringLiteral("Ñandú");
+        // Keys compare ASCII letters without regard to case, other letters as they are.
+        const QString otraCaja = QString(nombre).replace('a', 'A').replace('n', 'N');
+        dic.DVLISTFUENTES.clear();
+        dic.DVLIFU.NOMBRELISTADO = nombre;
+        dic.DVLIFU.SECCION = memo;
+        ASSERT_EQ(dic.DVLISTFUENTES.tryInsert(), NoError);
+        dic.DVLIFU.LINEAS = QStringLiteral("7");
+        EXPECT_EQ(dic.DVLISTFUENTES.tryUpdate(), NoError) << "the row inserted is the current one";
+        dic.DVLISTFUENTES.clear();
+        dic.DVLIFU.NOMBRELISTADO = otraCaja;
+        ASSERT_EQ(dic.DVLISTFUENTES.fetch(dic.DVLIFU.KEY01), NoError);
+        EXPECT_EQ(dic.DVLIFU.NOMBRELISTADO.clip(), nombre);
+        EXPECT_EQ(dic.DVLIFU.SECCION, memo);
+        EXPECT_EQ(dic.DVLIFU.LINEAS, QStringLiteral("7"));
+        EXPECT_EQ(dic.DVLIFU.ARCHIVO.clip(), QString()) << "empty text is text, never NULL";
+
+        dic.DVLISTFUENTES.clear();
+        dic.DVLIFU.NOMBRELISTADO = otraCaja;
+        dic.DVLIFU.ARCHIVO = "otro";
+        errors.messages.clear();
+        EXPECT_EQ(dic.DVLISTFUENTES.tryInsert(), DuplicateKey);
+        EXPECT_TRUE(dic.DVLISTFUENTES.errorText().contains("DVLIFU:Key01"))
+            << qPrintable(dic.DVLISTFUENTES.errorText());
+        EXPECT_EQ(dic.DVLIFU.ARCHIVO.clip(), QStringLiteral("otro"));
+        EXPECT_TRUE(errors.messages.isEmpty()) << "tryInsert tells nobody";
+
+        dic.DVLISTSECTORES.clear();
+        dic.DVLISE.NOMBRELISTADO = nombre;
+        dic.DVLISE.NOMBRESECCION = "Detalle";
+        dic.DVLISE.X = -12;
+        ASSERT_EQ(dic.DVLISTSECTORES.tryInsert(), NoError);
+        EXPECT_EQ(dic.DVLISE.IDSECCION, 1) << "numbered";
+        dic.DVLISE.NOMBRESECCION = "Pie";
+        dic.DVLISE.IDSECCION = 5;
+        ASSERT_EQ(dic.DVLISTSECTORES.tryInsert(), NoError);
+        EXPECT_EQ(dic.DVLISE.IDSECCION, 5) << "given, so kept";
+        EXPECT_EQ(dic.DVLISTSECTORES.remove(), NoError) << "the row inserted is the current one";
+        if (lote) {
+            ASSERT_TRUE(lote->commit());
+        }
+    }
+    EXPECT_EQ(dic.DVLISTFUENTES.records(), 2);
+    EXPECT_EQ(dic.DVLISTSECTORES.records(), 2);
+    dic.DVLISTSECTORES.clear();
+    dic.DVLISE.NOMBRELISTADO = "Ñandú";
+    dic.DVLISE.NOMBRESECCION = "detalle";
+    ASSERT_EQ(dic.DVLISTSECTORES.fetch(dic.DVLISE.KEY01), NoError);
+    EXPECT_EQ(dic.DVLISE.X, -12);
+}
+
 namespace {
 class Inserter : public QThread {
   public:
