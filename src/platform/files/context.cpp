@@ -197,12 +197,19 @@ QSqlQuery *Context::Impl::statement(const QString &sql)
 
 sqlite3 *Context::Impl::rawHandle()
 {
-    if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE"))
+    if (rawFoundMade == rawGeneration)
+        return rawFound;
+    if (!db.isOpen())
+        return nullptr;
+    rawFound = nullptr;
+    rawFoundMade = rawGeneration;
+    if (db.driverName() != QLatin1String("QSQLITE"))
         return nullptr;
     const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
-    return *static_cast<sqlite3 *const *>(h.data());
+    rawFound = *static_cast<sqlite3 *const *>(h.data());
+    return rawFound;
 }
 
 sqlite3_stmt *Context::Impl::rawStatement(const QString &sql)

@@ -53,6 +53,10 @@ struct Context::Impl {
     // Counts the times clearStatements() finalized them (a statement kept elsewhere is
     // good while the count stays as it was when it was prepared).
     quint64 rawGeneration = 1;
+    // rawHandle() as last found while the connection was open, good while rawGeneration
+    // stays as it was then (every close of the connection finalizes the statements).
+    sqlite3 *rawFound = nullptr;
+    quint64 rawFoundMade = 0;
     // Runs sql; false with error and errorCode set (the failure of a write to
     // `where`, the whole store when empty).
     bool exec(const QString &sql, const QString &where = {});

@@ -92,6 +92,7 @@ int SqliteDialect::connect(Context::Impl &d)
         d.failed(probe.lastError(), false, d.fileWhere(QStringLiteral("DVListNombres")));
         const int code = d.errorCode;
         probe = QSqlQuery();
+        d.clearStatements();
         d.db.close();
         return code;
     }
