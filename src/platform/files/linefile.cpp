@@ -66,6 +66,14 @@ int LineFile::next(QString &line)
         return m_errorCode;
     }
     constexpr qint64 Block = 64 * 1024;
+    // A line whole in what is read already is decoded where it lies.
+    if (const qsizetype lf = m_buffer.indexOf('\n', m_pos); lf >= 0) {
+        const QByteArrayView whole = QByteArrayView(m_buffer).sliced(m_pos, lf - m_pos);
+        m_pos = lf + 1;
+        line = decoded(whole);
+        m_errorCode = NoError;
+        return NoError;
+    }
     QByteArray bytes;
     bool skipping = false; // past MaxLineBytes of this line
     for (;;) {
@@ -97,6 +105,13 @@ int LineFile::next(QString &line)
             skipping = true;
         }
     }
+    line = decoded(bytes);
+    m_errorCode = NoError;
+    return NoError;
+}
+
+QString LineFile::decoded(QByteArrayView bytes)
+{
     if (bytes.size() > MaxLineBytes)
         bytes.truncate(MaxLineBytes);
     while (bytes.endsWith('\r'))
@@ -107,9 +122,7 @@ int LineFile::next(QString &line)
         text = QString::fromLatin1(bytes);
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    line = text;
-    m_errorCode = NoError;
-    return NoError;
+    return text;
 }
 
 void LineFile::close()

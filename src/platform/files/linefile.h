@@ -9,6 +9,7 @@
 // asks a stream for its size (a pipe says 0) or whether it is at its end before
 // reading: only a read that returns nothing ends the file, and a read that fails is
 // an error, never the end.
+#include <QByteArrayView>
 #include <QString>
 #include <memory>
 
@@ -37,6 +38,9 @@ class LineFile {
 
   private:
     int readFailed();
+    // A line's bytes as text: at most MaxLineBytes, without its CRs at the end, UTF-8
+    // (else Latin-1), without a byte order mark.
+    static QString decoded(QByteArrayView bytes);
     std::unique_ptr<QFile> m_file;
     QByteArray m_buffer; // bytes read and not yet given out, from m_pos on
     qsizetype m_pos = 0;
