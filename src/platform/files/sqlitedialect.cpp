@@ -19,6 +19,18 @@ QString quoted(const QString &name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
+// The page cache of each file, in KiB (SQLite's own is 2 MiB).  A long batch writes
+// rows all over the components' five indexes: with the small cache it spilled
+// changed pages to the file before its commit, a journal sync first each time, many
+// times a second.  Only the pages a file has used are held: a small file keeps a
+// small cache.
+constexpr int cacheKib = 8192;
+
+QString cacheSql(const QString &schema)
+{
+    return QStringLiteral("PRAGMA %1.cache_size=-%2").arg(quoted(schema)).arg(cacheKib);
+}
+
 class SqliteDialect final : public Dialect {
   public:
     int connect(Context::Impl &d) override;
@@ -99,6 +111,7 @@ int SqliteDialect::connect(Context::Impl &d)
     probe = QSqlQuery();
     d.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     d.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    d.exec(cacheSql(QStringLiteral("main")));
     d.opened = true; // attach() below runs on the open connection
     d.attached << QStringLiteral("main");
     for (const QString &base : {QStringLiteral("DVListSectores"), QStringLiteral("DVListComponentes")}) {
@@ -153,6 +166,8 @@ QString SqliteDialect::attach(Context::Impl &d, const QString &baseName, bool cr
     // A file left in WAL mode by another tool would commit apart from the others.
     QSqlQuery journal(d.db);
     journal.exec(QStringLiteral("PRAGMA \"%1\".journal_mode=DELETE").arg(baseName));
+    journal.finish();
+    journal.exec(cacheSql(baseName));
     journal.finish();
     d.attached << baseName;
     return baseName;
