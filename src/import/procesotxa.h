@@ -40,10 +40,11 @@ class PROCESOTXA {
 
     // How long a batch holds the store: it closes at the first section boundary after
     // `duracion` milliseconds or once `filas` rows were added in it, and after `turno`
-    // milliseconds when another writer waits for the store.
+    // milliseconds when another writer waits for the store.  The time decides; the
+    // row count bounds a batch only on a machine that stores them much faster.
     struct MedidaLote {
         qint64 duracion = 1000;
-        qint64 filas = 25000;
+        qint64 filas = 100000;
         qint64 turno = 150;
     };
     void fijoLote(const MedidaLote &medida) { m_medidaLote = medida; }
