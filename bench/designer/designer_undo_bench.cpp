@@ -5,6 +5,9 @@
 // redone by Ctrl+Z and Ctrl+Y, each painted before the next as when the keys are
 // pressed.  Prints, for each kind, the time per undo step and per redo step and
 // the slowest; the target is at most 1 ms per step for every kind.
+//
+// `designer_undo_bench KIND [STEPS]` (KIND as printed, e.g. "report font") makes
+// steps of that kind only, to look at one kind alone under a profiler.
 #include "designer/listadosupd.h"
 #include "platform/files/context.h"
 #include "platform/settings.h"
@@ -26,6 +29,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -37,7 +41,7 @@ using platform::screen::Window;
 namespace {
 
 constexpr int CONTROLES = 200;
-constexpr int PASOS = 1000;
+int PASOS = 1000;
 constexpr int VUELTAS = 3; // undo all, redo all, this many times
 
 // The kinds of step, made in turn.
@@ -238,6 +242,18 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler(sinAvisosDePlataforma);
+    int solo = -1; // every kind in turn
+    if (argc > 1) {
+        for (int k = 0; k < CLASES; ++k)
+            if (QLatin1String(argv[1]) == QLatin1String(nombres[k]))
+                solo = k;
+        if (solo < 0) {
+            std::fprintf(stderr, "no kind of step named %s\n", argv[1]);
+            return 1;
+        }
+        if (argc > 2)
+            PASOS = std::max(1, std::atoi(argv[2]));
+    }
     QTemporaryDir dir;
     platform::Settings::instance().open(dir.filePath(QStringLiteral("Dorvel.INI")));
     platform::files::Context ctx(dir.path());
@@ -296,7 +312,8 @@ int main(int argc, char **argv)
         const int n = int(azar() % CONTROLES);
         const int r = b.visible(n);
         const int antes = h->count();
-        const int k = i % CLASES;
+        const int k = solo >= 0 ? solo : i % CLASES;
+        const int vez = solo >= 0 ? i : i / CLASES; // the how-many-th step of its kind
         switch (k) {
         case MOVER:
             b.drag(r, i % 3 ? 6 : -4, i % 2 ? 3 : -2);
@@ -342,12 +359,12 @@ int main(int argc, char **argv)
             QApplication::processEvents();
             break;
         case PAGINA: // another paper, from the list of "General"
-            papel->setCurrentIndex(papeles[i / CLASES % 2]);
+            papel->setCurrentIndex(papeles[vez % 2]);
             emit papel->activated(papel->currentIndex());
             QApplication::processEvents();
             break;
         case FUENTE: { // the report font, another size each time
-            const int cuerpo = 7 + i / CLASES % 5;
+            const int cuerpo = 7 + vez % 5;
             QTimer::singleShot(0, [cuerpo] {
                 auto *dlg = qobject_cast<QDialog *>(QApplication::activeModalWidget());
                 auto *f = dlg ? dlg->findChild<QFontDialog *>() : nullptr;
@@ -429,7 +446,8 @@ int main(int argc, char **argv)
                     u.cpu / u.pasos, mr, r.cpu / r.pasos, u.peor, r.peor, bien ? "met" : "NOT met");
     };
     for (int k = 0; k < CLASES; ++k)
-        linea(nombres[k], deshacer[size_t(k)], rehacer[size_t(k)]);
+        if (deshacer[size_t(k)].pasos > 0)
+            linea(nombres[k], deshacer[size_t(k)], rehacer[size_t(k)]);
     linea("all", todoDeshacer, todoRehacer);
     std::printf("target: at most 1 ms per undo step and per redo step of every kind -> %s\n",
                 todas ? "met" : "NOT met");
