@@ -77,19 +77,28 @@ QPoint at(platform::screen::Window &w, int c, int x, int y)
 
 // Presses control c at (x, y), replays the moves along a back-and-forth path,
 // releases; returns milliseconds per move, the window painted after each one.
-double replay(platform::screen::Window &w, int c, int x, int y)
+// Control `sigue` is the one the drag moves or stretches.
+double replay(platform::screen::Window &w, int c, int x, int y, int sigue)
 {
     QWidget *k = w.widget(c);
     QTest::mousePress(k, Qt::LeftButton, {}, at(w, c, x, y));
     QApplication::processEvents();
+    if (k->visibleRegion().isEmpty())
+        qFatal("the control dragged is out of sight");
+    QWidget *movida = w.widget(sigue);
+    const QRect antes = movida->geometry();
+    bool movido = false;
     QElapsedTimer t;
     t.start();
     for (int i = 1; i <= MOVIMIENTOS; ++i) {
         const int paso = i % 80 < 40 ? i % 40 : 40 - i % 40;
         QTest::mouseMove(k, at(w, c, x + paso, y + paso / 4));
         QApplication::processEvents();
+        movido = movido || movida->geometry() != antes;
     }
     const double per = double(t.nsecsElapsed()) / 1e6 / MOVIMIENTOS;
+    if (!movido)
+        qFatal("the drag changed nothing");
     QTest::mouseRelease(k, Qt::LeftButton, {}, at(w, c, x, y));
     QApplication::processEvents();
     return per;
@@ -133,9 +142,11 @@ int main(int argc, char **argv)
     }
     auto muevoYEstiro = [&](double &mover, double &estirar) {
         const int r = d.loc().REGION ? d.loc().REGION : region;
-        mover = replay(w, r, w.x(r) + 5, w.y(r) + 3);
+        w.ensureVisible(r); // a user drags what is in sight
+        QApplication::processEvents();
+        mover = replay(w, r, w.x(r) + 5, w.y(r) + 3, r);
         const int h = d.controlitos().at(6).CONTROLITO; // bottom right
-        estirar = replay(w, h, w.x(h) + 1, w.y(h) + 1);
+        estirar = replay(w, h, w.x(h) + 1, w.y(h) + 1, d.loc().REGION);
     };
     double mover = 0, estirar = 0, mover400 = 0, estirar400 = 0;
     muevoYEstiro(mover, estirar);
