@@ -17,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -750,5 +752,125 @@ TEST_F(Edicion, UndoAndRedoLeaveNothingStaleOnScreen)
     for (int i = 0; i < n; ++i) {
         key(t, Qt::Key_Y, Qt::ControlModifier);
         igual("redo");
+    }
+}
+
+// After a series of steps, undos and redos, and steps made after undoing, the
+// screen shows the band exactly as a designer opened afresh on the entries saved
+// then draws it, pixel for pixel, at 100 % and at 300 %.
+TEST_F(Edicion, AfterStepsAndUndosTheScreenShowsWhatAFreshOpenDraws)
+{
+    for (const int zoom : {100, 300}) {
+        SCOPED_TRACE(zoom);
+        Disenador t;
+        t.control("A", "T", 1800, 360, 1800, 180);
+        t.control("B", "V", 3600, 900, 1800, 180);
+        t.control("C", "B", 360, 1080, 1440, 540);
+        t.control("D", "L", 360, 1620, 3600, 0);
+        t.control("E", "T", 5400, 180, 900, 180);
+        t.open();
+        t.d->pongoZoom(zoom, false);
+        QApplication::processEvents();
+        auto &w = t.w();
+        auto *papel = qobject_cast<QComboBox *>(w.widget(designer::reporte::DROPPAPEL));
+        auto eligoPapel = [&](const QString &nombre) {
+            const int i = papel->findText(nombre);
+            ASSERT_GE(i, 0) << qPrintable(nombre);
+            papel->setCurrentIndex(i);
+            emit papel->activated(i);
+        };
+        auto deshago = [&] { key(t, Qt::Key_Z, Qt::ControlModifier); };
+        auto rehago = [&] { key(t, Qt::Key_Y, Qt::ControlModifier); };
+        t.raton().drag(t.region("A"), 10, 3);
+        t.raton().click(t.region("B"));
+        t.raton().drag(t.controlitos()[5], 6, 4);
+        eligoPapel(QStringLiteral("PAPER:LEGAL"));
+        deshago();
+        test::whenModal([](QWidget *f) {
+            f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
+            qobject_cast<QDialog *>(f)->accept();
+        });
+        qobject_cast<QPushButton *>(w.widget(designer::reporte::BTNFUENTE))->click();
+        QApplication::processEvents();
+        t.raton().click(t.region("E"));
+        t.raton().click(t.region("A"), Qt::ControlModifier);
+        elijo(t, t.region("A"), QStringLiteral("Alinear Izquierda"));
+        deshago();
+        deshago(); // the report font
+        rehago();
+        t.raton().drag(t.region("C"), -4, 6); // after undoing: the redo goes
+        test::whenModal([&](QWidget *dlg) {
+            for (QLineEdit *l : dlg->findChildren<QLineEdit *>())
+                if (l->isVisible() && l->text() == QStringLiteral("E"))
+                    l->setText(QStringLiteral("Otro texto largo"));
+            for (QComboBox *b : dlg->findChildren<QComboBox *>())
+                if (b->isVisible())
+                    b->setCurrentIndex(b->findText(QStringLiteral("CENTER")));
+            test::pulso(dlg, QStringLiteral("Aceptar"));
+        });
+        const int e = t.region("E");
+        t.raton().click(e);
+        QTest::mouseDClick(w.widget(e), Qt::LeftButton, {}, t.raton().at(e, w.x(e) + 2, w.y(e) + 2));
+        QApplication::processEvents();
+        t.raton().click(t.region("A"));
+        t.raton().click(t.region("D"), Qt::ControlModifier);
+        for (int i = 0; i < 3; ++i)
+            key(t, Qt::Key_Down, Qt::ShiftModifier);
+        t.raton().click(t.region("B"));
+        key(t, Qt::Key_Delete);
+        eligoPapel(QStringLiteral("PAPER:A4"));
+        deshago();
+        deshago(); // B shown again
+        rehago();
+        t.raton().drag(t.region("E"), -3, 2);
+        deshago();
+        // Move, resize, font, move, properties, arrows, hide, move E (undone); the
+        // two papers and the alignment undone and dropped by the step after them.
+        ASSERT_EQ(t.d->historia()->count(), 9);
+        ASSERT_EQ(t.d->historia()->index(), 8);
+
+        // The marks and handles go with a click on an empty spot of the band; the
+        // band is looked at from its start.
+        const int caja = designer::reporte::BOXTAB1;
+        const QPoint vacio(w.x(caja) + 2, w.y(caja) + 2);
+        QTest::mouseClick(w.widget(caja), Qt::LeftButton, {}, t.raton().at(caja, vacio.x(), vacio.y()));
+        // What the screen holds of the sheet, looked at from its start.
+        auto pantalla = [&] {
+            Window &v = t.w(); // the designer open at the time
+            QWidget *top = v.widget();
+            for (QScrollArea *s : top->findChildren<QScrollArea *>()) {
+                s->horizontalScrollBar()->setValue(0);
+                s->verticalScrollBar()->setValue(0);
+            }
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::sendPostedEvents();
+                QApplication::processEvents();
+            }
+            QWidget *hoja = v.widget(designer::reporte::SHEETAREA);
+            const QRect r = QRect(hoja->mapTo(top, QPoint(0, 0)), hoja->size()) & top->rect();
+            return top->screen()
+                ->grabWindow(top->winId())
+                .toImage()
+                .copy(r)
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const QImage editado = pantalla();
+        QTest::mouseClick(w.widget(designer::reporte::OKBUTTON), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(t.d->saved());
+        t.open();
+        ASSERT_EQ(t.d->zoom(), zoom);
+        const QImage fresco = pantalla();
+        ASSERT_EQ(editado.size(), fresco.size());
+        int distintos = 0;
+        QRect donde;
+        for (int y = 0; y < fresco.height(); ++y)
+            for (int x = 0; x < fresco.width(); ++x)
+                if (editado.pixel(x, y) != fresco.pixel(x, y)) {
+                    ++distintos;
+                    donde |= QRect(x, y, 1, 1);
+                }
+        EXPECT_EQ(distintos, 0) << "pixels unlike a fresh open's in " << donde.x() << "," << donde.y() << " "
+                                << donde.width() << "x" << donde.height();
     }
 }
