@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTransform>
 #include <climits>
 
 namespace dorvel::platform::screen {
@@ -19,12 +20,18 @@ QColor platformColor(int value)
 PaintedControl::PaintedControl(Window::Impl *owner, Ctl *ctl, QWidget *parent)
     : QWidget(parent), m_owner(owner), m_ctl(ctl)
 {
-    // Not opaque: a region or a string laid over another control must let it show
-    // (a widget marked as having no background counts as opaque and hides what lies
-    // under it).
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
+    refreshOpaque();
+}
+
+// Not opaque: a region or a string laid over another control must let it show (a
+// widget marked as having no background counts as opaque and hides what lies under
+// it).  A filled box paints every pixel of its rectangle: what lies under it (the
+// page, the sheet's frame) is not painted when a control over it changes.
+void PaintedControl::refreshOpaque()
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, m_ctl && m_ctl->kind == ControlKind::Box && m_ctl->fill >= 0);
 }
 
 int PaintedControl::penMargin() const
@@ -43,14 +50,20 @@ QFont PaintedControl::textFont() const
     if (!m_ctl || m_ctl->h <= 0)
         return f;
     const int room = m_owner->pxY(*m_ctl, m_ctl->y + m_ctl->h) - m_owner->pxY(*m_ctl, m_ctl->y);
+    // Measured once for a font and a room: every paint asks again.
+    if (room == m_fitRoom && f == m_fitFrom)
+        return m_fitted;
+    m_fitRoom = room;
+    m_fitFrom = f;
     const int line = QFontMetrics(f).height();
-    if (line <= room)
-        return f;
-    const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
-    int fitted = std::max(7, px * room / line);
-    f.setPixelSize(fitted);
-    while (fitted > 7 && QFontMetrics(f).height() > room)
-        f.setPixelSize(--fitted);
+    if (line > room) {
+        const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+        int fitted = std::max(7, px * room / line);
+        f.setPixelSize(fitted);
+        while (fitted > 7 && QFontMetrics(f).height() > room)
+            f.setPixelSize(--fitted);
+    }
+    m_fitted = f;
     return f;
 }
 
@@ -151,31 +164,44 @@ void PaintedControl::paintString(QPainter &p)
     const Ctl &c = *m_ctl;
     if (!c.transparent && c.fill >= 0)
         p.fillRect(rect(), platformColor(c.fill));
-    p.setFont(textFont());
+    const QFont f = textFont();
+    p.setFont(f);
     p.setPen(c.font.color >= 0 ? platformColor(c.font.color) : palette().color(QPalette::WindowText));
-    int flags = (c.middle ? Qt::AlignVCenter : Qt::AlignTop) | Qt::TextSingleLine;
-    QRect r = rect();
+    // The text is laid out once for its font, as one line: a paint only places it.
+    if (m_laidText != c.text || m_laidFont != f) {
+        m_laidText = c.text;
+        m_laidFont = f;
+        QString line = c.text;
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        m_laid.setText(line);
+        m_laid.setTextFormat(Qt::PlainText);
+        m_laid.setTextWidth(-1);
+        m_laid.prepare(QTransform(), f);
+        // Placed by its advance and line height, as a text drawn in a rectangle is.
+        const QFontMetricsF fm(f);
+        m_laidSize = QSizeF(fm.horizontalAdvance(line), fm.height());
+    }
+    const QSizeF size = m_laidSize;
+    QRectF r = rect();
     const int off = m_owner->pxX(c, c.x + c.offset) - m_owner->pxX(c, c.x);
+    qreal x = r.left();
     switch (c.align) {
     case Align::Right:
     case Align::Decimal:
-        flags |= Qt::AlignRight;
-        r.adjust(0, 0, -off, 0);
+        x = r.right() - off - size.width(); // a QRectF ends at its left plus its width
         break;
     case Align::Center:
-        flags |= Qt::AlignHCenter;
-        r.translate(off, 0);
+        x = r.left() + off + (r.width() - size.width()) / 2;
         break;
     case Align::Left:
-        flags |= Qt::AlignLeft;
-        r.adjust(off, 0, 0, 0);
+        x = r.left() + off;
         break;
     case Align::None:
-        flags |= Qt::AlignLeft;
         break;
     }
+    const qreal y = c.middle ? r.top() + (r.height() - size.height()) / 2 : r.top();
     p.setClipRect(rect());
-    p.drawText(r, flags, c.text);
+    p.drawStaticText(QPointF(x, y), m_laid);
 }
 
 void PaintedControl::paintImage(QPainter &p)

@@ -11,6 +11,7 @@
 #include "window_p.h"
 
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 
 namespace dorvel::platform::screen {
@@ -19,6 +20,8 @@ class PaintedControl : public QWidget {
   public:
     PaintedControl(Window::Impl *owner, Ctl *ctl, QWidget *parent);
     void refreshImage();
+    // Marks the widget opaque when its control paints its whole rectangle.
+    void refreshOpaque();
     // Cuts the widget off its control (which is about to go).
     void detach() { m_ctl = nullptr; }
     const Ctl *control() const { return m_ctl; }
@@ -50,6 +53,14 @@ class PaintedControl : public QWidget {
     QPixmap m_pixmap;
     QString m_pixmapFile;
     QPoint m_lastMove{INT_MIN, INT_MIN}; // global position of the last move raised
+    // textFont(): the font fitted last, from which font and into how many pixels.
+    mutable QFont m_fitted, m_fitFrom;
+    mutable int m_fitRoom = -1;
+    // paintString(): the text laid out, and the text and font it was laid out for.
+    QStaticText m_laid;
+    QString m_laidText;
+    QFont m_laidFont;
+    QSizeF m_laidSize;
 };
 
 QColor platformColor(int value);

@@ -251,7 +251,7 @@ void Window::setTip(int n, const QString &t)
     if (!c)
         return;
     c->tip = t;
-    if (c->widget)
+    if (c->widget && c->widget->toolTip() != t)
         c->widget->setToolTip(t);
 }
 void Window::setTipDetail(int n, const QString &detail)
@@ -259,9 +259,11 @@ void Window::setTipDetail(int n, const QString &detail)
     Ctl *c = d->ctl(n);
     if (!c || !c->widget)
         return;
-    c->widget->setToolTip(c->tip.isEmpty()   ? detail
-                          : detail.isEmpty() ? c->tip
-                                             : c->tip + QLatin1Char('\n') + detail);
+    const QString tip = c->tip.isEmpty()   ? detail
+                        : detail.isEmpty() ? c->tip
+                                           : c->tip + QLatin1Char('\n') + detail;
+    if (c->widget->toolTip() != tip)
+        c->widget->setToolTip(tip);
 }
 void Window::setStatusText(int n, const QString &t)
 {
@@ -392,6 +394,8 @@ void Window::setFill(int n, int col)
     if (!c || c->fill == col)
         return;
     c->fill = col;
+    if (auto *p = dynamic_cast<PaintedControl *>(c->widget))
+        p->refreshOpaque();
     if (c->widget)
         c->widget->update();
 }
