@@ -32,6 +32,9 @@ using namespace reporte;
 
 namespace {
 
+// Above this many changed controls a step's undo and redo paint the band whole.
+constexpr size_t cambiosParaPintarTodo = 24;
+
 // The fields the user changes; the others say where the screen control is.
 bool mismaEntrada(const store::QControlesEntry &a, const store::QControlesEntry &b)
 {
@@ -127,6 +130,10 @@ void LISTADOSUPD::pongoEstado(const Paso &paso, bool antes)
     // A page step draws the band again: the handles go first, as for any redraw.
     if (paso.pagina)
         BORROCONTROLITOS();
+    // A step that changes many controls (the report font) paints the band once,
+    // at the end, rather than each control's old and new place.
+    if (paso.cambios.size() > cambiosParaPintarTodo)
+        w.holdPaint();
     limpioMarcas(0);
     LOC.CONTROL = LOC.REGION = 0;
     int32_t ultima = 0;

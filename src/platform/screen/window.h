@@ -159,6 +159,10 @@ class Window {
     int pixelY(int y) const;
     int controlCount() const; // controls that exist
     void redraw();
+    // Paints nothing of the window's area until the next redraw(), which then
+    // paints it whole: for a change that reaches most of its controls, where
+    // asking for each one's rectangle costs more than painting all once.
+    void holdPaint();
 
     // --- zoom (zoom.cpp) ----------------------------------------------------
     // A control with an anchor is drawn zoomed around the anchor's top-left corner

@@ -674,6 +674,12 @@ int Window::pixelY(int y) const
 // what a moved widget uncovers), so a redraw only has to make sure the pending
 // repaints are not held back; repainting the whole client area on every mouse
 // event of a drag would cost a full window per event.
+void Window::holdPaint()
+{
+    if (d->client && d->client->updatesEnabled())
+        d->client->setUpdatesEnabled(false);
+}
+
 void Window::redraw()
 {
     if (d->client && !d->client->updatesEnabled())
