@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 
 using namespace dorvel;
 using namespace dorvel::designer;
@@ -69,6 +70,20 @@ void prime(store::Dictionary &dic)
         qFatal("commit failed");
 }
 
+// The processor time this thread has had, in milliseconds: on a machine shared
+// with other work the wall time also counts the waits for a processor.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall and processor milliseconds per event or step.
+struct Tiempo {
+    double ms = 0, cpu = 0;
+};
+
 QPoint at(platform::screen::Window &w, int c, int x, int y)
 {
     QWidget *k = w.widget(c);
@@ -78,7 +93,7 @@ QPoint at(platform::screen::Window &w, int c, int x, int y)
 // Presses control c at (x, y), replays the moves along a back-and-forth path,
 // releases; returns milliseconds per move, the window painted after each one.
 // Control `sigue` is the one the drag moves or stretches.
-double replay(platform::screen::Window &w, int c, int x, int y, int sigue)
+Tiempo replay(platform::screen::Window &w, int c, int x, int y, int sigue)
 {
     QWidget *k = w.widget(c);
     QTest::mousePress(k, Qt::LeftButton, {}, at(w, c, x, y));
@@ -89,6 +104,7 @@ double replay(platform::screen::Window &w, int c, int x, int y, int sigue)
     const QRect antes = movida->geometry();
     bool movido = false;
     QElapsedTimer t;
+    const double cpu = cpuMs();
     t.start();
     for (int i = 1; i <= MOVIMIENTOS; ++i) {
         const int paso = i % 80 < 40 ? i % 40 : 40 - i % 40;
@@ -96,7 +112,7 @@ double replay(platform::screen::Window &w, int c, int x, int y, int sigue)
         QApplication::processEvents();
         movido = movido || movida->geometry() != antes;
     }
-    const double per = double(t.nsecsElapsed()) / 1e6 / MOVIMIENTOS;
+    const Tiempo per{double(t.nsecsElapsed()) / 1e6 / MOVIMIENTOS, (cpuMs() - cpu) / MOVIMIENTOS};
     if (!movido)
         qFatal("the drag changed nothing");
     QTest::mouseRelease(k, Qt::LeftButton, {}, at(w, c, x, y));
@@ -140,7 +156,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no control to drag\n");
         return 1;
     }
-    auto muevoYEstiro = [&](double &mover, double &estirar) {
+    auto muevoYEstiro = [&](Tiempo &mover, Tiempo &estirar) {
         const int r = d.loc().REGION ? d.loc().REGION : region;
         w.ensureVisible(r); // a user drags what is in sight
         QApplication::processEvents();
@@ -148,7 +164,7 @@ int main(int argc, char **argv)
         const int h = d.controlitos().at(6).CONTROLITO; // bottom right
         estirar = replay(w, h, w.x(h) + 1, w.y(h) + 1, d.loc().REGION);
     };
-    double mover = 0, estirar = 0, mover400 = 0, estirar400 = 0;
+    Tiempo mover, estirar, mover400, estirar400;
     muevoYEstiro(mover, estirar);
     // At 400 % with the grid shown (its default) and the guides on.
     d.pongoZoom(400, false);
@@ -167,6 +183,7 @@ int main(int argc, char **argv)
     }
     const int pasos = d.historia()->count();
     QElapsedTimer t;
+    double cpu = cpuMs();
     t.start();
     // Between two key presses the event loop paints and deletes the widgets given
     // up; outside the loop a deferred delete waits until asked for, and thousands
@@ -179,24 +196,31 @@ int main(int argc, char **argv)
         d.deshago();
         entreTeclas();
     }
-    const double deshacer = double(t.nsecsElapsed()) / 1e6 / pasos;
+    const Tiempo deshacer{double(t.nsecsElapsed()) / 1e6 / pasos, (cpuMs() - cpu) / pasos};
+    cpu = cpuMs();
     t.restart();
     for (int i = 0; i < pasos; ++i) {
         d.rehago();
         entreTeclas();
     }
-    const double rehacer = double(t.nsecsElapsed()) / 1e6 / pasos;
+    const Tiempo rehacer{double(t.nsecsElapsed()) / 1e6 / pasos, (cpuMs() - cpu) / pasos};
 
-    std::printf("band of %d controls, %d mouse-move events each, painted after every one\n", CONTROLES,
-                MOVIMIENTOS);
-    std::printf("moving a control:          %7.3f ms per event\n", mover);
-    std::printf("resizing a control:        %7.3f ms per event\n", estirar);
-    std::printf("moving at 400 %%, grid:     %7.3f ms per event\n", mover400);
-    std::printf("resizing at 400 %%, grid:   %7.3f ms per event\n", estirar400);
-    const bool arrastre = mover < 2 && estirar < 2 && mover400 < 2 && estirar400 < 2;
+    std::printf("band of %d controls, %d mouse-move events each, painted after every one;\n"
+                "ms per event (processor in brackets)\n",
+                CONTROLES, MOVIMIENTOS);
+    auto linea = [](const char *que, const Tiempo &t, const char *por) {
+        std::printf("%-26s %7.3f (%7.3f) ms per %s\n", que, t.ms, t.cpu, por);
+    };
+    linea("moving a control:", mover, "event");
+    linea("resizing a control:", estirar, "event");
+    linea("moving at 400 %, grid:", mover400, "event");
+    linea("resizing at 400 %, grid:", estirar400, "event");
+    const bool arrastre = mover.ms < 2 && estirar.ms < 2 && mover400.ms < 2 && estirar400.ms < 2;
     std::printf("target: under 2 ms per event -> %s\n", arrastre ? "met" : "NOT met");
-    std::printf("undo of %d steps:          %7.3f ms per step\n", pasos, deshacer);
-    std::printf("redo of %d steps:          %7.3f ms per step\n", pasos, rehacer);
-    std::printf("target: at most 1 ms per step -> %s\n", deshacer <= 1 && rehacer <= 1 ? "met" : "NOT met");
+    std::printf("undo and redo of %d steps:\n", pasos);
+    linea("undo:", deshacer, "step");
+    linea("redo:", rehacer, "step");
+    std::printf("target: at most 1 ms per step -> %s\n",
+                deshacer.ms <= 1 && rehacer.ms <= 1 ? "met" : "NOT met");
     return 0;
 }
