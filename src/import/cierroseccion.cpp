@@ -166,6 +166,9 @@ void PROCESOTXA::CIERROSECCION()
     LOC.PENDIENTES.clear();
     QStringList nombres = std::move(LOC.LISTADOSSECCION);
     LOC.LISTADOSSECCION.clear();
+    // The section's own report has no earlier rows when VEOPREVIO found none (in this
+    // batch, which holds the store since): they are not looked for.
+    const QString sinPrevias = nombres.isEmpty() || LOC.PREVIO ? QString() : nombres.constFirst();
     // A "NAME" line inside a section changes the report of the declarations after it.
     for (const PENDIENTE &p : pendientes)
         if (!nombres.contains(p.FILA.NOMBRELISTADO.clip()))
@@ -180,12 +183,12 @@ void PROCESOTXA::CIERROSECCION()
         for (PENDIENTE &p : pendientes)
             if (p.LISTADO == clave)
                 estos.append(std::move(p));
-        EMPAREJOLISTADO(nombre, estos);
+        EMPAREJOLISTADO(nombre, estos, !sinPrevias.isEmpty() && nombre == sinPrevias);
         ANOTOVERSION(nombre);
     }
 }
 
-void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes)
+void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes, bool sinPrevias)
 {
     RESUMENLISTADO &res = RESUMENDE(nombre);
     // A designer that loaded the report before this write will not save over it.
@@ -193,7 +196,9 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
         RECHAZADO(rc, m_dic.DVLISTVERSIONES.errorText());
         return;
     }
-    if (!LEOPREVIAS(nombre))
+    if (sinPrevias)
+        LOC.PREVIAS.clear();
+    else if (!LEOPREVIAS(nombre))
         return;
     auto &previas = LOC.PREVIAS;
     const bool hayPrevias = !previas.isEmpty();

@@ -100,7 +100,8 @@ class PROCESOTXA {
     bool AGREGOCOMPONENTE(); // whether the row was stored
     // Merging a section's controls with the earlier rows of its report (cierroseccion.cpp).
     void CIERROSECCION();
-    void EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes);
+    // sinPrevias: the store is known to hold no row of the report yet.
+    void EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes, bool sinPrevias);
     void GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res);
     bool LEOANTERIOR(const QDVLO &anterior);
     // Reads into LOC.PREVIAS the rows of the report that this run did not store, with
