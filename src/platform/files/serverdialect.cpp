@@ -266,11 +266,14 @@ int ServerDialect::connect(Context::Impl &d)
         return PathNotFound;
     }
     QSqlQuery q(d.db);
-    // The planner is left to its own choices: a read along a unique key orders by the
-    // key alone (filecore.cpp, needsTies()), so its index gives the order even to a
-    // plan made while the table was empty, and a read along another key sorts only
-    // the rows of the key range its index finds.
+    // Every read of the file layer is in the order of a key, and every key has its
+    // index: the planner is told to take the index's order rather than sort.  A
+    // statement is planned once, when first run; planned while its table was small
+    // (an import's first rows, a table never analyzed) it would otherwise keep
+    // sorting the whole table for the life of the connection (the import's read of
+    // the highest row number, once per committed stretch, grew to 90 ms a read).
     if (!q.exec(QStringLiteral("SET lock_timeout = '%1ms'").arg(LockTimeoutMs)) ||
+        !q.exec(QStringLiteral("SET enable_sort = off")) ||
         !q.exec(QStringLiteral("SELECT hashtext(current_schema())")) || !q.next()) {
         d.error = QStringLiteral("El %1 no responde: %2").arg(a.display(), q.lastError().text());
         q = QSqlQuery();
