@@ -92,7 +92,8 @@ class Dialect {
     // After a failed statement: whether the connection itself is gone.
     virtual bool connectionLost(Context::Impl &d, const QSqlError &e) = 0;
     // The store's clock (UTC): the server's for a server, so that desktops whose
-    // clocks differ agree on it; invalid when it cannot be read (d.error set).
+    // clocks differ agree on it (read from it now and then, carried on in between by
+    // a monotonic clock); invalid when it cannot be read (d.error set).
     virtual QDateTime storeTime(Context::Impl &d) = 0;
 };
 

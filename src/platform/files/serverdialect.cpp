@@ -25,6 +25,7 @@
 
 #include <algorithm>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -145,6 +146,10 @@ class ServerDialect final : public Dialect {
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock
     int m_storeKey = 0;                           // hashtext(current_schema())
+    // The server's clock as last read (storeTime()), and since when.
+    static constexpr qint64 kClockRereadMs = 10000;
+    qint64 m_serverMs = 0;
+    QElapsedTimer m_clockRead;
 };
 
 // A JSON string: quotes, backslashes and control characters escaped, the rest as it is.
@@ -281,6 +286,7 @@ int ServerDialect::connect(Context::Impl &d)
         return FileSystemError;
     }
     m_storeKey = q.value(0).toInt();
+    m_clockRead.invalidate(); // a new connection reads the server's clock again
     return NoError;
 }
 
@@ -360,13 +366,21 @@ bool ServerDialect::connectionLost(Context::Impl &d, const QSqlError &e)
 
 QDateTime ServerDialect::storeTime(Context::Impl &d)
 {
-    QSqlQuery q(d.db);
-    if (!q.exec(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS bigint)")) ||
-        !q.next()) {
-        d.failed(q.lastError(), false);
-        return {};
+    // The server's clock is read now and then; in between it runs on by this
+    // process's monotonic clock (which the desktop's own clock being set does not
+    // move), so a write that stamps its rows costs no round trip of its own.
+    if (!m_clockRead.isValid() || m_clockRead.elapsed() >= kClockRereadMs) {
+        QSqlQuery q(d.db);
+        if (!q.exec(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS bigint)")) ||
+            !q.next()) {
+            d.failed(q.lastError(), false);
+            m_clockRead.invalidate();
+            return {};
+        }
+        m_serverMs = q.value(0).toLongLong();
+        m_clockRead.start();
     }
-    return QDateTime::fromMSecsSinceEpoch(q.value(0).toLongLong(), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(m_serverMs + m_clockRead.elapsed(), Qt::UTC);
 }
 
 } // namespace
