@@ -462,6 +462,7 @@ bool Context::beginBatch()
             return false;
         }
     ++d->batchDepth;
+    ++d->batchSerial;
     d->batchFailed = false;
     if (!d->beginImmediate()) {
         d->batchDepth = 0;

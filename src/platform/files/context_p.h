@@ -33,7 +33,9 @@ struct Context::Impl {
     QString error;
     int batchDepth = 0;
     bool batchFailed = false;
-    QStringList attached; // schema names in use
+    quint64 batchSerial = 0;             // the outermost batches begun so far
+    QHash<QString, quint64> tableWrites; // writes so far, by table (numbers held back, filecore.cpp)
+    QStringList attached;                // schema names in use
     QHash<QString, QSqlQuery> statements;
     QList<class FileCore *> files; // the file managers built on this context
     std::unique_ptr<WriteTurn> turn;

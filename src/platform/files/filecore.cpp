@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "platform/errors.h"
 #include "platform/files/context_p.h"
@@ -1124,8 +1125,15 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
     for (const KeyDef &k : m_def.keys)
         if (number && !k.autoNumber.isEmpty() && buffer[m_def.fieldIndex(k.autoNumber)].toLongLong() == 0)
             autoFields << m_def.fieldIndex(k.autoNumber);
-    if (m_deferring && autoFields.isEmpty() && m_ctx.inBatch())
-        return deferInsert(buffer, showError);
+    if (m_deferring && m_ctx.inBatch()) {
+        Values row = buffer;
+        if (const int rc = autoFields.isEmpty() ? int(NoError) : numberDeferred(row))
+            return fail(rc, m_ctx.lastError(), showError);
+        const int rc = deferInsert(row, showError);
+        if (rc == NoError)
+            buffer = row;
+        return rc;
+    }
     if (const int rc = flushInserts())
         return rc;
 
@@ -1159,6 +1167,7 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
             }
         }
         if (code == NoError) {
+            wrote();
             if (!endWrite(own, true))
                 return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
             m_address = address;
@@ -1245,6 +1254,7 @@ void FileCore::deferInserts(bool on)
     if (!on) {
         (void)flushInserts(); // a failure is the batch's: its commit fails
         m_deferredKeys.clear();
+        m_deferredHigh.clear();
     }
     m_deferring = on && m_ctx.impl().dialect->sendsRowsTogether();
 }
@@ -1258,6 +1268,7 @@ int FileCore::deferInsert(Values &buffer, bool showError)
                 .arg(m_def.messageName, m_refusedBy.isEmpty() ? QStringLiteral("única") : m_refusedBy),
             showError);
     m_pending.append(buffer);
+    noteDeferredNumbers(buffer);
     m_cursor->invalidate();
     m_address = QVariant(); // known once the row is in the store
     rememberIdentity(buffer);
@@ -1291,6 +1302,7 @@ int FileCore::flushInserts()
     }
     const QSqlError err = q->lastError();
     q->finish();
+    wrote(done && stored == rows.size());
     if (!done || stored != rows.size()) {
         // The rows given as new were not all new (or the store failed): the batch
         // they belong to cannot commit.
@@ -1311,6 +1323,100 @@ void FileCore::dropDeferred()
 {
     m_pending.clear();
     m_deferredKeys.clear();
+    m_deferredHigh.clear();
+}
+
+QString FileCore::numberPrefix(const KeyDef &key, const Values &row) const
+{
+    QString out;
+    for (const QString &c : key.fields) {
+        if (c == key.autoNumber)
+            break;
+        const int idx = m_def.fieldIndex(c);
+        const FieldDef &f = m_def.fields[idx];
+        const QVariant v = bindable(f, row.value(idx));
+        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
+        const QString part = isText ? v.toString() : QString::number(v.toLongLong());
+        out += (m_caseless.contains(c) ? foldedAscii(part) : part) + QChar(0x1f);
+    }
+    return out;
+}
+
+int FileCore::numberDeferred(Values &row)
+{
+    auto &d = m_ctx.impl();
+    const quint64 writes = d.tableWrites.value(m_def.table);
+    if (m_numbersBatch != d.batchSerial || m_numbersAt != writes) {
+        m_deferredHigh.clear();
+        m_numbersBatch = d.batchSerial;
+        m_numbersAt = writes;
+    }
+    if (m_deferredHigh.size() != m_def.keys.size())
+        m_deferredHigh.resize(m_def.keys.size());
+    // The stored rows' highest numbers, for leading components not met yet in this
+    // batch: read as a single insert would read them (the rows held back are not in
+    // the store yet, and are looked at below).
+    std::optional<Values> stored;
+    for (int key = 0; key < m_def.keys.size(); ++key) {
+        const KeyDef &k = m_def.keys[key];
+        if (k.autoNumber.isEmpty())
+            continue;
+        const int idx = m_def.fieldIndex(k.autoNumber);
+        if (row[idx].toLongLong() != 0)
+            continue;
+        const QString prefix = numberPrefix(k, row);
+        auto it = m_deferredHigh[key].find(prefix);
+        if (it == m_deferredHigh[key].end()) {
+            if (!stored) {
+                stored = row;
+                if (const int rc = assignAutoNumbers(*stored))
+                    return rc;
+            }
+            qint64 high = (*stored)[idx].toLongLong() - 1;
+            for (const Values &p : std::as_const(m_pending))
+                if (numberPrefix(k, p) == prefix)
+                    high = std::max(high, p.value(idx).toLongLong());
+            it = m_deferredHigh[key].insert(prefix, high);
+        }
+        // The numbers are LONGs: past the largest one there is none left to give.
+        if (*it >= std::numeric_limits<int32_t>::max()) {
+            d.error = QStringLiteral("No quedan números para %1 en %2")
+                          .arg(k.autoNumber, d.fileWhere(m_def.baseName));
+            return FileSystemError;
+        }
+        row[idx] = *it + 1;
+    }
+    return NoError;
+}
+
+void FileCore::noteDeferredNumbers(const Values &row)
+{
+    auto &d = m_ctx.impl();
+    if (m_deferredHigh.isEmpty() || m_numbersBatch != d.batchSerial ||
+        m_numbersAt != d.tableWrites.value(m_def.table))
+        return;
+    for (int key = 0; key < m_def.keys.size(); ++key) {
+        const KeyDef &k = m_def.keys[key];
+        if (k.autoNumber.isEmpty())
+            continue;
+        const auto it = m_deferredHigh[key].find(numberPrefix(k, row));
+        if (it != m_deferredHigh[key].end())
+            *it = std::max(*it, row.value(m_def.fieldIndex(k.autoNumber)).toLongLong());
+    }
+}
+
+void FileCore::wrote(bool keepNumbers)
+{
+    auto &d = m_ctx.impl();
+    if (!d.dialect->sendsRowsTogether())
+        return; // nothing is numbered while deferring there
+    quint64 &n = d.tableWrites[m_def.table];
+    const bool valid = keepNumbers && m_numbersAt == n && m_numbersBatch == d.batchSerial;
+    ++n;
+    if (valid)
+        m_numbersAt = n;
+    else
+        m_deferredHigh.clear();
 }
 
 int FileCore::update(const Values &buffer, bool showError)
@@ -1374,6 +1480,7 @@ int FileCore::update(const Values &buffer, bool showError)
         }
         q->finish();
     }
+    wrote();
     if (!endWrite(own, true))
         return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
     if (!changed)
@@ -1414,6 +1521,7 @@ int FileCore::updateRows(const QList<Values> &rows, bool showError)
     int changed = 0;
     int code = NoError;
     QSqlError err;
+    wrote();
     const QString together = d.dialect->updateRowsSql(table, sets.join(QLatin1Char(',')), QString());
     if (!together.isEmpty()) {
         // One statement per slice of rows, each found by its primary key.
@@ -1522,6 +1630,7 @@ int FileCore::remove(bool showError)
             return fail(code, failure(err, code, true), showError);
         }
     }
+    wrote();
     if (!endWrite(own, true))
         return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
     m_address = QVariant();
@@ -1598,6 +1707,7 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
     const bool done = q->exec();
     const QSqlError err = q->lastError();
     q->finish();
+    wrote();
     m_cursor->invalidate();
     if (!done) {
         const int code = codeOf(err);
@@ -1618,6 +1728,7 @@ int FileCore::removeAll()
     const bool done = q->exec();
     const QSqlError err = q->lastError();
     q->finish();
+    wrote();
     m_cursor->invalidate();
     m_address = QVariant();
     if (!done) {

@@ -121,7 +121,10 @@ class FileCore {
     // together, where the store's round trips cost more than its rows (a server):
     // the caller promises that no row in the store holds a unique key of theirs, so
     // each is checked against the rows inserted since only, and answered at once
-    // (its address is known once it is in the store).  Pending rows go before any
+    // (its address is known once it is in the store).  A row to be numbered is
+    // numbered at once too: highest + 1 among the stored rows (read once per batch
+    // and leading components, under the batch's hold of the store) and the rows
+    // held back; a write to the same table by any other way reads it again.  Pending rows go before any
     // other operation of this file, at flushInserts() and deferInserts(false), and
     // before the batch commits; rows the store refuses all the same fail that step
     // and the batch.  A store that sends each row at once ignores all this.
@@ -235,6 +238,17 @@ class FileCore {
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
     bool takeDeferredKeys(const Values &row);
     bool m_deferring = false;
+    // Numbers given while deferring (numberDeferred()): by auto-numbered key, the
+    // highest number known per leading components, valid in batch m_numbersBatch
+    // while the table's write count is m_numbersAt.
+    int numberDeferred(Values &buffer);
+    void noteDeferredNumbers(const Values &row);
+    QString numberPrefix(const KeyDef &key, const Values &row) const;
+    // After a write to this file's table: other ways read their numbers again; this
+    // file keeps its own when the write was of its rows held back.
+    void wrote(bool keepNumbers = false);
+    QList<QHash<QString, qint64>> m_deferredHigh;
+    quint64 m_numbersBatch = 0, m_numbersAt = 0;
     QList<Values> m_pending;
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
     QString m_refusedBy;

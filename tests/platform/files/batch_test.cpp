@@ -259,6 +259,56 @@ TEST_P(BothStores, DeferredInsertsAnswerAtOnceAndLandWithTheBatch)
     EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), 4);
 }
 
+// Rows numbered while a file defers them (the band rows of a report new to the
+// store) take highest + 1 as one at a time would: after the stored rows of their
+// leading components (letter case aside), after the rows held back, after a row
+// given its own number; a refused row takes no number; a row written by another way
+// is counted in.  The buffer holds the number at once, and the rows land with it.
+TEST_P(BothStores, RowsNumberedWhileDeferredTakeHighestPlusOne)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto banda = [&](File<store::DvliseRecord> &f, const char *listado, const char *nombre, int id = 0) {
+        f.clear();
+        f.rec.NOMBRELISTADO = listado;
+        f.rec.NOMBRESECCION = nombre;
+        f.rec.IDSECCION = id;
+        const int rc = f.tryInsert();
+        return rc == NoError ? int(f.rec.IDSECCION) : -rc;
+    };
+    auto &sectores = dic.DVLISTSECTORES;
+    ASSERT_EQ(banda(sectores, "Uno", "A"), 1);
+    ASSERT_EQ(banda(sectores, "Uno", "B"), 2);
+    {
+        Batch batch(ctx);
+        ASSERT_TRUE(batch.isOpen());
+        sectores.core().deferInserts(true);
+        EXPECT_EQ(banda(sectores, "UNO", "C"), 3) << "after the stored ones";
+        EXPECT_EQ(banda(sectores, "uno", "D"), 4) << "after the one held back";
+        EXPECT_EQ(banda(sectores, "Dos", "A"), 1) << "other leading components";
+        EXPECT_EQ(banda(sectores, "Uno", "d"), -int(DuplicateKey)) << "band name taken";
+        EXPECT_EQ(banda(sectores, "Uno", "E"), 5) << "a refused row took no number";
+        EXPECT_EQ(banda(sectores, "Uno", "F", 9), 9);
+        EXPECT_EQ(banda(sectores, "Uno", "G"), 10) << "after a row given its number";
+        File<store::DvliseRecord> otra(ctx);
+        EXPECT_EQ(banda(otra, "Dos", "B", 7), 7);
+        EXPECT_EQ(banda(sectores, "DOS", "C"), 8) << "after a row written by another way";
+        EXPECT_EQ(banda(sectores, "Uno", "H"), 11);
+        sectores.core().deferInserts(false);
+        EXPECT_TRUE(batch.commit());
+    }
+    QStringList filas;
+    sectores.clear();
+    sectores.set(store::DvliseRecord::PORIDSECCION);
+    while (sectores.next() == NoError)
+        filas << sectores.rec.NOMBRELISTADO.clip() + ' ' + QString::number(sectores.rec.IDSECCION) + ' ' +
+                     sectores.rec.NOMBRESECCION.clip();
+    EXPECT_EQ(filas, QStringList({"Dos 1 A", "Dos 7 B", "DOS 8 C", "Uno 1 A", "Uno 2 B", "UNO 3 C", "uno 4 D",
+                                  "Uno 5 E", "Uno 9 F", "Uno 10 G", "Uno 11 H"}));
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // Rows rewritten together (the designer's "Aceptar"): each found by its primary key,
 // every field stored as given (texts with quotes, backslashes, tabs, line ends and
 // letters beyond ASCII come back as they went); a row that is gone, or one that
