@@ -57,6 +57,10 @@ void PROCESOTXA::AGREGOSECCION(const QString &tipo, const QString &nombre)
         m_filasNuevas.remove(claveListado(DVLISE.NOMBRELISTADO.clip())); // not the report's only rows
         return;
     }
+    // A report new to the store has no band rows there: its bands may go to the store
+    // together, numbered as they come (CIERROSECCION() sends them on).
+    if (!LOC.PREVIO && filasNuevas(DVLISE.NOMBRELISTADO.clip()))
+        m_dic.DVLISTSECTORES.core().deferInserts(true);
     const int rc = m_dic.DVLISTSECTORES.tryInsert();
     if (rc == 0) {
         ++m_resumen.secciones;

@@ -162,6 +162,12 @@ void PROCESOTXA::MARCOPREVIAS(const QString &nombre)
 
 void PROCESOTXA::CIERROSECCION()
 {
+    // The band rows held back (AGREGOSECCION()) are stored before anything reads them.
+    auto &bandas = m_dic.DVLISTSECTORES.core();
+    const int enviadas = bandas.flushInserts();
+    bandas.deferInserts(false);
+    if (enviadas != files::NoError)
+        RECHAZADO(enviadas, bandas.errorText()); // the batch cannot commit
     QList<PENDIENTE> pendientes = std::move(LOC.PENDIENTES);
     LOC.PENDIENTES.clear();
     QStringList nombres = std::move(LOC.LISTADOSSECCION);
