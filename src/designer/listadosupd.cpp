@@ -580,8 +580,6 @@ bool LISTADOSUPD::aceptar()
 {
     Window &w = *m_window;
     w.update();
-    auto &DVLICO = dic.DVLICO;
-    auto &DVLISE = dic.DVLISE;
     if (m_soloLectura)
         return false;
     // A fault is told once, below; what the file layer tells of it on the way is held.
