@@ -10,21 +10,26 @@
 //           check, the rows written back, the version raised and recorded in the
 //           layout history, in one transaction).
 // Open and save are the best of five rounds on a connection already open, as the
-// program holds its own.
+// program holds its own.  The server's import and save run once more with the
+// layout history off ([Historial] Versiones=0 in the data folder's Dorvel.INI):
+// the history's share of each on the server.
 //
 // The server is the one DORVEL_BENCH_PGURL names (scripts/bench.sh starts a private
 // one); each run works in a schema of its own there, dropped at the end.
 #include "designer/listadosupd.h"
 #include "generatxa.h"
 #include "import/procesotxa.h"
+#include "platform/datafolder.h"
 #include "platform/files/errors.h"
 #include "platform/files/storeaddress.h"
 #include "platform/files/storecopy.h"
 #include "store/dictionary.h"
 #include "store/guardia.h"
+#include "store/historial.h"
 #include "store/workingset/workingset.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
@@ -162,6 +167,7 @@ void disenio(store::Dictionary &dic, store::WorkingSet &ws, const QString &nombr
 
 struct Cifras {
     double import = 0, open = 0, reads = 0, save = 0;
+    bool conHistoria = true; // the store kept a version of what it was given
 };
 
 Cifras corro(const QString &servidor, const QString &exportacion, const QString &grande,
@@ -186,6 +192,7 @@ Cifras corro(const QString &servidor, const QString &exportacion, const QString 
         c.open = std::min(c.open, abrir);
         c.save = std::min(c.save, grabar);
     }
+    c.conHistoria = !store::Historial(dic).listados().isEmpty();
     return c;
 }
 
@@ -218,6 +225,20 @@ int main(int argc, char **argv)
                                                            : corro(QString(), exportacion, grande, esquemas);
     const Cifras server =
         solo == QLatin1String("folder") ? Cifras{1, 1, 1, 1} : corro(servidor, exportacion, grande, esquemas);
+    // The server again, its data folder's Dorvel.INI turning the history off.
+    Cifras sinHistoria{1, 1, 1, 1, false};
+    QTemporaryDir carpetaSin;
+    if (solo != QLatin1String("folder")) {
+        QFile ini(QDir(carpetaSin.path()).filePath(QStringLiteral("Dorvel.INI")));
+        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Historial]\nVersiones=0\n") < 0)
+            qFatal("no se pudo escribir Dorvel.INI");
+        ini.close();
+        platform::setDataFolder(carpetaSin.path());
+        sinHistoria = corro(servidor, exportacion, grande, esquemas);
+        platform::setDataFolder(QString());
+        if (sinHistoria.conHistoria || !server.conHistoria)
+            qFatal("the history was not on and off as asked");
+    }
     for (const QString &e : esquemas)
         enServidor(servidor, QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(e));
 
@@ -233,5 +254,10 @@ int main(int argc, char **argv)
                 server.reads, server.reads / carpeta.reads);
     std::printf("save     %12.1f ms %15.1f ms %14.2f   (target <= 2)\n", carpeta.save, server.save,
                 server.save / carpeta.save);
+    std::printf(
+        "server, history off: import %.0f ms, save %.1f ms; the history's share on the server: import "
+        "%+.0f %%, save %+.0f %%\n",
+        sinHistoria.import, sinHistoria.save, 100 * (server.import / sinHistoria.import - 1),
+        100 * (server.save / sinHistoria.save - 1));
     return 0;
 }
