@@ -13,7 +13,7 @@ PGBENCH="$(mktemp -d /tmp/dorvel-pgbench.XXXXXX)"
 trap 'bash "$ROOT/scripts/pgserver.sh" stop "$PGBENCH" || true; rm -rf "$PGBENCH"' EXIT
 DORVEL_BENCH_PGURL="$(bash "$ROOT/scripts/pgserver.sh" start "$PGBENCH")"
 export DORVEL_BENCH_PGURL
-for bench in files/bench_files import/bench_import import/bench_stores shell/bench_list report/report_bench report/vistaprevia_bench designer/designer_bench designer/designer_drag_bench designer/designer_undo_bench; do
+for bench in files/bench_files import/bench_import import/bench_stores shell/bench_list report/report_bench report/vistaprevia_bench designer/designer_bench designer/designer_drag_bench designer/designer_undo_bench designer/historial_bench; do
   echo "== $bench"
   "$B/$bench"
 done
