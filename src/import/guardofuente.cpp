@@ -16,6 +16,7 @@ void GUARDOFUENTE::EMPIEZO(const QString &P_ARCHIVO)
     m_abierta = false;
     m_lineas.clear();
     m_error.clear();
+    m_hayGuardada = false;
 }
 
 int GUARDOFUENTE::TOMO(const QString &P_LINEA, LECTORTXA::PASO P_PASO, const LECTORTXA &P_LECTOR)
@@ -47,6 +48,7 @@ int GUARDOFUENTE::TERMINO()
 int GUARDOFUENTE::GUARDO()
 {
     m_abierta = false;
+    m_hayGuardada = false;
     const QList<platform::report::SourceLine> declaraciones =
         platform::report::joinDeclarations(m_lineas, m_primera);
     m_lineas.clear();
@@ -73,9 +75,21 @@ int GUARDOFUENTE::GUARDO()
     DVLIFU.IMPORTADO = m_importado;
     DVLIFU.ARCHIVO = m_archivo;
     rc = habia ? archivo.tryUpdate() : archivo.tryInsert();
-    if (rc != files::NoError)
+    if (rc != files::NoError) {
         m_error = archivo.errorText();
+        return rc;
+    }
+    m_guardada = DVLIFU;
+    m_hayGuardada = true;
     return rc;
+}
+
+const store::DvlifuRecord *GUARDOFUENTE::GUARDADA(const QString &P_NOMBRE) const
+{
+    if (!m_hayGuardada ||
+        m_guardada.NOMBRELISTADO.clip().compare(P_NOMBRE.trimmed(), Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return &m_guardada;
 }
 
 } // namespace dorvel::import

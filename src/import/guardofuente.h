@@ -10,6 +10,7 @@
 // through the import's own dictionary, inside the batch that holds the section's
 // other rows, so a section rolled back takes its text with it.
 #include "import/lectortxa.h"
+#include "store/fuentes.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,6 +34,9 @@ class GUARDOFUENTE {
     // The file has ended: a section still open is kept.
     int TERMINO();
     QString ERROR() const { return m_error; }
+    // The row of P_NOMBRE's declaration text as the last section written left it in the
+    // store, or null when the last one written was another report's or failed.
+    const store::DvlifuRecord *GUARDADA(const QString &P_NOMBRE) const;
 
   private:
     int GUARDO();
@@ -46,6 +50,8 @@ class GUARDOFUENTE {
     int m_primera = 0; // file line of the section's first line
     QStringList m_lineas;
     QString m_error;
+    store::DvlifuRecord m_guardada;
+    bool m_hayGuardada = false;
 };
 
 } // namespace dorvel::import

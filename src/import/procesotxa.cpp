@@ -77,7 +77,8 @@ void PROCESOTXA::ANOTOVERSION(const QString &nombre)
     // (EMPAREJOLISTADO lets them go when it finds such rows).
     store::FilasDeListado *filas = filasNuevas(nombre);
     const int version = m_cambiados.remove(clave)
-                            ? m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave), filas)
+                            ? m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave), filas,
+                                                FUENTE.GUARDADA(nombre))
                             : m_historial.sinCambios(nombre);
     m_filasNuevas.remove(clave);
     if (version < 0)
@@ -144,6 +145,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     FUENTE.EMPIEZO(P_ARCHIVO);
     m_que = QStringLiteral("Importar %1").arg(QFileInfo(P_ARCHIVO).fileName());
     m_versionDeCorrida.clear();
+    m_historial.empiezo();
     m_cambiados.clear();
     m_filasNuevas.clear();
 

@@ -473,7 +473,9 @@ bool Historial::abro()
 
 int Historial::limite() const
 {
-    return limiteDeVersiones(m_dic.context().dataDir());
+    if (m_limite < 0)
+        m_limite = limiteDeVersiones(m_dic.context().dataDir());
+    return m_limite;
 }
 
 bool Historial::guardando()
@@ -554,7 +556,7 @@ template <class R> bool Historial::leida(platform::files::File<R> &archivo, int 
     return false;
 }
 
-bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f)
+bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f, bool conFuente)
 {
     f = FilasDeListado();
     m_leida = nullptr;
@@ -577,6 +579,8 @@ bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f)
     rc = m_componentes.fetchGroup(DvlicoRecord::KEY03, 1, [&] { f.controles.push_back(m_componentes.rec); });
     if (!leida(m_componentes, rc))
         return false;
+    if (!conFuente)
+        return true;
     m_fuentes.clear();
     m_fuentes.rec.NOMBRELISTADO = nombre;
     rc = m_fuentes.fetch(DvlifuRecord::KEY01);
@@ -643,7 +647,8 @@ int Historial::sinCambios(const QString &P_NOMBRE)
     return -1;
 }
 
-int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO, FilasDeListado *P_FILAS)
+int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO, FilasDeListado *P_FILAS,
+                     const DvlifuRecord *P_FUENTE)
 {
     const QString nombre = P_NOMBRE.trimmed();
     const QString clave = nombre.toCaseFolded();
@@ -663,6 +668,14 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     if (P_FILAS) {
         ahoraFilas = std::move(*P_FILAS);
         ahoraFilas.fuente.reset();
+    } else if (!leoActuales(nombre, ahoraFilas, false)) {
+        m_error = m_leida->errorText();
+        m_codigo = m_leida->errorCode();
+        return -1;
+    }
+    if (P_FUENTE) {
+        ahoraFilas.fuente = *P_FUENTE;
+    } else {
         m_fuentes.clear();
         m_fuentes.rec.NOMBRELISTADO = nombre;
         const int rc = m_fuentes.fetch(DvlifuRecord::KEY01);
@@ -673,10 +686,6 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
             m_codigo = m_fuentes.errorCode();
             return -1;
         }
-    } else if (!leoActuales(nombre, ahoraFilas)) {
-        m_error = m_leida->errorText();
-        m_codigo = m_leida->errorCode();
-        return -1;
     }
     const QString filas = textoDeFilas(ahoraFilas);
     const QString fuente = textoDeFuente(ahoraFilas);

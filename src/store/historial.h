@@ -156,6 +156,9 @@ class Historial {
 
     // Whether versions are being recorded (history on and its file usable).
     bool guardando();
+    // A write begins (an import run): the limit of versions is read from the settings
+    // again.  It is read once and kept, so a Historial that lives across writes calls it.
+    void empiezo() { m_limite = -1; }
 
     // Inside the write's batch, before it changes the report's rows.
     void antes(const QString &P_NOMBRE);
@@ -167,10 +170,10 @@ class Historial {
     // disk, the lock: the transaction may be gone, so the write must fail and roll
     // back; error() and codigo() say why).
     // With P_FILAS, the caller's rows of the page, bands and controls as the write left
-    // them (taken from it) stand for the ones stored, which are then not read back; the
-    // declaration text is read all the same.
+    // them (taken from it) stand for the ones stored, which are then not read back; with
+    // P_FUENTE, the declaration text row as the write left it, likewise.
     [[nodiscard]] int anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
-                            FilasDeListado *P_FILAS = nullptr);
+                            FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr);
     // Inside the batch, instead of anoto(), when the write changed none of the report's
     // rows: forgets what antes() kept.  Returns -1 when antes() could not read the rows
     // because the store failed under it (as anoto() would), else 0.
@@ -202,7 +205,7 @@ class Historial {
     void fallo(const QString &texto, int codigo);
     template <class R> int fallaDentro(platform::files::File<R> &archivo);
     // The report's rows as they stand; false when a read failed (m_leida says which).
-    bool leoActuales(const QString &nombre, FilasDeListado &filas);
+    bool leoActuales(const QString &nombre, FilasDeListado &filas, bool conFuente = true);
     template <class R> bool leida(platform::files::File<R> &archivo, int rc);
     // The newest version of a report into m_versiones.rec; 0 when none (or -1 on error).
     int ultimaVersion(const QString &nombre);
@@ -221,7 +224,8 @@ class Historial {
     QString m_error;
     QString m_aviso; // what to tell, once, after the batch
     int m_codigo = 0;
-    int m_fallaAntes = 0; // a read of antes() that failed, for anoto() to fail with
+    mutable int m_limite = -1; // -1: not read yet
+    int m_fallaAntes = 0;      // a read of antes() that failed, for anoto() to fail with
     QString m_errorAntes;
     platform::files::FileCore *m_leida = nullptr;
 };
