@@ -226,7 +226,7 @@ void LISTADOSUPD::verHuerfanos()
 }
 
 // The orphans chosen for deletion, when the design is saved (in its transaction).
-QString LISTADOSUPD::borroHuerfanos()
+QString LISTADOSUPD::borroHuerfanos(QSet<int32_t> *borrados)
 {
     for (int32_t id : m_huerfanosBorrados) {
         dic.DVLISTCOMPONENTES.clear();
@@ -241,6 +241,8 @@ QString LISTADOSUPD::borroHuerfanos()
             continue;
         if (dic.DVLISTCOMPONENTES.core().remove(false) != 0)
             return dic.DVLISTCOMPONENTES.errorText();
+        if (borrados)
+            borrados->insert(id);
     }
     return QString();
 }

@@ -596,10 +596,13 @@ bool LISTADOSUPD::aceptar()
     }
     if (fallo.isEmpty() && !sigoAlDia(lote, fallo, codigo))
         return false;
+    // The rows as the save leaves them, for the history (which then reads none back).
+    store::FilasDeListado despues;
+    QSet<int32_t> borrados;
     if (fallo.isEmpty())
-        fallo = reescriboFilas(codigo);
+        fallo = reescriboFilas(codigo, &despues);
     if (fallo.isEmpty()) {
-        fallo = borroHuerfanos();
+        fallo = borroHuerfanos(&borrados);
         codigo = dic.DVLISTCOMPONENTES.errorCode();
     }
     if (fallo.isEmpty() && !leoPagina(true)) {
@@ -608,7 +611,12 @@ bool LISTADOSUPD::aceptar()
     }
     if (fallo.isEmpty() && (codigo = store::marcoVersion(dic.DVLISTVERSIONES, m_nombre.clip())) != 0)
         fallo = dic.DVLISTVERSIONES.errorText();
-    if (fallo.isEmpty() && historial.anoto(m_nombre.clip(), QStringLiteral("Aceptar")) < 0) {
+    if (fallo.isEmpty()) {
+        despues.pagina = DVLINO;
+        std::erase_if(despues.controles,
+                      [&](const store::DvlicoRecord &r) { return borrados.contains(r.IDLISTADOFINAL); });
+    }
+    if (fallo.isEmpty() && historial.anoto(m_nombre.clip(), QStringLiteral("Aceptar"), 0, &despues) < 0) {
         fallo = historial.error();
         codigo = historial.codigo();
     }

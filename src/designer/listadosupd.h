@@ -23,6 +23,7 @@
 #include "store/records.h"
 #include "store/workingset/workingset.h"
 
+#include <QSet>
 #include <array>
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ class QUndoStack;
 
 namespace dorvel::store {
 class Dictionary;
-}
+struct FilasDeListado;
+} // namespace dorvel::store
 
 namespace dorvel::designer {
 
@@ -180,7 +182,8 @@ class LISTADOSUPD {
     bool sigoAlDia(platform::files::Batch &lote, QString &fallo, int &codigo);
     // Inside the save's batch: the control rows and their band rows as the designer
     // holds them (grabofilas.cpp).  Empty when written, else what failed (`codigo` set).
-    QString reescriboFilas(int &codigo);
+    // With `despues`, the report's band and control rows as the save leaves them.
+    QString reescriboFilas(int &codigo, store::FilasDeListado *despues = nullptr);
 
     // Selection (manejocontroles.cpp): every event on a control passes here.
     void MANEJOCONTROLES();
@@ -237,7 +240,7 @@ class LISTADOSUPD {
     // "Controles huérfanos" (huerfanos.cpp): the report's orphans, deleted or put on a
     // control; the deletions are made by "Aceptar".
     void verHuerfanos();
-    QString borroHuerfanos();
+    QString borroHuerfanos(QSet<int32_t> *borrados = nullptr);
     std::vector<int32_t> &huerfanosBorrados() { return m_huerfanosBorrados; }
     void onLLAMOFORM(std::function<void()> form) { m_llamoForm = std::move(form); }
     // The outline of the control a popup command acts on, while the menu is open (0 = none).

@@ -532,6 +532,7 @@ TEST_F(Historial, AceptarMakesExactlyOneVersionAndAceptarWithoutChangesNone)
     EXPECT_EQ(versiones().size(), 2) << "a save that changes nothing makes no version";
     aceptoMoviendo(-10);
     EXPECT_EQ(versiones().size(), 3);
+    EXPECT_TRUE(version(3) == actuales());
     EXPECT_EQ(enTexto(store::comparo(version(2), version(3))),
               QStringList{QStringLiteral("FAC:CLIENTE|Detail|X|28|18")});
 }

@@ -4,6 +4,7 @@
 #include "designer/controlesupd.h"
 #include "designer/huerfanos.h"
 #include "disenador.h"
+#include "store/historial.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -63,6 +64,14 @@ TEST_F(HuerfanosDisenador, AnOrphanChosenForDeletionGoesOnAceptarOnly)
     t.d->huerfanosBorrados().push_back(viejo);
     ASSERT_TRUE(t.d->aceptar());
     EXPECT_FALSE(fila(t.s, viejo));
+    // The save's version holds the rows as it left them: the orphan gone, the rest as stored.
+    store::Historial h(t.s.dic);
+    const QList<store::VersionListado> vs = h.versiones(QStringLiteral("LMarcas"));
+    ASSERT_FALSE(vs.isEmpty());
+    store::FilasDeListado v;
+    ASSERT_TRUE(h.leo(QStringLiteral("LMarcas"), vs.front().version, v));
+    EXPECT_TRUE(v == h.actuales(QStringLiteral("LMarcas")));
+    EXPECT_EQ(v.controles.size(), t.s.controls().size());
 }
 
 class Huerfanos : public dorvel::test::StoreTest {
