@@ -285,6 +285,30 @@ bool descomprimo(const QString &guardado, QString &texto)
     return true;
 }
 
+// Whether `guardado` (as comprimo() gives it) holds `texto`, given `comprimido`, the text
+// compressed here.  The same text compressed here gives the same bytes, so bytes that
+// differ from a text also compressed here (the same zlib header: the same level) mean
+// another text without opening either; only a text compressed otherwise (an earlier
+// level) is opened to compare.
+bool guardaTexto(const QString &guardado, const QString &comprimido, const QString &texto)
+{
+    if (guardado == comprimido)
+        return true;
+    constexpr qsizetype cabecera = 8; // base64 of the length and the zlib header
+    if (guardado.size() > cabecera && comprimido.size() > cabecera &&
+        QStringView(guardado).left(cabecera) != QStringView(comprimido).left(cabecera)) {
+        // The length (first four bytes) or the header (the next two) differ.
+        const QByteArray a = QByteArray::fromBase64(guardado.left(cabecera).toLatin1());
+        const QByteArray b = QByteArray::fromBase64(comprimido.left(cabecera).toLatin1());
+        if (a.size() == 6 && b.size() == 6 && (a.left(4) != b.left(4) || a.mid(4) == b.mid(4)))
+            return false; // texts of other lengths, or compressed alike and not the same bytes
+    } else if (guardado.size() > cabecera && comprimido.size() > cabecera) {
+        return false; // the same length and header, other bytes
+    }
+    QString abierto;
+    return descomprimo(guardado, abierto) && abierto == texto;
+}
+
 bool leoTextoDeFilas(const QString &texto, FilasDeListado &f)
 {
     const QList<QStringView> lineas = QStringView(texto).split(u'\n');
@@ -689,6 +713,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     }
     const QString filas = textoDeFilas(ahoraFilas);
     const QString fuente = textoDeFuente(ahoraFilas);
+    const QString filasComprimidas = comprimo(filas);
 
     int ultima = ultimaVersion(nombre);
     if (ultima < 0) {
@@ -701,8 +726,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         if (!leoDatos(nombre, ultima, datos)) {
             return fallaDentro(m_filas);
         }
-        QString texto;
-        if (P_REEMPLAZO != ultima && descomprimo(datos.FILAS, texto) && texto == filas)
+        if (P_REEMPLAZO != ultima && guardaTexto(datos.FILAS, filasComprimidas, filas))
             return 0; // as the newest version holds them
         DvlihfRecord conFuente;
         if (newest.FUENTEEN == ultima)
@@ -737,7 +761,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         if (m_versiones.tryUpdate() != NoError) {
             return fallaDentro(m_versiones);
         }
-        m_filas.rec.FILAS = comprimo(filas);
+        m_filas.rec.FILAS = filasComprimidas;
         if (fuenteNueva)
             m_filas.rec.FUENTE = comprimo(fuente);
         if (m_filas.tryUpdate() != NoError) {
@@ -747,7 +771,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     }
 
     int resultado = 0;
-    auto inserto = [&](int version, const FilasDeListado &f, const QString &textoFilas,
+    auto inserto = [&](int version, const FilasDeListado &f, const QString &filasGuardadas,
                        const QString &textoFuente, const QString &que, bool quien, int fuenteEn) {
         m_versiones.clear();
         auto &V = m_versiones.rec;
@@ -769,7 +793,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         m_filas.clear();
         m_filas.rec.NOMBRELISTADO = nombre;
         m_filas.rec.VERSION = version;
-        m_filas.rec.FILAS = comprimo(textoFilas);
+        m_filas.rec.FILAS = filasGuardadas;
         m_filas.rec.FUENTE = fuenteEn == version ? comprimo(textoFuente) : QString();
         if (m_filas.tryInsert() != NoError) {
             resultado = fallaDentro(m_filas);
@@ -781,7 +805,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     int fuenteEn = ultima > 0 ? newest.FUENTEEN : 0;
     if (ultima == 0 && anterior) {
         const QString fuenteAnterior = textoDeFuente(*anterior);
-        if (!inserto(1, *anterior, textoDeFilas(*anterior), fuenteAnterior, queAnterior, false, 1))
+        if (!inserto(1, *anterior, comprimo(textoDeFilas(*anterior)), fuenteAnterior, queAnterior, false, 1))
             return resultado;
         ultima = 1;
         fuenteEn = 1;
@@ -790,7 +814,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     const int nueva = ultima + 1;
     if (ultima == 0 || fuente != fuenteUltima)
         fuenteEn = nueva;
-    if (!inserto(nueva, ahoraFilas, filas, fuente, P_QUE, true, fuenteEn))
+    if (!inserto(nueva, ahoraFilas, filasComprimidas, fuente, P_QUE, true, fuenteEn))
         return resultado;
     // A pruning that fails keeps versions too many; the next write prunes again.
     (void)podo(nombre, nueva);

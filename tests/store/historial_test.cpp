@@ -212,6 +212,35 @@ TEST_F(Historia, VersionesZeroInTheStoresOwnFolderTurnsRecordingOff)
     EXPECT_EQ(s.controls(QStringLiteral("LClientes"))[11].X, 77);
 }
 
+TEST_F(Historia, RowsAsTheNewestVersionHoldsThemMakeNoVersionHoweverItWasCompressed)
+{
+    ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
+    int16_t x = 0;
+    for (const store::DvlicoRecord &r : s.controls(QStringLiteral("LClientes")))
+        if (r.USE.clip() == QLatin1String("CLI:INTERNO"))
+            x = r.X;
+    // The newest version's rows as another level of compression left them (an earlier
+    // program's): the same text in other bytes.
+    auto &hf = s.dic.DVLISTHISTFILAS;
+    hf.clear();
+    hf.rec.NOMBRELISTADO = QStringLiteral("LClientes");
+    hf.rec.VERSION = 1;
+    ASSERT_EQ(hf.fetch(store::DvlihfRecord::KEY01), files::NoError);
+    const QByteArray texto = qUncompress(QByteArray::fromBase64(hf.rec.FILAS.toLatin1()));
+    ASSERT_FALSE(texto.isEmpty());
+    const QString otraForma = QString::fromLatin1(qCompress(texto, 9).toBase64());
+    ASSERT_NE(otraForma, hf.rec.FILAS);
+    hf.rec.FILAS = otraForma;
+    ASSERT_EQ(hf.tryUpdate(), files::NoError);
+
+    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x), 0);
+    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(x + 1)), 2);
+    // And against a version compressed here: the same rows again, then others.
+    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(x + 1)), 0);
+    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x), 3);
+    EXPECT_TRUE(version(s, QStringLiteral("LClientes"), 3) == version(s, QStringLiteral("LClientes"), 1));
+}
+
 TEST_F(Historia, BorrarMakesOneVersionAndRestoringBringsTheReportBackRowForRow)
 {
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
