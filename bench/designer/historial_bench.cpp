@@ -147,13 +147,20 @@ int main(int argc, char **argv)
     prime(dicCon);
     prime(dicSin);
 
-    // Saves in turn into one store and the other, so that the machine's load falls on both.
-    std::vector<double> tiemposCon, tiemposSin;
+    // Saves in turn into one store and the other (which first, alternately), so that the
+    // machine's load falls on both; each pair's ratio is taken too.
+    std::vector<double> tiemposCon, tiemposSin, razones;
     for (int n = 0; n < saves; ++n) {
-        tiemposCon.push_back(guardo(dicCon, n));
-        tiemposSin.push_back(guardo(dicSin, n));
+        if (n % 2 == 0) {
+            tiemposCon.push_back(guardo(dicCon, n));
+            tiemposSin.push_back(guardo(dicSin, n));
+        } else {
+            tiemposSin.push_back(guardo(dicSin, n));
+            tiemposCon.push_back(guardo(dicCon, n));
+        }
+        razones.push_back(tiemposCon.back() / tiemposSin.back());
     }
-    const Tiempos tc = resumo(tiemposCon), ts = resumo(tiemposSin);
+    const Tiempos tc = resumo(tiemposCon), ts = resumo(tiemposSin), tr = resumo(razones);
 
     store::Historial historial(dicCon);
     const QList<store::VersionListado> versiones = historial.versiones(listado);
@@ -187,8 +194,8 @@ int main(int argc, char **argv)
                 tc.peor);
     std::printf("  history off: best %7.1f ms  median %7.1f ms  worst %7.1f ms\n", ts.mejor, ts.mediana,
                 ts.peor);
-    std::printf("  on / off: best %.2f, median %.2f (target <= 1.3)\n", tc.mejor / ts.mejor,
-                tc.mediana / ts.mediana);
+    std::printf("  on / off: best %.2f, median %.2f, median of the pairs' %.2f (target <= 1.3)\n",
+                tc.mejor / ts.mejor, tc.mediana / ts.mediana, tr.mediana);
     std::printf("history of %d versions on disk: %.2f MB (target <= 5 MB)\n", int(versiones.size()),
                 double(bytes) / (1024.0 * 1024.0));
     std::printf("diff of versions %d and %d (%lld changes): %6.1f ms (target <= 100 ms)\n", nueva - 1, nueva,
