@@ -597,12 +597,13 @@ bool LISTADOSUPD::aceptar()
     if (fallo.isEmpty() && !sigoAlDia(lote, fallo, codigo))
         return false;
     // The rows as the save leaves them, for the history (which then reads none back).
+    const bool conHistoria = fallo.isEmpty() && historial.guardando();
     store::FilasDeListado despues;
     QSet<int32_t> borrados;
     if (fallo.isEmpty())
-        fallo = reescriboFilas(codigo, &despues);
+        fallo = reescriboFilas(codigo, conHistoria ? &despues : nullptr);
     if (fallo.isEmpty()) {
-        fallo = borroHuerfanos(&borrados);
+        fallo = borroHuerfanos(conHistoria ? &borrados : nullptr);
         codigo = dic.DVLISTCOMPONENTES.errorCode();
     }
     if (fallo.isEmpty() && !leoPagina(true)) {
@@ -611,12 +612,13 @@ bool LISTADOSUPD::aceptar()
     }
     if (fallo.isEmpty() && (codigo = store::marcoVersion(dic.DVLISTVERSIONES, m_nombre.clip())) != 0)
         fallo = dic.DVLISTVERSIONES.errorText();
-    if (fallo.isEmpty()) {
+    if (fallo.isEmpty() && conHistoria) {
         despues.pagina = DVLINO;
         std::erase_if(despues.controles,
                       [&](const store::DvlicoRecord &r) { return borrados.contains(r.IDLISTADOFINAL); });
     }
-    if (fallo.isEmpty() && historial.anoto(m_nombre.clip(), QStringLiteral("Aceptar"), 0, &despues) < 0) {
+    if (fallo.isEmpty() && historial.anoto(m_nombre.clip(), QStringLiteral("Aceptar"), 0,
+                                           conHistoria ? &despues : nullptr) < 0) {
         fallo = historial.error();
         codigo = historial.codigo();
     }
