@@ -10,7 +10,7 @@ PKGS=(
   googletest libgtest-dev libgmock-dev
   sqlite3 libsqlite3-dev zlib1g-dev xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation
   clang-format help2man
-  clang libclang-rt-14-dev libsqlite3-dev
+  clang libclang-rt-14-dev
   qt6-qpa-plugins qt6-translations-l10n
 )
 SUDO=""
