@@ -144,35 +144,13 @@ class Historial : public ::testing::Test {
         QApplication::processEvents();
     }
 
-    // One write as the designer's save makes it: the control moved (and its
-    // picture changed), in a batch with its version.
-    int muevo(const QString &use, int16_t x, const QString &picture = {})
-    {
-        store::Historial h(s.dic);
-        files::Batch lote(s.ctx);
-        EXPECT_TRUE(lote.isOpen());
-        h.antes(QStringLiteral("Facturas"));
-        for (const store::DvlicoRecord &r : s.controls(QStringLiteral("Facturas")))
-            if (r.USE.clip() == use) {
-                auto &archivo = s.dic.DVLISTCOMPONENTES;
-                archivo.clear();
-                archivo.rec.IDLISTADOFINAL = r.IDLISTADOFINAL;
-                EXPECT_EQ(archivo.fetch(archivo.rec.KEY01), files::NoError);
-                archivo.rec.X = x;
-                if (!picture.isEmpty())
-                    archivo.rec.PICTURE = picture;
-                EXPECT_EQ(archivo.tryUpdate(), files::NoError);
-            }
-        EXPECT_EQ(store::marcoVersion(s.dic.DVLISTVERSIONES, QStringLiteral("Facturas")), files::NoError);
-        const int v = h.anoto(QStringLiteral("Facturas"), QStringLiteral("Aceptar"));
-        EXPECT_TRUE(lote.commit());
-        return v;
-    }
     // Three versions: the import's, the client moved, its picture widened.
     void tresVersiones()
     {
-        ASSERT_EQ(muevo(QStringLiteral("FAC:CLIENTE"), 30), 2);
-        ASSERT_EQ(muevo(QStringLiteral("FAC:CLIENTE"), 30, QStringLiteral("@s40")), 3);
+        ASSERT_EQ(s.saveMoved(QStringLiteral("Facturas"), QStringLiteral("FAC:CLIENTE"), 30), 2);
+        ASSERT_EQ(s.saveMoved(QStringLiteral("Facturas"), QStringLiteral("FAC:CLIENTE"), 30,
+                              QStringLiteral("@s40")),
+                  3);
     }
     QList<store::VersionListado> versiones()
     {

@@ -72,30 +72,6 @@ QStringList filasDe(Store &s, const QString &nombre)
     return out;
 }
 
-// One write as the designer's save makes it: a control moved, in a batch with its version.
-int muevo(Store &s, const QString &nombre, const QString &use, int16_t x, const QString &picture = {})
-{
-    store::Historial h(s.dic);
-    files::Batch lote(s.ctx);
-    EXPECT_TRUE(lote.isOpen());
-    h.antes(nombre);
-    for (const store::DvlicoRecord &r : s.controls(nombre))
-        if (r.USE.clip() == use) {
-            auto &archivo = s.dic.DVLISTCOMPONENTES;
-            archivo.clear();
-            archivo.rec.IDLISTADOFINAL = r.IDLISTADOFINAL;
-            EXPECT_EQ(archivo.fetch(archivo.rec.KEY01), files::NoError);
-            archivo.rec.X = x;
-            if (!picture.isEmpty())
-                archivo.rec.PICTURE = picture;
-            EXPECT_EQ(archivo.tryUpdate(), files::NoError);
-        }
-    const int v = h.anoto(nombre, QStringLiteral("Aceptar"));
-    EXPECT_TRUE(lote.commit());
-    h.avisoPendiente();
-    return v;
-}
-
 int borro(Store &s, const QString &nombre)
 {
     s.dic.DVLISTNOMBRES.clear();
@@ -151,7 +127,7 @@ TEST_F(Historia, ARunRecordsAVersionOnlyForTheReportsItChanged)
     // The same export again, and again after a user's change: nothing new.
     ASSERT_TRUE(s.importTxa(txa).exito());
     EXPECT_EQ(cuentas(s), primera);
-    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
+    ASSERT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
     ASSERT_TRUE(s.importTxa(txa).exito());
     EXPECT_EQ(cuentas(s), (QStringList{QStringLiteral("LClientes:2"), QStringLiteral("LClientesMM:1")}));
 
@@ -207,7 +183,7 @@ TEST_F(Historia, VersionesZeroInTheStoresOwnFolderTurnsRecordingOff)
     // The process's settings are another folder's; the store's folder says no history.
     s.file(QStringLiteral("Dorvel.INI"), "[Historial]\nVersiones=0\n");
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
-    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 0);
+    ASSERT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 0);
     EXPECT_EQ(cuentas(s), QStringList());
     EXPECT_EQ(s.controls(QStringLiteral("LClientes"))[11].X, 77);
 }
@@ -233,18 +209,18 @@ TEST_F(Historia, RowsAsTheNewestVersionHoldsThemMakeNoVersionHoweverItWasCompres
     hf.rec.FILAS = otraForma;
     ASSERT_EQ(hf.tryUpdate(), files::NoError);
 
-    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x), 0);
-    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(x + 1)), 2);
+    EXPECT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x), 0);
+    EXPECT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(x + 1)), 2);
     // And against a version compressed here: the same rows again, then others.
-    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(x + 1)), 0);
-    EXPECT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x), 3);
+    EXPECT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(x + 1)), 0);
+    EXPECT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x), 3);
     EXPECT_TRUE(version(s, QStringLiteral("LClientes"), 3) == version(s, QStringLiteral("LClientes"), 1));
 }
 
 TEST_F(Historia, BorrarMakesOneVersionAndRestoringBringsTheReportBackRowForRow)
 {
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
-    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
+    ASSERT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
     const QStringList comoEn2 = filasDe(s, QStringLiteral("LClientes"));
     ASSERT_EQ(borro(s, QStringLiteral("LClientes")), files::NoError);
     EXPECT_TRUE(filasDe(s, QStringLiteral("LClientes")).isEmpty());
@@ -266,7 +242,7 @@ TEST_F(Historia, BorrarMakesOneVersionAndRestoringBringsTheReportBackRowForRow)
 TEST_F(Historia, RestoringRaisesTheReportsVersionAndRefusesTheDeletionsVersionAndTheLayoutItHas)
 {
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
-    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
+    ASSERT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 2);
     ASSERT_EQ(borro(s, QStringLiteral("LClientes")), files::NoError);
     const auto version = [&] {
         int rc = 0;
@@ -318,7 +294,7 @@ TEST_F(Historia, WhoIsTheUserAndTheMachineAsADesignersClaimNamesThem)
             qputenv("USER", c.user);
         if (c.logname)
             qputenv("LOGNAME", c.logname);
-        ASSERT_GT(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x++), 0);
+        ASSERT_GT(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), x++), 0);
         files::Context ctx(s.folder());
         store::Dictionary dic(ctx);
         Historial h(dic);
@@ -342,7 +318,7 @@ TEST_F(Historia, AReportStoredBeforeHistoryGetsItsRowsAsVersionOneAtItsFirstWrit
     s.control(QStringLiteral("LViejo"), QStringLiteral("HEADER"), QStringLiteral("T"), 10, 20, 300, 100,
               QStringLiteral("?Titulo"), QStringLiteral("Título"));
     const QStringList antes = filasDe(s, QStringLiteral("LViejo"));
-    ASSERT_EQ(muevo(s, QStringLiteral("LViejo"), QStringLiteral("?Titulo"), 500), 2);
+    ASSERT_EQ(s.saveMoved(QStringLiteral("LViejo"), QStringLiteral("?Titulo"), 500), 2);
     EXPECT_EQ(ques(s, QStringLiteral("LViejo")),
               (QStringList{QStringLiteral("2 Aceptar"), QStringLiteral("1 Diseño anterior al historial")}));
     Historial h(s.dic);
@@ -355,7 +331,8 @@ TEST_F(Historia, TheDiffOfTwoVersionsListsExactlyTheFieldsThatDiffer)
 {
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
     ASSERT_EQ(
-        muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77, QStringLiteral("@n_9")), 2);
+        s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77, QStringLiteral("@n_9")),
+        2);
     const QList<store::Cambio> cambios = store::comparo(version(s, QStringLiteral("LClientes"), 1),
                                                         version(s, QStringLiteral("LClientes"), 2));
     QStringList vistos;
@@ -380,7 +357,7 @@ TEST_F(Historia, PruningKeepsTheNewestVersionsWhole)
     platform::Settings::instance().setValue(QStringLiteral("Historial"), QStringLiteral("Versiones"), 3);
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
     for (int x = 1; x <= 5; ++x)
-        ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(10 * x)),
+        ASSERT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), int16_t(10 * x)),
                   x + 1);
     EXPECT_EQ(
         ques(s, QStringLiteral("LClientes")),
@@ -427,7 +404,7 @@ TEST_P(HistoriaInutil, NeverStopsAWriteAndTheUserIsToldOnce)
     }
     Avisos avisos;
     ASSERT_TRUE(s.importTxa(samplePath(QStringLiteral("clientes.txa"))).exito());
-    ASSERT_EQ(muevo(s, QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 0);
+    ASSERT_EQ(s.saveMoved(QStringLiteral("LClientes"), QStringLiteral("CLI:INTERNO"), 77), 0);
     EXPECT_EQ(s.controls(QStringLiteral("LClientes"))[11].X, 77);
     ASSERT_EQ(borro(s, QStringLiteral("LClientesMM")), files::NoError);
     EXPECT_FALSE(s.page(QStringLiteral("LClientesMM")).has_value());

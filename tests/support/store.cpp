@@ -6,6 +6,8 @@
 #include "import/procesotxa.h"
 #include "platform/files/errors.h"
 #include "platform/files/file.h"
+#include "store/guardia.h"
+#include "store/historial.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,30 @@ void Store::put(const std::vector<store::DvlinoRecord> &reports,
         ASSERT_EQ(dic.DVLISTCOMPONENTES.tryInsert(), files::NoError)
             << dic.DVLISTCOMPONENTES.errorText().toStdString();
     }
+}
+
+int Store::saveMoved(const QString &report, const QString &use, int16_t x, const QString &picture)
+{
+    store::Historial h(dic);
+    files::Batch lote(ctx);
+    EXPECT_TRUE(lote.isOpen());
+    h.antes(report);
+    for (const store::DvlicoRecord &r : controls(report))
+        if (r.USE.clip() == use) {
+            auto &archivo = dic.DVLISTCOMPONENTES;
+            archivo.clear();
+            archivo.rec.IDLISTADOFINAL = r.IDLISTADOFINAL;
+            EXPECT_EQ(archivo.fetch(archivo.rec.KEY01), files::NoError);
+            archivo.rec.X = x;
+            if (!picture.isEmpty())
+                archivo.rec.PICTURE = picture;
+            EXPECT_EQ(archivo.tryUpdate(), files::NoError);
+        }
+    EXPECT_EQ(store::marcoVersion(dic.DVLISTVERSIONES, report), files::NoError);
+    const int v = h.anoto(report, QStringLiteral("Aceptar"));
+    EXPECT_TRUE(lote.commit());
+    h.avisoPendiente();
+    return v;
 }
 
 void Store::rewrite(const store::DvlicoRecord &row)

@@ -73,6 +73,11 @@ struct Store {
              const std::vector<store::DvlicoRecord> &controls);
     // Rewrites one control row (by IDLISTADOFINAL) as a designer save would.
     void rewrite(const store::DvlicoRecord &row);
+    // One write as the designer's save makes it, in a batch of this store's context:
+    // every control of `report` with use name `use` moved to `x` (and its picture
+    // changed when one is given), the report's version raised and its history
+    // version recorded.  Returns the version number (0 when none was recorded).
+    int saveMoved(const QString &report, const QString &use, int16_t x, const QString &picture = {});
     // Creates clientes.sqlite with the customers 1 … n.
     void customers(int n);
 
