@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,6 +27,12 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A working folder of its own: the program's default data folder, and with it
+    // Dorvel.INI, is the working folder, which test binaries run side by side would
+    // otherwise share (one test's zoom or grid setting opening another's designer).
+    QTemporaryDir trabajo;
+    if (trabajo.isValid())
+        QDir::setCurrent(trabajo.path());
     ::testing::InitGoogleTest(&argc, argv);
     // --servidor: this run's stores are on the test server (the binary's server variant).
     for (int i = 1; i < argc; ++i)
