@@ -351,9 +351,11 @@ int main(int argc, char **argv)
         "(c) %+.0f %%, (d) %+.0f %% (target <= 10 %%)\n",
         b0.ms, c0.ms, d0.ms, parte(b, b0), parte(c, c0), parte(d, d0));
     // What the second import holds beyond the first, for every control row stored
-    // before it (the look-up of the earlier rows, mostly).
-    std::printf(
-        "second import: %.0f bytes per stored control beyond the first import's peak (target <= 64)\n",
-        (c.picoKb - b.picoKb) * 1024.0 / double(std::max<qint64>(1, c.coincidentes)));
+    // before it (the look-up of the earlier rows, mostly).  Both with the history off:
+    // the first import's peak also carries the rows it keeps for the history of every
+    // report new to the store, which the second import, recording nothing, does not.
+    std::printf("second import: %.0f bytes per stored control beyond the first import's peak, history off "
+                "(target <= 64)\n",
+                (c0.picoKb - b0.picoKb) * 1024.0 / double(std::max<qint64>(1, c0.coincidentes)));
     return 0;
 }
