@@ -474,7 +474,7 @@ int FileCore::fetch(int key, Values &buffer)
     return ok();
 }
 
-QSqlQuery *FileCore::groupQuery(int key, int &components, const Values &buffer, bool last)
+const QString &FileCore::groupSql(int key, int &components, bool last)
 {
     const KeyDef &k = m_def.keys[key];
     components = std::clamp(components, 1, int(k.fields.size()));
@@ -487,7 +487,13 @@ QSqlQuery *FileCore::groupQuery(int key, int &components, const Values &buffer, 
                   .arg(m_selectList, qualifiedTable(), conds.join(QStringLiteral(" AND ")), keyCondition(key),
                        keyColumns(key, last), last ? QStringLiteral(" LIMIT 1") : QString());
     }
-    QSqlQuery *q = m_ctx.impl().statement(sql);
+    return sql;
+}
+
+QSqlQuery *FileCore::groupQuery(int key, int &components, const Values &buffer, bool last)
+{
+    const KeyDef &k = m_def.keys[key];
+    QSqlQuery *q = m_ctx.impl().statement(groupSql(key, components, last));
     if (!q) {
         fail(contextCode(FileSystemError), m_ctx.lastError(), true);
         return nullptr;
@@ -505,12 +511,56 @@ QSqlQuery *FileCore::groupQuery(int key, int &components, const Values &buffer, 
     return q;
 }
 
+int FileCore::groupRaw(sqlite3 *h, int key, int components, Values &buffer, bool last,
+                       const std::function<void(Values &)> &row)
+{
+    const KeyDef &k = m_def.keys[key];
+    sqlite3_stmt *st = m_ctx.impl().rawStatement(groupSql(key, components, last));
+    if (!st)
+        return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+    QVarLengthArray<QByteArray, 4> keep(components);
+    for (int i = 0; i < components; ++i) {
+        const int idx = m_def.fieldIndex(k.fields[i]);
+        bindRaw(st, i + 1, idx, buffer[idx], keep[i]);
+    }
+    int rc;
+    bool found = false;
+    Values v;
+    QVariant address;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        found = true;
+        if (last) {
+            readRawRow(st, m_address, buffer);
+            rc = SQLITE_DONE;
+            break;
+        }
+        readRawRow(st, address, v);
+        row(v);
+    }
+    if (rc != SQLITE_DONE) {
+        // A step that failed part-way (a damaged file) is an error, not the end of the group.
+        const QSqlError e = rawError(h);
+        sqlite3_reset(st);
+        const int code = codeOf(e);
+        return fail(code, failure(e, code, false), true);
+    }
+    sqlite3_reset(st); // an open read would hold the file's shared lock
+    if (!last)
+        return ok();
+    if (!found)
+        return fail(RecordNotFound, errorDescription(RecordNotFound), false);
+    rememberIdentity(buffer);
+    return ok();
+}
+
 int FileCore::fetchLast(int key, int components, Values &buffer)
 {
     if (const int rc = open())
         return rc;
     if (const int rc = flushInserts())
         return rc;
+    if (sqlite3 *h = m_ctx.impl().rawHandle())
+        return groupRaw(h, key, components, buffer, true, {});
     QSqlQuery *q = groupQuery(key, components, buffer, true);
     if (!q)
         return m_errorCode;
@@ -536,6 +586,10 @@ int FileCore::fetchGroup(int key, int components, const Values &buffer,
         return rc;
     if (const int rc = flushInserts())
         return rc;
+    if (sqlite3 *h = m_ctx.impl().rawHandle()) {
+        Values keys = buffer;
+        return groupRaw(h, key, components, keys, false, row);
+    }
     QSqlQuery *q = groupQuery(key, components, buffer, false);
     if (!q)
         return m_errorCode;

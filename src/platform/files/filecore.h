@@ -61,7 +61,8 @@ class FileCore {
     // `components` components; one indexed read.
     [[nodiscard]] int fetchLast(int key, int components, Values &buffer);
     // Every row equal to the buffer on the first `components` components of `key`, in
-    // the key's order, each to `row`; one read, with no cursor.
+    // the key's order, each to `row` (which reads nothing more of this file meanwhile);
+    // one read, with no cursor.
     [[nodiscard]] int fetchGroup(int key, int components, const Values &buffer,
                                  const std::function<void(Values &)> &row);
     int set(int key, const Values &buffer);
@@ -146,7 +147,12 @@ class FileCore {
     int contextCode(int otherwise) const;
     int ok();
     int readChunk(bool forward);
+    // The statement of fetchLast/fetchGroup (components clamped to the key's).
+    const QString &groupSql(int key, int &components, bool last);
     QSqlQuery *groupQuery(int key, int &components, const Values &buffer, bool last);
+    // Their SQLite path: with `last`, the one row into buffer; else each row to `row`.
+    int groupRaw(sqlite3 *h, int key, int components, Values &buffer, bool last,
+                 const std::function<void(Values &)> &row);
     int step(bool forward, Values &buffer);
     QString keyColumns(int key, bool descending) const;
     // The key's partial-index condition, its columns qualified by `table` when given.
