@@ -56,47 +56,63 @@ QString ahora()
 
 // --- rows as text ---------------------------------------------------------------
 
-// Appends s with backslash, tab and line ends escaped.
-void agregoEscapado(QString &out, QStringView s)
+// The text of a version is made as UTF-8 bytes straight away: it is compressed as
+// such, and made for every version an import records.
+
+// Appends s as UTF-8 with backslash, tab and line ends escaped (what escaping the
+// text and then encoding it gives: the escaped characters are ASCII).
+void agregoEscapado(QByteArray &out, QStringView s)
 {
-    qsizetype desde = 0;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c != u'\\' && c != u'\t' && c != u'\n' && c != u'\r')
+    const char16_t *p = s.utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char16_t c = p[i];
+        if (c >= 0x80) {
+            // A run of other characters, encoded as the text's encoder does it (a
+            // surrogate pair is never cut: both its halves are in the run).
+            qsizetype j = i + 1;
+            while (j < n && p[j] >= 0x80)
+                ++j;
+            out += QStringView(p + i, j - i).toUtf8();
+            i = j;
             continue;
-        out += s.mid(desde, i - desde);
-        out += u'\\';
-        out += c == u'\t' ? u't' : c == u'\n' ? u'n' : c == u'\r' ? u'r' : u'\\';
-        desde = i + 1;
+        }
+        if (c == u'\\' || c == u'\t' || c == u'\n' || c == u'\r') {
+            out += '\\';
+            out += c == u'\t' ? 't' : c == u'\n' ? 'n' : c == u'\r' ? 'r' : '\\';
+        } else {
+            out += char(c);
+        }
+        ++i;
     }
-    out += s.mid(desde);
 }
 
-void agregoNumero(QString &out, qlonglong n)
+void agregoNumero(QByteArray &out, qlonglong n)
 {
-    char16_t cifras[24];
+    char cifras[24];
     int i = 24;
     const bool negativo = n < 0;
     unsigned long long u =
         negativo ? 0ULL - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     do {
-        cifras[--i] = char16_t(u'0' + u % 10);
+        cifras[--i] = char('0' + u % 10);
         u /= 10;
     } while (u);
     if (negativo)
-        cifras[--i] = u'-';
-    out += QStringView(cifras + i, 24 - i);
+        cifras[--i] = '-';
+    out.append(cifras + i, 24 - i);
 }
 
 // One row as a line of the text, each field as the file layer's value of it reads as
 // text, straight into the output.
 struct EscritorDeFila {
-    QString *out;
+    QByteArray *out;
     bool primero = true;
     void separo()
     {
         if (!primero)
-            *out += u'\t';
+            *out += '\t';
         primero = false;
     }
     template <int N> void operator()(const char *, Text<N> &v)
@@ -128,7 +144,7 @@ struct EscritorDeFila {
     {
         separo();
         if (v.isValid())
-            *out += v.toString(Qt::ISODate);
+            *out += v.toString(Qt::ISODate).toLatin1();
     }
     void operator()(const char *, QString &v)
     {
@@ -153,19 +169,23 @@ QString desescapo(QStringView s)
     return out;
 }
 
-template <class R> void escriboTabla(QString &out, const char *tabla, const std::vector<R> &filas)
+template <class R> void escriboTabla(QByteArray &out, const char *tabla, const std::vector<R> &filas)
 {
-    static const files::FileDef def = files::describe<R>();
-    out += QLatin1String(tabla);
-    for (const files::FieldDef &f : def.fields)
-        out += u'\t' + f.name;
-    out += u'\n';
+    // The header line, made once per table.
+    static const QByteArray cabecera = [tabla] {
+        const files::FileDef def = files::describe<R>();
+        QByteArray c(tabla);
+        for (const files::FieldDef &f : def.fields)
+            c += '\t' + f.name.toUtf8();
+        return c + '\n';
+    }();
+    out += cabecera;
     for (const R &f : filas) {
         EscritorDeFila w{&out};
         const_cast<R &>(f).visit(w); // visit() takes its fields by reference; the writer only reads
-        out += u'\n';
+        out += '\n';
     }
-    out += u'\n';
+    out += '\n';
 }
 
 // Reads the table that starts at line `i` (its header) into filas; columns are
@@ -203,9 +223,9 @@ template <class R> bool leoTabla(const QList<QStringView> &lineas, qsizetype &i,
     return true;
 }
 
-QString textoDeFilas(const FilasDeListado &f)
+QByteArray textoDeFilas(const FilasDeListado &f)
 {
-    QString out;
+    QByteArray out;
     out.reserve(qsizetype(256) * qsizetype(f.controles.size() + f.bandas.size() + 1));
     std::vector<DvlinoRecord> paginas;
     if (f.pagina)
@@ -216,11 +236,11 @@ QString textoDeFilas(const FilasDeListado &f)
     return out;
 }
 
-QString textoDeFuente(const FilasDeListado &f)
+QByteArray textoDeFuente(const FilasDeListado &f)
 {
     if (!f.fuente)
-        return QString();
-    QString out;
+        return QByteArray();
+    QByteArray out;
     escriboTabla(out, "DVLISTFUENTES", std::vector<DvlifuRecord>{*f.fuente});
     return out;
 }
@@ -263,26 +283,23 @@ class Compresor {
     bool m_listo = false;
 };
 
-QString comprimo(const QString &texto)
+QString comprimo(const QByteArray &texto)
 {
     thread_local Compresor compresor;
-    QByteArray hecho = compresor.comprimo(texto.toUtf8());
+    QByteArray hecho = compresor.comprimo(texto);
     if (hecho.isEmpty())
-        hecho = qCompress(texto.toUtf8(), nivelDeCompresion);
+        hecho = qCompress(texto, nivelDeCompresion);
     return QString::fromLatin1(hecho.toBase64());
 }
 
-bool descomprimo(const QString &guardado, QString &texto)
+bool descomprimo(const QString &guardado, QByteArray &texto)
 {
     if (guardado.isEmpty()) {
         texto.clear();
         return true;
     }
-    const QByteArray bytes = qUncompress(QByteArray::fromBase64(guardado.toLatin1()));
-    if (bytes.isEmpty())
-        return false;
-    texto = QString::fromUtf8(bytes);
-    return true;
+    texto = qUncompress(QByteArray::fromBase64(guardado.toLatin1()));
+    return !texto.isEmpty();
 }
 
 // Whether `guardado` (as comprimo() gives it) holds `texto`, given `comprimido`, the text
@@ -290,7 +307,7 @@ bool descomprimo(const QString &guardado, QString &texto)
 // differ from a text also compressed here (the same zlib header: the same level) mean
 // another text without opening either; only a text compressed otherwise (an earlier
 // level) is opened to compare.
-bool guardaTexto(const QString &guardado, const QString &comprimido, const QString &texto)
+bool guardaTexto(const QString &guardado, const QString &comprimido, const QByteArray &texto)
 {
     if (guardado == comprimido)
         return true;
@@ -305,7 +322,7 @@ bool guardaTexto(const QString &guardado, const QString &comprimido, const QStri
     } else if (guardado.size() > cabecera && comprimido.size() > cabecera) {
         return false; // the same length and header, other bytes
     }
-    QString abierto;
+    QByteArray abierto;
     return descomprimo(guardado, abierto) && abierto == texto;
 }
 
@@ -711,8 +728,8 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
             return -1;
         }
     }
-    const QString filas = textoDeFilas(ahoraFilas);
-    const QString fuente = textoDeFuente(ahoraFilas);
+    const QByteArray filas = textoDeFilas(ahoraFilas);
+    const QByteArray fuente = textoDeFuente(ahoraFilas);
     const QString filasComprimidas = comprimo(filas);
 
     int ultima = ultimaVersion(nombre);
@@ -720,7 +737,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         return fallaDentro(m_versiones);
     }
     const DvlihiRecord newest = m_versiones.rec;
-    QString fuenteUltima;
+    QByteArray fuenteUltima;
     if (ultima > 0) {
         DvlihfRecord datos;
         if (!leoDatos(nombre, ultima, datos)) {
@@ -772,7 +789,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
 
     int resultado = 0;
     auto inserto = [&](int version, const FilasDeListado &f, const QString &filasGuardadas,
-                       const QString &textoFuente, const QString &que, bool quien, int fuenteEn) {
+                       const QByteArray &textoFuente, const QString &que, bool quien, int fuenteEn) {
         m_versiones.clear();
         auto &V = m_versiones.rec;
         V.NOMBRELISTADO = nombre;
@@ -804,7 +821,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
 
     int fuenteEn = ultima > 0 ? newest.FUENTEEN : 0;
     if (ultima == 0 && anterior) {
-        const QString fuenteAnterior = textoDeFuente(*anterior);
+        const QByteArray fuenteAnterior = textoDeFuente(*anterior);
         if (!inserto(1, *anterior, comprimo(textoDeFilas(*anterior)), fuenteAnterior, queAnterior, false, 1))
             return resultado;
         ultima = 1;
@@ -914,16 +931,16 @@ bool Historial::leo(const QString &P_NOMBRE, int P_VERSION, FilasDeListado &P_FI
     }
     const int fuenteEn = m_versiones.rec.FUENTEEN;
     DvlihfRecord datos;
-    QString texto;
+    QByteArray texto;
     if (!leoDatos(nombre, P_VERSION, datos) || !descomprimo(datos.FILAS, texto) ||
-        !leoTextoDeFilas(texto, P_FILAS)) {
+        !leoTextoDeFilas(QString::fromUtf8(texto), P_FILAS)) {
         m_error =
             QStringLiteral("La versión %1 de %2 está dañada en el historial").arg(P_VERSION).arg(nombre);
         return false;
     }
     if (fuenteEn != P_VERSION && !leoDatos(nombre, fuenteEn, datos))
         datos = DvlihfRecord();
-    if (!descomprimo(datos.FUENTE, texto) || !leoTextoDeFuente(texto, P_FILAS))
+    if (!descomprimo(datos.FUENTE, texto) || !leoTextoDeFuente(QString::fromUtf8(texto), P_FILAS))
         P_FILAS.fuente.reset();
     return true;
 }
