@@ -180,7 +180,9 @@ class PROCESOTXA {
     // Only a report whose rows the run wrote (inserted, updated, orphaned) gets a
     // version; one new to the store gets it from the rows the run wrote, kept as they
     // went in, rather than read back.
-    static QString claveListado(const QString &nombre) { return nombre.trimmed().toCaseFolded(); }
+    // The key of a report in these, folded once for the rows of one report that come in a row.
+    QString claveListado(const QString &nombre) { return m_claveListado.de(nombre.trimmed()); }
+    Plegado m_claveListado;
     void marcoCambio(const QString &nombre);
     store::FilasDeListado *filasNuevas(const QString &nombre);
     QSet<QString> m_cambiados;                           // since their version was last recorded
