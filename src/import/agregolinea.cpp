@@ -58,14 +58,14 @@ void PROCESOTXA::AGREGOLINEA()
         ++LOC.IDSECCION;
         return;
     }
-    platform::trace(DVLICO.USE.clip() + QStringLiteral("  -  ") + QString::number(LOC.IDSECCION));
+    if (platform::tracing())
+        platform::trace(DVLICO.USE.clip() + QStringLiteral("  -  ") + QString::number(LOC.IDSECCION));
     DVLICO.IDSECCION = toShort(LOC.IDSECCION);
 
-    PENDIENTE p;
+    PENDIENTE &p = LOC.PENDIENTES.emplace_back();
     p.FILA = DVLICO;
     p.LISTADO = m_listadoPlegado.de(DVLICO.NOMBRELISTADO.clip());
     p.SECCION = m_seccionPlegada.de(DVLICO.NOMBRESECCION.clip());
-    LOC.PENDIENTES.append(std::move(p));
     ++LOC.IDSECCION;
 }
 

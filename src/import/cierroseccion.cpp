@@ -170,6 +170,7 @@ void PROCESOTXA::CIERROSECCION()
         RECHAZADO(enviadas, bandas.errorText()); // the batch cannot commit
     QList<PENDIENTE> pendientes = std::move(LOC.PENDIENTES);
     LOC.PENDIENTES.clear();
+    LOC.PENDIENTES.reserve(pendientes.size()); // the next section is much like this one
     QStringList nombres = std::move(LOC.LISTADOSSECCION);
     LOC.LISTADOSSECCION.clear();
     // The section's own report has no earlier rows when VEOPREVIO found none (in this
@@ -186,9 +187,14 @@ void PROCESOTXA::CIERROSECCION()
             continue;
         hechos.append(clave);
         QList<PENDIENTE> estos;
-        for (PENDIENTE &p : pendientes)
-            if (p.LISTADO == clave)
-                estos.append(std::move(p));
+        if (nombres.size() == 1) { // every declaration read is of this report
+            estos = std::move(pendientes);
+        } else {
+            estos.reserve(pendientes.size());
+            for (PENDIENTE &p : pendientes)
+                if (p.LISTADO == clave)
+                    estos.append(std::move(p));
+        }
         EMPAREJOLISTADO(nombre, estos, !sinPrevias.isEmpty() && nombre == sinPrevias);
         ANOTOVERSION(nombre);
     }

@@ -2,7 +2,29 @@
 
 #include "import/datos_p.h"
 
+#include <QList>
+#include <cstring>
+
 namespace dorvel::import {
+
+namespace {
+
+// The kind letter as a field value, shared by every row of that kind (blank for 0).
+const QString &textoDeTipo(char tipo)
+{
+    static const char letras[] = "VTBLIOHDRPF";
+    static const QList<QString> textos = [] {
+        QList<QString> t;
+        for (const char *c = letras; *c; ++c)
+            t.append(QString(QLatin1Char(*c)));
+        return t;
+    }();
+    static const QString blanco;
+    const char *en = tipo ? std::strchr(letras, tipo) : nullptr;
+    return en ? textos[en - letras] : blanco;
+}
+
+} // namespace
 
 bool LEODECLARACION(const QString &P_LINEA, store::DvlicoRecord &P_FILA)
 {
@@ -18,39 +40,39 @@ bool LEODECLARACION(const QString &P_LINEA, store::DvlicoRecord &P_FILA)
 
     const QString &line = DVLICO.LINE.clip();
     const QString &picture = DVLICO.PICTURE.clip();
-    const char *tipo = nullptr;
+    char tipo = 0;
     if (picture.startsWith(QLatin1Char('@')))
-        tipo = "V";
+        tipo = 'V';
     else if (!picture.isEmpty())
-        tipo = "T";
+        tipo = 'T';
     else if (line.startsWith(QLatin1String("BOX")))
-        tipo = "B";
+        tipo = 'B';
     else if (line.startsWith(QLatin1String("LINE")))
-        tipo = "L";
+        tipo = 'L';
     else if (line.startsWith(QLatin1String("IMAGE")))
-        tipo = "I";
+        tipo = 'I';
     else if (line.startsWith(QLatin1String("TEXT")))
-        tipo = "O";
+        tipo = 'O';
     else if (line.contains(QLatin1String("HEADER,")))
-        tipo = "H";
+        tipo = 'H';
     else if (line.contains(QLatin1String("DETAIL,")))
-        tipo = "D";
+        tipo = 'D';
     else if (line.contains(QLatin1String("REPORT,")) || line.contains(QLatin1String("REPORT(")))
-        tipo = "R";
+        tipo = 'R';
     else if (line.contains(QLatin1String("FOOTER,")))
-        tipo = "P";
+        tipo = 'P';
     else if (line.contains(QLatin1String("FORM,")))
-        tipo = "F";
-    DVLICO.TIPODATO = tipo ? tipo : "";
+        tipo = 'F';
+    DVLICO.TIPODATO = textoDeTipo(tipo);
 
     DVLICO.OCULTA = line.contains(QLatin1String(",HIDE,")) ? 1 : 0;
-    if (DVLICO.TIPODATO != "L") {
+    if (tipo != 'L') {
         if (DVLICO.LARGO == 0)
             DVLICO.LARGO = 400;
         if (DVLICO.ALTO == 0)
             DVLICO.ALTO = 166;
     }
-    return tipo != nullptr;
+    return tipo != 0;
 }
 
 } // namespace dorvel::import

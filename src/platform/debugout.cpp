@@ -6,10 +6,22 @@ namespace dorvel::platform {
 
 Q_LOGGING_CATEGORY(lcTrace, "dorvel.trace", QtWarningMsg)
 
-void trace(const QString &line)
+namespace {
+bool traceOn()
 {
     static const bool on = qEnvironmentVariableIntValue("DORVEL_TRACE") != 0;
-    if (on)
+    return on;
+}
+} // namespace
+
+bool tracing()
+{
+    return traceOn() || lcTrace().isDebugEnabled();
+}
+
+void trace(const QString &line)
+{
+    if (traceOn())
         qCWarning(lcTrace).noquote() << line;
     else
         qCDebug(lcTrace).noquote() << line;

@@ -6,5 +6,7 @@
 namespace dorvel::platform {
 
 void trace(const QString &line);
+// Whether trace() shows its lines anywhere: a caller that builds a costly line asks first.
+bool tracing();
 
 } // namespace dorvel::platform
