@@ -337,7 +337,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
         if (AGREGOCOMPONENTE()) {
             ++res.nuevos;
             marcoCambio(DVLICO.NOMBRELISTADO.clip());
-            if (store::FilasDeListado *f = filasNuevas(DVLICO.NOMBRELISTADO.clip()))
+            if (store::FilasDeListado *f = filasParaVersion(DVLICO.NOMBRELISTADO.clip()))
                 f->controles.push_back(DVLICO);
         }
         return;

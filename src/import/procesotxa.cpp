@@ -59,13 +59,22 @@ bool PROCESOTXA::DEJOSIABIERTO(const QString &nombre)
 
 void PROCESOTXA::marcoCambio(const QString &nombre)
 {
+    // The rows of a section mostly name one report: it is marked once.
+    if (m_ultimoCambio.has_value() && *m_ultimoCambio == nombre)
+        return;
     m_cambiados.insert(claveListado(nombre));
+    m_ultimoCambio = nombre;
 }
 
 store::FilasDeListado *PROCESOTXA::filasNuevas(const QString &nombre)
 {
     const auto it = m_filasNuevas.find(claveListado(nombre));
     return it == m_filasNuevas.end() ? nullptr : &*it;
+}
+
+store::FilasDeListado *PROCESOTXA::filasParaVersion(const QString &nombre)
+{
+    return m_guardoFilas ? filasNuevas(nombre) : nullptr;
 }
 
 void PROCESOTXA::ANOTOVERSION(const QString &nombre)
@@ -75,7 +84,8 @@ void PROCESOTXA::ANOTOVERSION(const QString &nombre)
     const QString clave = claveListado(nombre);
     // The rows kept are the report's whole only while no other run stored some of it
     // (EMPAREJOLISTADO lets them go when it finds such rows).
-    store::FilasDeListado *filas = filasNuevas(nombre);
+    store::FilasDeListado *filas = filasParaVersion(nombre);
+    m_ultimoCambio.reset();
     const int version = m_cambiados.remove(clave)
                             ? m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave), filas,
                                                 FUENTE.GUARDADA(nombre))
@@ -147,6 +157,9 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     m_versionDeCorrida.clear();
     m_historial.empiezo();
     m_cambiados.clear();
+    m_ultimoCambio.reset();
+    // With the history off no version is written: the rows are not kept for one.
+    m_guardoFilas = store::limiteDeVersiones(m_dic.context().dataDir()) > 0;
     m_filasNuevas.clear();
 
     QString linea;

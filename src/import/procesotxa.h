@@ -19,6 +19,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -185,7 +186,11 @@ class PROCESOTXA {
     Plegado m_claveListado;
     void marcoCambio(const QString &nombre);
     store::FilasDeListado *filasNuevas(const QString &nombre);
-    QSet<QString> m_cambiados;                           // since their version was last recorded
+    // The same where the rows are kept for a version (null with the history off).
+    store::FilasDeListado *filasParaVersion(const QString &nombre);
+    QSet<QString> m_cambiados;             // since their version was last recorded
+    std::optional<QString> m_ultimoCambio; // the name marcoCambio() marked last, in m_cambiados
+    bool m_guardoFilas = false;            // the history keeps versions: rows go to m_filasNuevas
     QHash<QString, store::FilasDeListado> m_filasNuevas; // of reports new to the store
 
     RESUMEN m_resumen;
