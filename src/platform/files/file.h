@@ -156,6 +156,19 @@ template <class R> class File {
             rec.visit(b);
             if (!b.numberMissing)
                 return m_core.endDirectInsert(show, [this] { return values(); });
+            // Numbered on the way where a batch holds the store; the buffer takes the
+            // numbers only once the row is stored, as below.
+            Values v = values();
+            if (m_core.numberDirect(v, show, failed)) {
+                const R given = rec;
+                loadNumbers(v);
+                const int rc = m_core.endDirectInsert(show, [this] { return values(); });
+                if (rc != NoError)
+                    rec = given;
+                return rc;
+            }
+            if (failed != NoError)
+                return failed;
             m_core.abandonDirectInsert();
         } else if (failed != NoError) {
             return failed;
@@ -164,11 +177,15 @@ template <class R> class File {
         const int rc = m_core.insert(v, show);
         // The buffer holds the row as stored but for the numbers the insert gave.
         if (rc == NoError)
-            for (int idx : m_numbered) {
-                FieldLoader l{{&v, idx}, idx};
-                rec.visit(l);
-            }
+            loadNumbers(v);
         return rc;
+    }
+    void loadNumbers(const Values &v)
+    {
+        for (int idx : m_numbered) {
+            FieldLoader l{{&v, idx}, idx};
+            rec.visit(l);
+        }
     }
     FileCore m_core;
     QList<int> m_numbered; // auto-numbered fields

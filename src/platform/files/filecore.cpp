@@ -1095,6 +1095,7 @@ bool FileCore::beginDirectInsert(bool showError, int &rc)
     }
     m_directUsed = 0;
     m_directIdentity.clear();
+    m_directNumbered.clear();
     return true;
 }
 
@@ -1127,6 +1128,32 @@ void FileCore::abandonDirectInsert()
 {
     // Nothing is written yet; the values bound are bound again by the next insert.
     sqlite3_clear_bindings(m_insertStmt);
+    m_directNumbered.clear();
+}
+
+bool FileCore::numberDirect(Values &row, bool showError, int &rc)
+{
+    rc = NoError;
+    if (!m_ctx.inBatch())
+        return false;
+    QVarLengthArray<int, 2> given;
+    for (int idx : std::as_const(m_autoNumbered))
+        if (row[idx].toLongLong() == 0)
+            given.append(idx);
+    if (const int code = numberDeferred(row)) {
+        abandonDirectInsert();
+        rc = fail(code, m_ctx.lastError(), showError);
+        return false;
+    }
+    for (int idx : given) {
+        const qint64 number = row[idx].toLongLong();
+        sqlite3_bind_int64(m_insertStmt, idx + 1, number);
+        for (auto &[f, v] : m_directIdentity)
+            if (f == idx)
+                v = qlonglong(number);
+    }
+    m_directNumbered = row;
+    return true;
 }
 
 int FileCore::endDirectInsert(bool showError, const std::function<Values()> &row)
@@ -1137,9 +1164,14 @@ int FileCore::endDirectInsert(bool showError, const std::function<Values()> &row
         return fail(contextCode(FileIsLocked), m_ctx.lastError(), showError);
     sqlite3 *h = d.rawHandle();
     const int rc = sqlite3_step(m_insertStmt);
+    const Values numbered = std::exchange(m_directNumbered, Values());
     if (rc == SQLITE_DONE) {
         sqlite3_reset(m_insertStmt);
         const QVariant address = qlonglong(sqlite3_last_insert_rowid(h));
+        // The numbers counted on stay good after a row numbered from them.
+        if (!numbered.isEmpty())
+            noteDeferredNumbers(numbered);
+        wrote(!numbered.isEmpty());
         if (!endWrite(own, true))
             return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         m_address = address;
@@ -1157,6 +1189,8 @@ int FileCore::endDirectInsert(bool showError, const std::function<Values()> &row
     const QSqlError e = rawError(h);
     sqlite3_reset(m_insertStmt);
     const int code = codeOf(e);
+    if (code != DuplicateKey)
+        m_deferredHigh.clear(); // the store may have rolled the batch back: its numbers are read again
     const QString errText = failure(e, code, true);
     const QString dupKey = code == DuplicateKey ? describeDuplicate(row()) : QString();
     endWrite(own, false);
@@ -1462,8 +1496,6 @@ void FileCore::noteDeferredNumbers(const Values &row)
 void FileCore::wrote(bool keepNumbers)
 {
     auto &d = m_ctx.impl();
-    if (!d.dialect->sendsRowsTogether())
-        return; // nothing is numbered while deferring there
     quint64 &n = d.tableWrites[m_def.table];
     const bool valid = keepNumbers && m_numbersAt == n && m_numbersBatch == d.batchSerial;
     ++n;

@@ -95,6 +95,14 @@ class FileCore {
     // Whether field is auto-numbered (a 0 there sends the row through insert()).
     bool isAutoNumbered(int field) const { return m_autoNumbered.contains(field); }
     [[nodiscard]] int endDirectInsert(bool showError, const std::function<Values()> &row);
+    // Numbers the auto-numbered fields that a direct insert begun left 0, as insert()
+    // numbers them (highest + 1), and binds them.  Inside a batch only: the batch holds
+    // the store's write lock, so the highest of each leading components is read once
+    // per batch and counted on (as while deferring) until a write by any other way.
+    // row is the row as values; it comes back numbered.  False with rc 0 when the row
+    // must go through insert() instead (outside a batch), or with rc the code when the
+    // numbering failed (told as insert() tells it); the direct insert is then given up.
+    [[nodiscard]] bool numberDirect(Values &row, bool showError, int &rc);
     // Gives up a direct insert begun (a field to be numbered turned up).
     void abandonDirectInsert();
 
@@ -240,13 +248,14 @@ class FileCore {
     // every text field of the file at its widest), and the primary key's values as bound.
     qsizetype m_directUsed = 0;
     QList<QPair<int, QVariant>> m_directIdentity;
+    Values m_directNumbered; // the row numberDirect() numbered, empty when none
     int deferInsert(Values &buffer, bool showError);
     // Notes the unique keys of row among the deferred ones; false (m_refusedBy set) when one is taken.
     bool takeDeferredKeys(const Values &row);
     bool m_deferring = false;
-    // Numbers given while deferring (numberDeferred()): by auto-numbered key, the
-    // highest number known per leading components, valid in batch m_numbersBatch
-    // while the table's write count is m_numbersAt.
+    // Numbers given while deferring, or to a direct insert (numberDeferred()): by
+    // auto-numbered key, the highest number known per leading components, valid in
+    // batch m_numbersBatch while the table's write count is m_numbersAt.
     int numberDeferred(Values &buffer);
     void noteDeferredNumbers(const Values &row);
     QString numberPrefix(const KeyDef &key, const Values &row) const;

@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <set>
+#include <type_traits>
 
 using namespace dorvel;
 using namespace dorvel::platform::files;
@@ -165,6 +167,75 @@ TEST(FileLayer, AFileLeftInWalModeIsPutBackToTheCommonJournal)
         EXPECT_EQ(dic.DVLISTSECTORES.records(), 0);
     }
     EXPECT_EQ(sqliteList(sectores, "PRAGMA journal_mode"), QStringList{"delete"});
+}
+
+// In a batch the folder store numbers a row on its way in, counting on the highest
+// it read once (the batch holds the store); alone, every row reads it again.  The
+// same writes give the same rows either way: the same numbers (after stored rows of
+// any letter case, after a row given its own number, after rows written or removed
+// by another way), the same fields and buffers, and the same refusals and words.
+TEST(FileLayer, RowsNumberedInABatchAreTheRowsNumberedOneAtATime)
+{
+    CapturedErrors errors;
+    auto corro = [](const QString &dir, bool enLote) {
+        QStringList pasos;
+        Context ctx(dir);
+        store::Dictionary dic(ctx);
+        File<store::DvliseRecord> otra(ctx);
+        auto &sectores = dic.DVLISTSECTORES;
+        auto banda = [&](File<store::DvliseRecord> &f, const char *listado, const char *nombre, int id = 0) {
+            f.clear();
+            f.rec.NOMBRELISTADO = listado;
+            f.rec.NOMBRESECCION = nombre;
+            f.rec.IDSECCION = id;
+            f.rec.LINE = QStringLiteral("DETAIL,AT(0,0,100,20) ñ");
+            f.rec.X = -3;
+            const int rc = f.tryInsert();
+            QStringList campos;
+            f.rec.visit([&](const char *, const auto &v) {
+                if constexpr (std::is_integral_v<std::decay_t<decltype(v)>>)
+                    campos << QString::number(v);
+                else
+                    campos << v.clip();
+            });
+            pasos << QStringLiteral("%1 %2 %3").arg(rc).arg(rc ? f.errorText() : QString(), campos.join('|'));
+        };
+        banda(sectores, "Uno", "A");
+        banda(sectores, "Uno", "B");
+        std::unique_ptr<Batch> lote = enLote ? std::make_unique<Batch>(ctx) : nullptr;
+        banda(sectores, "UNO", "C");
+        banda(sectores, "uno", "D");
+        banda(sectores, "Dos", "A");
+        banda(sectores, "Uno", "d"); // the band name is taken
+        banda(sectores, "Uno", "E");
+        banda(sectores, "Uno", "F", 9);
+        banda(sectores, "Uno", "G");
+        banda(sectores, "Uno", "I", 9); // the number is taken
+        banda(otra, "Dos", "B", 7);
+        banda(sectores, "DOS", "C");
+        pasos << QString::number(sectores.remove());
+        banda(sectores, "Dos", "D");
+        banda(sectores, "", "X");
+        banda(sectores, "", "Y");
+        banda(sectores, "Uno", "H");
+        if (lote) {
+            EXPECT_TRUE(lote->commit());
+        }
+        return pasos;
+    };
+    QTemporaryDir solas, enLote;
+    const QStringList esperado = corro(solas.path(), false);
+    EXPECT_EQ(corro(enLote.path(), true), esperado);
+    EXPECT_TRUE(esperado.value(5).startsWith(QString::number(DuplicateKey) + " "))
+        << esperado.value(5).toStdString();
+    EXPECT_TRUE(esperado.value(5).contains("DVLISE:Key01")) << esperado.value(5).toStdString();
+    EXPECT_TRUE(esperado.value(9).contains("DVLISE:PorIdSeccion")) << esperado.value(9).toStdString();
+    const QString filas = "SELECT group_concat(rowid || ' ' || IDSECCION || ' ' || NOMBRELISTADO || ' ' || "
+                          "NOMBRESECCION || ' ' || LINE || ' ' || X, ';') FROM DVLISTSECTORES ORDER BY rowid";
+    const QStringList guardadas = sqliteList(solas.filePath("DVListSectores.sqlite"), filas);
+    EXPECT_EQ(sqliteList(enLote.filePath("DVListSectores.sqlite"), filas), guardadas);
+    EXPECT_TRUE(guardadas.value(0).contains("Dos D")) << guardadas.value(0).toStdString();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join("\n").toStdString();
 }
 
 class BothStores : public ::testing::TestWithParam<test::Tienda> {
