@@ -6,7 +6,9 @@
 //   after it is drawn over it and takes the mouse first.
 // - A clipped control keeps its dialog units; its widget is the part of its pixel
 //   rectangle inside the clip control's, so it neither sticks out of it nor grows
-//   the scrolled area.  Placing the clip control places its clipped controls anew.
+//   the scrolled area.  Placing the clip control places its clipped controls anew
+//   (each control keeps the numbers of those cut to it, so placing one that clips
+//   nothing costs nothing however many controls the window has).
 // - The footer is a plain widget in the top-level layout between the scrolled area
 //   and the status line; its controls are placed in it in unzoomed dialog units,
 //   and placed again whenever it is resized (those from its right edge move).
@@ -16,6 +18,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <algorithm>
 
 namespace dorvel::platform::screen {
 
@@ -59,10 +62,8 @@ QRect Window::Impl::clipped(const Ctl &c, QRect r) const
 
 void Window::Impl::placeClippedTo(const Ctl &to)
 {
-    if (!clipsUsed)
-        return;
-    for (auto &c : ctls)
-        if (c && c->clip == to.number && c.get() != &to)
+    for (int n : to.clippedToThis)
+        if (Ctl *c = ctl(n); c && c->clip == to.number)
             place(*c);
 }
 
@@ -95,8 +96,16 @@ void Window::stackAbove(int control, int floor)
 void Window::setClip(int control, int to)
 {
     if (Ctl *c = d->ctl(control)) {
-        c->clip = d->ctl(to) && to != control ? to : 0;
-        d->clipsUsed = d->clipsUsed || c->clip;
+        const int now = d->ctl(to) && to != control ? to : 0;
+        if (now != c->clip) {
+            if (Ctl *old = d->ctl(c->clip))
+                old->clippedToThis.erase(
+                    std::remove(old->clippedToThis.begin(), old->clippedToThis.end(), control),
+                    old->clippedToThis.end());
+            if (Ctl *target = d->ctl(now))
+                target->clippedToThis.push_back(control);
+            c->clip = now;
+        }
         d->place(*c);
     }
 }

@@ -64,6 +64,7 @@ struct Ctl {
     int footer = 0;            // in the footer: 1 placed from its left edge, 2 from its right
     QWidget *widget = nullptr;
     PaintedControl *painted = nullptr; // when drawn by the window itself
+    std::vector<int> clippedToThis;    // the controls cut to this one's rectangle (setClip)
     // resize manager
     int follow = 0;
     int baseX = 0, baseY = 0, baseW = 0, baseH = 0;
@@ -109,7 +110,6 @@ class Window::Impl : public QObject {
     int originX = 0, originY = 0;           // pixels the content lies right of and below the client's corner
     int lastMousePxX = 0, lastMousePxY = 0; // the last mouse action, client pixels
     bool resizeSeen = false;
-    bool clipsUsed = false; // some control is clipped (setClip)
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);

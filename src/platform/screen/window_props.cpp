@@ -65,6 +65,10 @@ void Window::destroy(int n)
         auto &v = p->children;
         v.erase(std::remove(v.begin(), v.end(), n), v.end());
     }
+    if (Ctl *to = d->ctl(c->clip)) {
+        auto &v = to->clippedToThis;
+        v.erase(std::remove(v.begin(), v.end(), n), v.end());
+    }
     if (c->widget) {
         c->widget->hide();
         if (c->painted) {
