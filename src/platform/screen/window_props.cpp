@@ -48,8 +48,10 @@ int Window::create(ControlKind kind, int parent)
     Ctl &c = d->add(s, n);
     if (const Ctl *p = d->ctl(s.parent); p && p->anchor) {
         c.anchor = p->anchor;
-        d->applyFont(c);
-        d->place(c);
+        if (d->zoom != 100) {
+            d->applyFont(c);
+            d->place(c);
+        }
     }
     return n;
 }

@@ -104,11 +104,16 @@ void Window::Impl::placeAll()
 // --- the Window side -------------------------------------------------------
 void Window::setZoomAnchor(int n, int anchor)
 {
-    if (Ctl *c = d->ctl(n)) {
-        c->anchor = d->ctl(anchor) ? anchor : 0;
-        d->applyFont(*c);
-        d->place(*c);
-    }
+    Ctl *c = d->ctl(n);
+    const int now = d->ctl(anchor) ? anchor : 0;
+    if (!c || c->anchor == now)
+        return;
+    c->anchor = now;
+    // At 100 % an anchor changes no pixel (zoomAnchor() is not used then).
+    if (d->zoom == 100)
+        return;
+    d->applyFont(*c);
+    d->place(*c);
 }
 
 int Window::zoomAnchor(int n) const
