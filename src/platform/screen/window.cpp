@@ -269,6 +269,7 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
         if (c.hidden)
             tabs->setTabVisible(tabs->count() - 1, false);
         page->setProperty("dorvelNumber", n);
+        c.page = page;
         return nullptr; // a tab is drawn by its sheet
     }
     case ControlKind::Sheet: {
@@ -391,7 +392,9 @@ QWidget *Window::Impl::makeWidget(Ctl &c)
     }
     }
     if (w) {
-        w->setProperty("dorvelNumber", n);
+        // A painted control knows its own number (numberOf).
+        if (!c.painted)
+            w->setProperty("dorvelNumber", n);
         w->setEnabled(c.enabled);
     }
     return w;
@@ -409,8 +412,7 @@ bool Window::Impl::shownNow(const Ctl &c) const
         if (!sheet || p->hidden || !shownNow(*sheet))
             return false;
         auto *tabs = static_cast<QTabWidget *>(sheet->widget);
-        const QWidget *page = tabs ? tabs->currentWidget() : nullptr;
-        return page && page->property("dorvelNumber").toInt() == p->number;
+        return tabs && p->page && tabs->currentWidget() == p->page;
     }
     return shownNow(*p);
 }
@@ -592,6 +594,8 @@ int Window::Impl::numberOf(QObject *o) const
     for (; o; o = o->parent()) {
         if (o == client || o == top)
             return 0;
+        if (auto *p = dynamic_cast<PaintedControl *>(o))
+            return p->control() ? p->control()->number : 0;
         const QVariant v = o->property("dorvelNumber");
         if (v.isValid())
             return v.toInt();

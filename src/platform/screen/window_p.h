@@ -63,6 +63,7 @@ struct Ctl {
     int clip = 0;              // shown cut to this control's rectangle (0 = not cut)
     int footer = 0;            // in the footer: 1 placed from its left edge, 2 from its right
     QWidget *widget = nullptr;
+    QWidget *page = nullptr;           // a tab's page on its sheet
     PaintedControl *painted = nullptr; // when drawn by the window itself
     std::vector<int> clippedToThis;    // the controls cut to this one's rectangle (setClip)
     // resize manager
