@@ -450,7 +450,10 @@ void Window::Impl::applyFont(Ctl &c)
         else if (f.pixelSize() > 0)
             f.setPixelSize(std::max(1, f.pixelSize() * zoom / 100));
     }
-    c.widget->setFont(f);
+    // A painted control draws with whatever font its widget has: one that already
+    // has this one (a region, inheriting the window's) is not given it again.
+    if (!c.painted || c.widget->font() != f)
+        c.widget->setFont(f);
     if (c.font.color >= 0 && !c.painted) {
         QPalette pal = c.widget->palette();
         pal.setColor(QPalette::WindowText, platformColor(c.font.color));
