@@ -462,6 +462,16 @@ void Window::Impl::applyFont(Ctl &c)
     }
 }
 
+void Window::Impl::showTip(Ctl &c)
+{
+    if (!c.widget)
+        return;
+    const QString &d = c.tipDetail;
+    const QString tip = c.tip.isEmpty() ? d : d.isEmpty() ? c.tip : c.tip + QLatin1Char('\n') + d;
+    if (c.widget->toolTip() != tip)
+        c.widget->setToolTip(tip);
+}
+
 void Window::Impl::place(Ctl &c)
 {
     if (c.kind == ControlKind::Tab) {

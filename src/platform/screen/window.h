@@ -87,7 +87,8 @@ class Window {
     void setText(int control, const QString &text);
     QString tip(int control) const;
     void setTip(int control, const QString &tip);
-    // A further line shown under the tip (the tip itself, tip(), stays as set).
+    // A further line shown under the tip, kept when the tip is set again (the tip
+    // itself, tip(), stays as set).
     void setTipDetail(int control, const QString &detail);
     void setStatusText(int control, const QString &text);
     // The window's status line (a window described with statusBar), until the next.

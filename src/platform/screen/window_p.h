@@ -44,6 +44,7 @@ struct Ctl {
     bool hidden = false;
     bool enabled = true;
     QString text, tip, status, image;
+    QString tipDetail; // a further line under the tip (setTipDetail)
     FontDescription font;
     int color = -1, fill = -1;
     bool transparent = false;
@@ -122,6 +123,7 @@ class Window::Impl : public QObject {
     void refreshVisibility(Ctl &c);
     void refreshTree(Ctl &c);
     void applyFont(Ctl &c);
+    void showTip(Ctl &c); // the tip with its further line, as the widget's tooltip
     QFont qfontOf(const FontDescription &f) const;
     int numberOf(QObject *o) const;
     void scheduleExtent();

@@ -257,19 +257,15 @@ void Window::setTip(int n, const QString &t)
     if (!c)
         return;
     c->tip = t;
-    if (c->widget && c->widget->toolTip() != t)
-        c->widget->setToolTip(t);
+    d->showTip(*c);
 }
 void Window::setTipDetail(int n, const QString &detail)
 {
     Ctl *c = d->ctl(n);
-    if (!c || !c->widget)
+    if (!c)
         return;
-    const QString tip = c->tip.isEmpty()   ? detail
-                        : detail.isEmpty() ? c->tip
-                                           : c->tip + QLatin1Char('\n') + detail;
-    if (c->widget->toolTip() != tip)
-        c->widget->setToolTip(tip);
+    c->tipDetail = detail;
+    d->showTip(*c);
 }
 void Window::setStatusText(int n, const QString &t)
 {
