@@ -1106,8 +1106,17 @@ void FileCore::bindDirect(int field, QStringView text)
     // Never NULL: an empty text binds as the empty string.
     if (m_directUsed + text.size() * 3 <= m_utf8.size()) {
         char *out = m_utf8.data() + m_directUsed;
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        char *end = utf8.appendToBuffer(out, text);
+        // ASCII, most of what the files hold, is its own UTF-8; the encoder takes the rest.
+        const char16_t *in = text.utf16();
+        const qsizetype n = text.size();
+        qsizetype i = 0;
+        char *end = out;
+        for (; i < n && in[i] < 0x80; ++i)
+            *end++ = char(in[i]);
+        if (i < n) {
+            QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+            end = utf8.appendToBuffer(end, text.sliced(i));
+        }
         sqlite3_bind_text(m_insertStmt, field + 1, out, int(end - out), SQLITE_STATIC);
         m_directUsed = end - m_utf8.constData();
     } else {
