@@ -176,10 +176,17 @@ struct Claves {
     qsizetype desplazamiento[cantidadAlineaciones] = {-1, -1, -1, -1};
 };
 
-// Whether `palabra` stands at position i of s.
+// Whether `palabra` stands at position i of s (compared here: keywords are a few
+// ASCII letters, and this runs for every candidate letter of every line).
 bool esta(QStringView s, qsizetype i, QLatin1StringView palabra)
 {
-    return s.size() - i >= palabra.size() && s.mid(i, palabra.size()) == palabra;
+    if (s.size() - i < palabra.size())
+        return false;
+    const char16_t *c = s.utf16() + i;
+    for (qsizetype j = 0; j < palabra.size(); ++j)
+        if (c[j] != char16_t(uchar(palabra.data()[j])))
+            return false;
+    return true;
 }
 
 // One pass over the clipped line from its first non-blank character.
