@@ -4,6 +4,8 @@
 #include "platform/report/txasection.h"
 #include "store/dictionary.h"
 
+#include <cstdio>
+
 namespace dorvel::import {
 
 namespace files = platform::files;
@@ -54,10 +56,22 @@ int GUARDOFUENTE::GUARDO()
     m_lineas.clear();
     if (m_nombre.isEmpty())
         return files::NoError; // a report without a name is never looked up by one
-    QStringList texto, numeros;
+    // The declarations one a line, and their line numbers separated by commas.
+    QString texto, numeros;
+    qsizetype largo = 0;
+    for (const platform::report::SourceLine &d : declaraciones)
+        largo += d.text.size() + 1;
+    texto.reserve(largo);
+    numeros.reserve(declaraciones.size() * 7);
     for (const platform::report::SourceLine &d : declaraciones) {
-        texto << d.text;
-        numeros << QString::number(d.line);
+        if (&d != &declaraciones.constFirst()) {
+            texto += u'\n';
+            numeros += u',';
+        }
+        texto += d.text;
+        char cifras[16];
+        const int n = std::snprintf(cifras, sizeof cifras, "%d", d.line);
+        numeros += QLatin1StringView(cifras, n);
     }
     auto &archivo = m_dic.DVLISTFUENTES;
     auto &DVLIFU = m_dic.DVLIFU;
@@ -70,8 +84,8 @@ int GUARDOFUENTE::GUARDO()
     }
     const bool habia = rc == files::NoError;
     DVLIFU.NOMBRELISTADO = m_nombre;
-    DVLIFU.SECCION = texto.join(u'\n');
-    DVLIFU.LINEAS = numeros.join(u',');
+    DVLIFU.SECCION = texto;
+    DVLIFU.LINEAS = numeros;
     DVLIFU.IMPORTADO = m_importado;
     DVLIFU.ARCHIVO = m_archivo;
     rc = habia ? archivo.tryUpdate() : archivo.tryInsert();
