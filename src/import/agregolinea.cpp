@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace dorvel::import {
 
@@ -63,9 +64,9 @@ void PROCESOTXA::AGREGOLINEA()
     DVLICO.IDSECCION = toShort(LOC.IDSECCION);
 
     PENDIENTE &p = LOC.PENDIENTES.emplace_back();
-    p.FILA = DVLICO;
-    p.LISTADO = m_listadoPlegado.de(DVLICO.NOMBRELISTADO.clip());
-    p.SECCION = m_seccionPlegada.de(DVLICO.NOMBRESECCION.clip());
+    p.FILA = std::move(DVLICO); // the buffer is filled afresh for the next declaration
+    p.LISTADO = m_listadoPlegado.de(p.FILA.NOMBRELISTADO.clip());
+    p.SECCION = m_seccionPlegada.de(p.FILA.NOMBRESECCION.clip());
     ++LOC.IDSECCION;
 }
 

@@ -56,13 +56,13 @@ LECTORTXA::PASO LECTORTXA::TOMOLINEA(const QString &P_LINEA)
     }
     LINEAANTERIOR = linea;
 
-    if (linea.left(8) == QLatin1String("[REPORT]")) {
+    if (linea.startsWith(QLatin1String("[REPORT]"))) {
         ENDECLARACION = true;
         return INICIO;
     }
     // "[END]" closes a report section, and so does the header of any other section:
     // exports often go straight from the report to "[WINDOW]" or "[PROCEDURE]".
-    if (clipped(linea.left(8)) == QLatin1String("[END]") || linea.startsWith(QLatin1Char('['))) {
+    if (linea.startsWith(QLatin1Char('['))) {
         const bool estaba = ENDECLARACION;
         ENDECLARACION = false;
         return estaba ? FIN : NADA;
