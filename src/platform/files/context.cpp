@@ -489,7 +489,10 @@ bool Context::commitBatch()
         d->rollback();
         return false;
     }
-    return d->commit();
+    const bool committed = d->commit();
+    for (FileCore *f : d->files) // stored or undone: no later row is checked against them
+        f->dropDeferred();
+    return committed;
 }
 
 void Context::rollbackBatch()
@@ -508,6 +511,11 @@ void Context::rollbackBatch()
 bool Context::inBatch() const
 {
     return d->batchDepth > 0;
+}
+
+quint64 Context::batchNumber() const
+{
+    return d->batchSerial;
 }
 
 bool Context::othersWaiting()

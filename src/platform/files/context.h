@@ -79,6 +79,10 @@ class Context {
     [[nodiscard]] bool commitBatch();
     void rollbackBatch();
     bool inBatch() const;
+    // The outermost batches begun so far: what a reader found inside a batch, which
+    // holds the store's write lock, stays so while the batch is open and this number
+    // the same, but for the writes of this context itself.
+    quint64 batchNumber() const;
     // Whether another writer waits for the store's write lock, as far as the store
     // tells (a folder's turn queue); a long batch commits early to let it in.
     bool othersWaiting();

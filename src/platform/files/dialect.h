@@ -68,15 +68,27 @@ class Dialect {
     // Whether a failed statement spoils the rest of its transaction (so a statement
     // that may fail inside a batch runs under a savepoint).
     virtual bool failureAbortsTransaction() const = 0;
-    // An INSERT of many rows given as one parameter (rowsParam()), returning each
-    // stored row's address; empty where rows go one at a time (SQLite).
+    // Statements of many rows at once, the rows given as rowsParams() gives them (one
+    // parameter per field, bound in order), where a round trip costs more than a row;
+    // empty where rows go one at a time (SQLite).
     virtual bool sendsRowsTogether() const = 0;
-    virtual QString insertRowsSql(const QString &table, const QString &columns) const = 0;
-    virtual QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const = 0;
-    // An UPDATE of many rows given as one parameter (rowsParam()), the table's rows
-    // named t and the given ones v in `sets` ("A" = v."A", ...) and `match`; empty where
-    // rows go one at a time (SQLite).
-    virtual QString updateRowsSql(const QString &, const QString &, const QString &) const { return {}; }
+    virtual QVariantList rowsParams(const FileDef &, const QList<Values> &) const { return {}; }
+    // An INSERT of the rows, returning each stored row's address (a row a unique key
+    // refuses returns none).
+    virtual QString insertRowsSql(const QString &, const FileDef &) const { return {}; }
+    // An UPDATE by the rows, the table's rows named t and the given ones v in `sets`
+    // ("A" = v."A", ...) and `match`.
+    virtual QString updateRowsSql(const QString &, const FileDef &, const QString &, const QString &) const
+    {
+        return {};
+    }
+    // An INSERT of the rows that rewrites, where a row of the same unique key
+    // `conflict` (its terms and partial condition) is stored already, that row by
+    // `sets` (the table's row named t, the given one EXCLUDED).
+    virtual QString putRowsSql(const QString &, const FileDef &, const QString &, const QString &) const
+    {
+        return {};
+    }
     // An INSERT that numbers its row itself (highest + 1 of field `numberField` among
     // the rows `numberWhere` picks, its parameters after the row's), returning the
     // address and the number, and no row where a unique key refuses it or no number is

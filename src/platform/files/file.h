@@ -99,6 +99,14 @@ template <class R> class File {
         }
         return m_core.updateRows(all, false);
     }
+    // Writes the buffer as the row of its primary key, new or rewritten but for the
+    // fields `kept` (left as stored) and `added` (the stored value plus the buffer's);
+    // held back inside a batch where the store sends rows together (filecore.h).  A
+    // failure is only returned.
+    [[nodiscard]] int tryPut(const QStringList &kept = {}, const QStringList &added = {})
+    {
+        return m_core.put(values(), kept, added);
+    }
     // Deletes the row last read.
     [[nodiscard]] int remove() { return m_core.remove(true); }
     qint64 records() { return m_core.records(); }

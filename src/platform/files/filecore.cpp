@@ -439,7 +439,7 @@ int FileCore::fetch(int key, Values &buffer)
 {
     if (const int rc = open())
         return rc;
-    if (const int rc = flushInserts())
+    if (const int rc = heldBackMayMatch(key, buffer) ? flushInserts() : flushOthers())
         return rc;
     if (sqlite3 *h = m_ctx.impl().rawHandle())
         return fetchRaw(h, key, buffer);
@@ -1223,6 +1223,8 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
         if (number && !k.autoNumber.isEmpty() && buffer[m_def.fieldIndex(k.autoNumber)].toLongLong() == 0)
             autoFields << m_def.fieldIndex(k.autoNumber);
     if (m_deferring && m_ctx.inBatch()) {
+        if (const int rc = flushOthers())
+            return rc;
         Values row = buffer;
         if (const int rc = autoFields.isEmpty() ? int(NoError) : numberDeferred(row))
             return fail(rc, m_ctx.lastError(), showError);
@@ -1312,6 +1314,24 @@ QString foldedAscii(const QString &s)
 }
 } // namespace
 
+QString FileCore::uniqueKeyText(int key, const Values &row) const
+{
+    QString text;
+    bool blank = true; // a key whose components are all blank or zero holds no row
+    for (const QString &c : m_def.keys[key].fields) {
+        const int idx = m_def.fieldIndex(c);
+        const FieldDef &f = m_def.fields[idx];
+        const QVariant v = bindable(f, row.value(idx));
+        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
+        QString part = isText ? v.toString() : QString::number(v.toLongLong());
+        blank = blank && (isText ? part.isEmpty() : v.toLongLong() == 0);
+        if (m_caseless.contains(c))
+            part = foldedAscii(part);
+        text += part + QChar(0x1f);
+    }
+    return blank ? QString() : text;
+}
+
 bool FileCore::takeDeferredKeys(const Values &row)
 {
     if (m_deferredKeys.size() != m_def.keys.size())
@@ -1319,22 +1339,7 @@ bool FileCore::takeDeferredKeys(const Values &row)
     QStringList found;
     for (int k = 0; k < m_def.keys.size(); ++k) {
         const KeyDef &key = m_def.keys[k];
-        QString text;
-        bool blank = true; // a key whose components are all blank or zero holds no row
-        if (key.unique) {
-            for (const QString &c : key.fields) {
-                const int idx = m_def.fieldIndex(c);
-                const FieldDef &f = m_def.fields[idx];
-                const QVariant v = bindable(f, row.value(idx));
-                const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
-                QString part = isText ? v.toString() : QString::number(v.toLongLong());
-                blank = blank && (isText ? part.isEmpty() : v.toLongLong() == 0);
-                if (m_caseless.contains(c))
-                    part = foldedAscii(part);
-                text += part + QChar(0x1f);
-            }
-        }
-        found << (key.unique && !blank ? text : QString());
+        found << (key.unique ? uniqueKeyText(k, row) : QString());
         if (!found.last().isEmpty() && m_deferredKeys[k].contains(found.last())) {
             m_refusedBy = key.description;
             return false;
@@ -1348,12 +1353,15 @@ bool FileCore::takeDeferredKeys(const Values &row)
 
 void FileCore::deferInserts(bool on)
 {
-    if (!on) {
-        (void)flushInserts(); // a failure is the batch's: its commit fails
-        m_deferredKeys.clear();
-        m_deferredHigh.clear();
-    }
     m_deferring = on && m_ctx.impl().dialect->sendsRowsTogether();
+}
+
+void FileCore::noteHolding()
+{
+    if (!m_holding) {
+        m_holding = true;
+        ++m_ctx.impl().holding;
+    }
 }
 
 int FileCore::deferInsert(Values &buffer, bool showError)
@@ -1365,31 +1373,74 @@ int FileCore::deferInsert(Values &buffer, bool showError)
                 .arg(m_def.messageName, m_refusedBy.isEmpty() ? QStringLiteral("única") : m_refusedBy),
             showError);
     m_pending.append(buffer);
+    noteHolding();
     noteDeferredNumbers(buffer);
     m_cursor->invalidate();
     m_address = QVariant(); // known once the row is in the store
     rememberIdentity(buffer);
     if (m_pending.size() >= kDeferredRows)
-        return flushInserts();
+        return flushOwn();
     return ok();
 }
 
 int FileCore::flushInserts()
 {
-    if (m_pending.isEmpty())
+    if (const int rc = flushOthers())
+        return rc;
+    return m_holding ? flushOwn() : int(NoError);
+}
+
+bool FileCore::heldBackMayMatch(int key, const Values &buffer)
+{
+    // A unique key names one row at most, and the caller of deferInserts() promised
+    // that no stored row holds the key of one held back: rows held back under other
+    // values of the key cannot change what a read of it finds.
+    if (!m_holding || !m_puts.isEmpty() || !m_def.keys[key].unique)
+        return m_holding;
+    const QString k = uniqueKeyText(key, buffer);
+    return k.isEmpty() || key >= m_deferredKeys.size() || m_deferredKeys[key].contains(k);
+}
+
+int FileCore::flushOthers()
+{
+    if (m_ctx.impl().holding <= (m_holding ? 1 : 0))
         return NoError;
+    // Another file manager of the context on the same table (the history's own files
+    // beside the dictionary's) sends what it holds first, as its own next step would.
+    for (FileCore *f : std::as_const(m_ctx.impl().files))
+        if (f != this && f->m_holding && f->m_def.table == m_def.table)
+            if (const int rc = f->flushOwn())
+                return fail(rc, f->errorText(), false);
+    return NoError;
+}
+
+int FileCore::flushOwn()
+{
+    if (m_holding) {
+        m_holding = false;
+        --m_ctx.impl().holding;
+    }
+    if (const int rc = m_pending.isEmpty() ? int(NoError) : flushPending())
+        return rc;
+    if (const int rc = m_puts.isEmpty() ? int(NoError) : flushPuts())
+        return rc;
+    if (!m_deferring) // rows held back from now on are checked against new ones only
+        m_deferredKeys.clear();
+    return NoError;
+}
+
+int FileCore::flushPending()
+{
     auto &d = m_ctx.impl();
     const QList<Values> rows = std::move(m_pending);
     m_pending.clear();
-    QStringList cols;
-    for (const FieldDef &f : m_def.fields)
-        cols << quoted(f.name);
-    QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), cols.join(QLatin1Char(','))));
+    QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), m_def));
     if (!q) {
         d.batchFailed = true;
         return fail(FileSystemError, m_ctx.lastError(), true);
     }
-    q->addBindValue(d.dialect->rowsParam(m_def, rows));
+    for (const QVariant &v : d.dialect->rowsParams(m_def, rows))
+        q->addBindValue(v);
     const bool done = q->exec();
     QVariant last;
     int stored = 0;
@@ -1418,9 +1469,157 @@ int FileCore::flushInserts()
 
 void FileCore::dropDeferred()
 {
+    if (m_holding) {
+        m_holding = false;
+        --m_ctx.impl().holding;
+    }
     m_pending.clear();
+    m_puts.clear();
+    m_putSlots.clear();
     m_deferredKeys.clear();
     m_deferredHigh.clear();
+}
+
+int FileCore::put(const Values &row, const QStringList &kept, const QStringList &added)
+{
+    if (const int rc = open())
+        return rc;
+    int primaryKey = -1;
+    for (int k = 0; k < m_def.keys.size() && primaryKey < 0; ++k)
+        if (m_def.keys[k].primary)
+            primaryKey = k;
+    if (primaryKey < 0)
+        return fail(RecordNotAvailable,
+                    QStringLiteral("%1 no tiene clave primaria por la cual grabar").arg(m_def.messageName),
+                    false);
+    QList<int> keptFields, addedFields;
+    for (const QString &f : kept)
+        keptFields << m_def.fieldIndex(f);
+    for (const QString &f : added)
+        addedFields << m_def.fieldIndex(f);
+    auto &d = m_ctx.impl();
+    const bool hold = m_ctx.inBatch() && d.dialect->sendsRowsTogether();
+    if (!hold) {
+        // A read by the primary key, then the row rewritten or added.
+        if (const int rc = flushInserts())
+            return rc;
+        Values stored = row;
+        const int rc = fetch(primaryKey, stored);
+        if (rc != NoError && rc != RecordNotFound)
+            return rc;
+        if (rc == RecordNotFound) {
+            Values fresh = row;
+            const int r = insert(fresh, false);
+            m_address = QVariant();
+            m_identity.clear();
+            return r;
+        }
+        Values merged = row;
+        for (int idx : std::as_const(keptFields))
+            merged[idx] = stored[idx];
+        for (int idx : std::as_const(addedFields))
+            merged[idx] = stored[idx].toLongLong() + row.value(idx).toLongLong();
+        const int r = update(merged, false);
+        m_address = QVariant();
+        m_identity.clear();
+        return r;
+    }
+    if (!m_puts.isEmpty() && (keptFields != m_putKept || addedFields != m_putAdded))
+        if (const int rc = flushInserts())
+            return rc;
+    if (const int rc = flushOthers())
+        return rc;
+    m_putKept = keptFields;
+    m_putAdded = addedFields;
+    // The key as the store compares it; a key whose components are all blank or zero
+    // holds no row, so such a row is always a new one.
+    QString slot;
+    bool blank = true;
+    for (const QString &c : m_def.keys[primaryKey].fields) {
+        const int idx = m_def.fieldIndex(c);
+        const FieldDef &f = m_def.fields[idx];
+        const QVariant v = bindable(f, row.value(idx));
+        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
+        const QString part = isText ? v.toString() : QString::number(v.toLongLong());
+        blank = blank && (isText ? part.isEmpty() : v.toLongLong() == 0);
+        slot += (m_caseless.contains(c) ? foldedAscii(part) : part) + QChar(0x1f);
+    }
+    Values given;
+    given.reserve(m_def.fields.size());
+    for (int i = 0; i < m_def.fields.size(); ++i)
+        given << bindable(m_def.fields[i], row.value(i));
+    const auto it = blank ? m_putSlots.end() : m_putSlots.find(slot);
+    if (it == m_putSlots.end()) {
+        if (!blank)
+            m_putSlots.insert(slot, m_puts.size());
+        m_puts.append(std::move(given));
+    } else {
+        // Put twice: the later fields, the earlier kept ones, the added ones summed.
+        Values &earlier = m_puts[*it];
+        for (int i = 0; i < m_def.fields.size(); ++i) {
+            if (keptFields.contains(i))
+                continue;
+            earlier[i] = addedFields.contains(i) ? QVariant(earlier[i].toLongLong() + given[i].toLongLong())
+                                                 : given[i];
+        }
+    }
+    noteHolding();
+    m_cursor->invalidate();
+    m_address = QVariant();
+    m_identity.clear();
+    m_current.clear();
+    if (m_puts.size() >= kDeferredRows)
+        return flushOwn();
+    return ok();
+}
+
+int FileCore::flushPuts()
+{
+    auto &d = m_ctx.impl();
+    const QList<Values> rows = std::move(m_puts);
+    m_puts.clear();
+    m_putSlots.clear();
+    int primaryKey = -1;
+    for (int k = 0; k < m_def.keys.size() && primaryKey < 0; ++k)
+        if (m_def.keys[k].primary)
+            primaryKey = k;
+    QStringList sets, terms;
+    for (int i = 0; i < m_def.fields.size(); ++i) {
+        const QString name = quoted(m_def.fields[i].name);
+        if (m_putKept.contains(i))
+            continue;
+        sets << name + QStringLiteral(" = ") +
+                    (m_putAdded.contains(i)
+                         ? QStringLiteral("t.") + name + QStringLiteral(" + EXCLUDED.") + name
+                         : QStringLiteral("EXCLUDED.") + name);
+    }
+    for (const QString &c : m_def.keys[primaryKey].fields)
+        terms << column(c);
+    const QString conflict = QLatin1Char('(') + terms.join(QLatin1Char(',')) + QStringLiteral(") WHERE ") +
+                             keyCondition(primaryKey);
+    const QString sql = d.dialect->putRowsSql(qualifiedTable(), m_def, conflict, sets.join(QLatin1Char(',')));
+    QSqlQuery *q = d.statement(sql);
+    if (!q) {
+        d.batchFailed = true;
+        return fail(FileSystemError, m_ctx.lastError(), true);
+    }
+    for (const QVariant &v : d.dialect->rowsParams(m_def, rows))
+        q->addBindValue(v);
+    const bool done = q->exec();
+    const QSqlError err = q->lastError();
+    const int written = done ? q->numRowsAffected() : 0;
+    q->finish();
+    wrote();
+    if (!done || written != rows.size()) {
+        d.batchFailed = true;
+        const int code = done ? int(RecordNotAvailable) : codeOf(err);
+        return fail(
+            code,
+            done ? QStringLiteral("No se pudieron grabar juntos registros de %1").arg(m_def.messageName)
+                 : failure(err, code, true),
+            true);
+    }
+    return ok();
 }
 
 QString FileCore::numberPrefix(const KeyDef &key, const Values &row) const
@@ -1617,7 +1816,7 @@ int FileCore::updateRows(const QList<Values> &rows, bool showError)
     int code = NoError;
     QSqlError err;
     wrote();
-    const QString together = d.dialect->updateRowsSql(table, sets.join(QLatin1Char(',')), QString());
+    const QString together = d.dialect->updateRowsSql(table, m_def, sets.join(QLatin1Char(',')), QString());
     if (!together.isEmpty()) {
         // One statement per slice of rows, each found by its primary key.
         for (int idx : m_primary) {
@@ -1628,15 +1827,16 @@ int FileCore::updateRows(const QList<Values> &rows, bool showError)
                          d.dialect->keyColumn(QStringLiteral("v.") + quoted(name), caseless);
         }
         match << keyCondition(primaryKey, QStringLiteral("t"));
-        const QString sql =
-            d.dialect->updateRowsSql(table, sets.join(QLatin1Char(',')), match.join(QStringLiteral(" AND ")));
+        const QString sql = d.dialect->updateRowsSql(table, m_def, sets.join(QLatin1Char(',')),
+                                                     match.join(QStringLiteral(" AND ")));
         for (qsizetype from = 0; from < rows.size() && code == NoError; from += kDeferredRows * 2) {
             QSqlQuery *q = d.statement(sql);
             if (!q) {
                 code = contextCode(FileSystemError);
                 break;
             }
-            q->addBindValue(d.dialect->rowsParam(m_def, rows.mid(from, kDeferredRows * 2)));
+            for (const QVariant &v : d.dialect->rowsParams(m_def, rows.mid(from, kDeferredRows * 2)))
+                q->addBindValue(v);
             if (q->exec())
                 changed += q->numRowsAffected();
             else
@@ -1895,6 +2095,8 @@ int FileCore::countGroups(int key, int components, QList<QPair<Values, qint64>> 
 {
     groups.clear();
     if (const int rc = open())
+        return rc;
+    if (const int rc = flushInserts())
         return rc;
     const QStringList &fields = m_def.keys[key].fields;
     const qsizetype n = std::clamp<qsizetype>(components, 1, fields.size());

@@ -133,14 +133,25 @@ class FileCore {
     // (its address is known once it is in the store).  A row to be numbered is
     // numbered at once too: highest + 1 among the stored rows (read once per batch
     // and leading components, under the batch's hold of the store) and the rows
-    // held back; a write to the same table by any other way reads it again.  Pending rows go before any
-    // other operation of this file, at flushInserts() and deferInserts(false), and
-    // before the batch commits; rows the store refuses all the same fail that step
-    // and the batch.  A store that sends each row at once ignores all this.
+    // held back; a write to the same table by any other way reads it again.
+    // deferInserts(false) holds back no more rows; those held stay so.  Pending rows
+    // go before any other operation of this file, before any read or write of their
+    // table through another file of the context, at flushInserts(), and before the
+    // batch commits; rows the store refuses all the same fail that step and the
+    // batch.  A store that sends each row at once ignores all this.
     void deferInserts(bool on);
     [[nodiscard]] int flushInserts();
-    // Forgets the pending rows (the batch was rolled back).
+    // Forgets the pending rows (the batch was rolled back, or committed them).
     void dropDeferred();
+
+    // Writes row as the row of its primary key: a new row where the store has none
+    // with that key, else the stored one rewritten with row's fields but for those
+    // named in `kept` (left as stored) and in `added` (the stored value plus row's).
+    // Inside a batch, on a store that sends rows together, the write is held back
+    // as deferred rows are (the writes of one key folded into one) and goes to the
+    // store with the others of the file in one statement; elsewhere it is a read and
+    // a write.  A failure is only returned.  No row is the current one afterwards.
+    [[nodiscard]] int put(const Values &row, const QStringList &kept, const QStringList &added);
 
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
@@ -265,6 +276,23 @@ class FileCore {
     QList<QHash<QString, qint64>> m_deferredHigh;
     quint64 m_numbersBatch = 0, m_numbersAt = 0;
     QList<Values> m_pending;
+    // Rows put (put()) and held back, one per key (m_putSlots: by the key as the store
+    // compares it), with the fields their call named.
+    QList<Values> m_puts;
+    QHash<QString, qsizetype> m_putSlots;
+    QList<int> m_putKept, m_putAdded;
+    int flushPuts();
+    // Whether this file holds rows back, counted in the context (Impl::holding).
+    bool m_holding = false;
+    void noteHolding();
+    // Sends what the other files of the context hold back for this table.
+    int flushOthers();
+    // Whether rows held back could be among those a read of key equal to buffer finds.
+    bool heldBackMayMatch(int key, const Values &buffer);
+    // A unique key's value in row as the store compares it; empty when it holds no row.
+    QString uniqueKeyText(int key, const Values &row) const;
+    int flushOwn();
+    int flushPending();
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
     QString m_refusedBy;
     std::unique_ptr<Cursor> m_cursor;

@@ -123,24 +123,57 @@ class ServerDialect final : public Dialect {
     int chunkRows(int base, int chunk) const override { return base << std::min(2 * chunk, 5); }
     bool connectionLost(Context::Impl &d, const QSqlError &e) override;
     QDateTime storeTime(Context::Impl &d) override;
-    // The rows go as one JSON array of objects keyed by column name: one statement,
-    // one round trip, every value bound.
+    // The rows go as one array per field (unnest() lays them side by side again):
+    // one statement, one round trip, every value bound, read by the server at about
+    // the cost of the rows themselves.
     bool sendsRowsTogether() const override { return true; }
-    QString insertRowsSql(const QString &table, const QString &columns) const override
+    QString insertRowsSql(const QString &table, const FileDef &def) const override
     {
         return QStringLiteral(
-                   "INSERT INTO %1 (%2) SELECT %2 FROM json_populate_recordset(CAST(NULL AS %1), CAST(? AS "
-                   "json)) ON CONFLICT DO NOTHING RETURNING CAST(ctid AS text)")
-            .arg(table, columns);
+                   "INSERT INTO %1 (%2) SELECT * FROM %3 ON CONFLICT DO NOTHING RETURNING CAST(ctid "
+                   "AS text)")
+            .arg(table, columnList(def), rowsFrom(def));
     }
-    QString updateRowsSql(const QString &table, const QString &sets, const QString &match) const override
+    QString updateRowsSql(const QString &table, const FileDef &def, const QString &sets,
+                          const QString &match) const override
     {
-        return QStringLiteral(
-                   "UPDATE %1 AS t SET %2 FROM json_populate_recordset(CAST(NULL AS %1), CAST(? AS "
-                   "json)) AS v WHERE %3")
-            .arg(table, sets, match.isEmpty() ? QStringLiteral("true") : match);
+        return QStringLiteral("UPDATE %1 AS t SET %2 FROM %3 WHERE %4")
+            .arg(table, sets, rowsFrom(def), match.isEmpty() ? QStringLiteral("true") : match);
     }
-    QVariant rowsParam(const FileDef &def, const QList<Values> &rows) const override;
+    QString putRowsSql(const QString &table, const FileDef &def, const QString &conflict,
+                       const QString &sets) const override
+    {
+        return QStringLiteral("INSERT INTO %1 AS t (%2) SELECT * FROM %3 ON CONFLICT %4 DO UPDATE SET %5")
+            .arg(table, columnList(def), rowsFrom(def), conflict, sets);
+    }
+    QVariantList rowsParams(const FileDef &def, const QList<Values> &rows) const override;
+    static QString columnList(const FileDef &def)
+    {
+        QStringList cols;
+        for (const FieldDef &f : def.fields)
+            cols << quoted(f.name);
+        return cols.join(QLatin1Char(','));
+    }
+    // The rows as a table v with the file's columns, from one array parameter per field.
+    static QString rowsFrom(const FileDef &def)
+    {
+        QStringList arrays;
+        for (const FieldDef &f : def.fields)
+            arrays << QStringLiteral("CAST(? AS %1[])").arg(arrayType(f.kind));
+        return QStringLiteral("unnest(%1) AS v(%2)").arg(arrays.join(QLatin1Char(',')), columnList(def));
+    }
+    static QString arrayType(FieldKind k)
+    {
+        switch (k) {
+        case FieldKind::Long:
+            return QStringLiteral("integer");
+        case FieldKind::Short:
+        case FieldKind::Byte:
+            return QStringLiteral("smallint");
+        default:
+            return QStringLiteral("text");
+        }
+    }
     QString numberedInsertSql(const QString &table, const FileDef &def, int numberField,
                               const QString &numberWhere) const override;
 
@@ -152,58 +185,40 @@ class ServerDialect final : public Dialect {
     QElapsedTimer m_clockRead;
 };
 
-// A JSON string: quotes, backslashes and control characters escaped, the rest as it is.
-void appendJsonString(QString &out, const QString &s)
+// The rows as one array literal per field ("{1,2}", "{\"a\",\"b\"}"): each text quoted,
+// its quotes and backslashes escaped, the rest as it is.
+QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &rows) const
 {
-    out += QLatin1Char('"');
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\') {
-            out += QLatin1Char('\\');
-            out += c;
-        } else if (u < 0x20) {
-            static const char hex[] = "0123456789abcdef";
-            out += QLatin1String("\\u00");
-            out += QLatin1Char(hex[u >> 4]);
-            out += QLatin1Char(hex[u & 0xf]);
-        } else {
-            out += c;
-        }
-    }
-    out += QLatin1Char('"');
-}
-
-// The rows as one JSON array of objects keyed by column name, written straight into
-// one text (a document model would cost more than the round trips it saves).
-QVariant ServerDialect::rowsParam(const FileDef &def, const QList<Values> &rows) const
-{
-    QList<QString> keys;
-    QList<bool> numeric;
+    QVariantList out;
+    out.reserve(def.fields.size());
     for (int i = 0; i < def.fields.size(); ++i) {
-        const FieldDef &f = def.fields[i];
-        keys << QString(QLatin1String(i ? ",\"" : "{\"")) + f.name + QLatin1String("\":");
-        numeric << (f.kind == FieldKind::Long || f.kind == FieldKind::Short || f.kind == FieldKind::Byte);
-    }
-    QString out;
-    out.reserve(rows.size() * 64 * def.fields.size() / 4 + 2);
-    out += QLatin1Char('[');
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        const Values &row = rows[r];
-        if (r)
-            out += QLatin1Char(',');
-        for (int i = 0; i < def.fields.size(); ++i) {
-            out += keys[i];
-            const QVariant &v = row.value(i);
-            if (numeric[i])
-                out += QString::number(v.toLongLong());
-            else if (v.metaType().id() == QMetaType::QString)
-                appendJsonString(out, *static_cast<const QString *>(v.constData()));
-            else
-                appendJsonString(out, v.toString());
+        const FieldKind k = def.fields[i].kind;
+        const bool numeric = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
+        QString a;
+        a.reserve(rows.size() * (numeric ? 6 : 16) + 2);
+        a += QLatin1Char('{');
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            if (r)
+                a += QLatin1Char(',');
+            const QVariant &v = rows[r].value(i);
+            if (numeric) {
+                a += QString::number(v.toLongLong());
+                continue;
+            }
+            const QString text = v.metaType().id() == QMetaType::QString
+                                     ? *static_cast<const QString *>(v.constData())
+                                     : v.toString();
+            a += QLatin1Char('"');
+            for (const QChar c : text) {
+                if (c == u'"' || c == u'\\')
+                    a += QLatin1Char('\\');
+                a += c;
+            }
+            a += QLatin1Char('"');
         }
-        out += def.fields.isEmpty() ? QStringLiteral("{}") : QStringLiteral("}");
+        a += QLatin1Char('}');
+        out << a;
     }
-    out += QLatin1Char(']');
     return out;
 }
 

@@ -61,8 +61,6 @@ class SqliteDialect final : public Dialect {
     bool failureAbortsTransaction() const override { return false; }
     int chunkRows(int base, int) const override { return base; }
     bool sendsRowsTogether() const override { return false; }
-    QString insertRowsSql(const QString &, const QString &) const override { return {}; }
-    QVariant rowsParam(const FileDef &, const QList<Values> &) const override { return {}; }
     bool connectionLost(Context::Impl &, const QSqlError &) override { return false; }
     QDateTime storeTime(Context::Impl &) override { return QDateTime::currentDateTimeUtc(); }
 };

@@ -380,6 +380,70 @@ TEST_P(BothStores, RowsNumberedWhileDeferredTakeHighestPlusOne)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// A row put by its primary key is added where the store has none of that key (letter
+// case aside), else rewrites the stored one but for the fields kept and added; inside
+// a batch, rows put twice fold into one, another file reading the table meanwhile
+// finds them, and a rolled-back batch leaves nothing.  Both stores store the same.
+TEST_P(BothStores, RowsPutByTheirKeyAreAddedOrRewritten)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto &versiones = dic.DVLISTVERSIONES;
+    auto version = [&](const char *nombre, const char *quien) {
+        versiones.clear();
+        versiones.rec.NOMBRELISTADO = nombre;
+        versiones.rec.VERSION = 1;
+        versiones.rec.USUARIO = quien;
+        return versiones.tryPut({"NOMBRELISTADO"}, {"VERSION"});
+    };
+    auto &fuentes = dic.DVLISTFUENTES;
+    auto fuente = [&](const char *nombre, const QString &seccion) {
+        fuentes.clear();
+        fuentes.rec.NOMBRELISTADO = nombre;
+        fuentes.rec.SECCION = seccion;
+        return fuentes.tryPut();
+    };
+    auto filas = [&] {
+        QStringList out;
+        versiones.clear();
+        versiones.setAll(store::DvliveRecord::KEY01);
+        while (versiones.next() == NoError)
+            out << versiones.rec.NOMBRELISTADO.clip() + ' ' + QString::number(versiones.rec.VERSION) + ' ' +
+                       versiones.rec.USUARIO.clip();
+        fuentes.clear();
+        fuentes.setAll(store::DvlifuRecord::KEY01);
+        while (fuentes.next() == NoError)
+            out << fuentes.rec.NOMBRELISTADO.clip() + ' ' + fuentes.rec.SECCION;
+        return out;
+    };
+    EXPECT_EQ(version("Uno", "ana"), NoError);
+    EXPECT_EQ(version("UNO", "luis"), NoError);
+    EXPECT_EQ(fuente("Uno", "a"), NoError);
+    EXPECT_EQ(filas(), QStringList({"Uno 2 luis", "Uno a"}));
+    for (const bool commit : {false, true}) {
+        Batch batch(ctx);
+        ASSERT_TRUE(batch.isOpen());
+        EXPECT_EQ(version("uno", "eva"), NoError);
+        EXPECT_EQ(version("Dos", "eva"), NoError);
+        EXPECT_EQ(version("UNO", "juan"), NoError);
+        EXPECT_EQ(fuente("UNO", "b \"c\" \\ d\ne"), NoError);
+        EXPECT_EQ(fuente("Tres", "x"), NoError);
+        EXPECT_EQ(fuente("tres", "y"), NoError);
+        File<store::DvliveRecord> otra(ctx);
+        otra.rec.NOMBRELISTADO = "dos";
+        ASSERT_EQ(otra.fetch(store::DvliveRecord::KEY01), NoError) << "held back, found by another file";
+        EXPECT_EQ(otra.rec.VERSION, 1);
+        if (commit)
+            EXPECT_TRUE(batch.commit());
+        else
+            batch.rollback();
+        EXPECT_EQ(filas(), commit ? QStringList({"Dos 1 eva", "Uno 4 juan", "tres y", "UNO b \"c\" \\ d\ne"})
+                                  : QStringList({"Uno 2 luis", "Uno a"}));
+    }
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // Rows rewritten together (the designer's "Aceptar"): each found by its primary key,
 // every field stored as given (texts with quotes, backslashes, tabs, line ends and
 // letters beyond ASCII come back as they went); a row that is gone, or one that
