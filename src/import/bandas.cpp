@@ -114,6 +114,9 @@ void PROCESOTXA::AGREGOREPORTE()
     }
     // Imported before: the page settings stay as they are.
     if (!YAESTA(m_dic.DVLISTNOMBRES, DVLINO.KEY01)) {
+        // A report new to the store (VEOPREVIO found no row of it in this batch): its
+        // page row may go to the store with the batch.
+        m_dic.DVLISTNOMBRES.core().deferInserts(!LOC.PREVIO && filasNuevas(DVLINO.NOMBRELISTADO.clip()));
         const int rc = m_dic.DVLISTNOMBRES.tryInsert();
         if (rc == 0) {
             marcoCambio(DVLINO.NOMBRELISTADO.clip());

@@ -162,12 +162,10 @@ void PROCESOTXA::MARCOPREVIAS(const QString &nombre)
 
 void PROCESOTXA::CIERROSECCION()
 {
-    // The band rows held back (AGREGOSECCION()) are stored before anything reads them.
-    auto &bandas = m_dic.DVLISTSECTORES.core();
-    const int enviadas = bandas.flushInserts();
-    bandas.deferInserts(false);
-    if (enviadas != files::NoError)
-        RECHAZADO(enviadas, bandas.errorText()); // the batch cannot commit
+    // The band rows held back (AGREGOSECCION()) go to the store with the batch, or
+    // before anything reads or writes their table.
+    m_dic.DVLISTSECTORES.core().deferInserts(false);
+    m_dic.DVLISTNOMBRES.core().deferInserts(false);
     QList<PENDIENTE> pendientes = std::move(LOC.PENDIENTES);
     LOC.PENDIENTES.clear();
     LOC.PENDIENTES.reserve(pendientes.size()); // the next section is much like this one
@@ -292,15 +290,9 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
             break;
         GUARDOPENDIENTE(p, res);
     }
-    if (juntas) {
-        const int rc = archivo.flushInserts();
-        archivo.deferInserts(false);
-        if (rc != files::NoError) {
-            RECHAZADO(rc, archivo.errorText());
-            marcoCambio(nombre); // some may be stored: the version reads them back
-            m_filasNuevas.remove(claveListado(nombre));
-        }
-    }
+    // Rows held back go to the store with the batch, or before anything reads or
+    // writes their table (a failure there fails the batch).
+    archivo.deferInserts(false);
     if (m_almacenRoto)
         return;
 

@@ -77,18 +77,12 @@ int GUARDOFUENTE::GUARDO()
     auto &DVLIFU = m_dic.DVLIFU;
     archivo.clear();
     DVLIFU.NOMBRELISTADO = m_nombre;
-    int rc = archivo.fetch(DVLIFU.KEY01);
-    if (rc != files::NoError && rc != files::RecordNotFound) {
-        m_error = archivo.errorText();
-        return rc;
-    }
-    const bool habia = rc == files::NoError;
-    DVLIFU.NOMBRELISTADO = m_nombre;
     DVLIFU.SECCION = texto;
     DVLIFU.LINEAS = numeros;
     DVLIFU.IMPORTADO = m_importado;
     DVLIFU.ARCHIVO = m_archivo;
-    rc = habia ? archivo.tryUpdate() : archivo.tryInsert();
+    // The report's row replaced whole, or added (on a server, with the batch).
+    const int rc = archivo.tryPut();
     if (rc != files::NoError) {
         m_error = archivo.errorText();
         return rc;

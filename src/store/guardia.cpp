@@ -261,19 +261,13 @@ int marcoVersion(files::File<DvliveRecord> &f, const QString &nombre)
     const Ocupante yo = esteEscritorio();
     f.clear();
     f.rec.NOMBRELISTADO = nombre;
-    const int r = f.fetch(DvliveRecord::KEY01);
-    if (r != files::NoError && r != files::RecordNotFound)
-        return r;
-    const bool nueva = r == files::RecordNotFound;
-    if (nueva) {
-        f.clear();
-        f.rec.NOMBRELISTADO = nombre;
-    }
-    f.rec.VERSION = nueva ? 1 : f.rec.VERSION + 1;
+    f.rec.VERSION = 1;
     f.rec.USUARIO = yo.usuario;
     f.rec.MAQUINA = yo.maquina;
     f.rec.CUANDO = horaDeAlmacen(ahora.isValid() ? ahora : QDateTime::currentDateTimeUtc());
-    return nueva ? f.tryInsert() : f.tryUpdate();
+    // Version 1 for a report never written, else one more, the stored name as it is
+    // (on a server, inside a batch, written with the batch: no read, no round trip).
+    return f.tryPut({QStringLiteral("NOMBRELISTADO")}, {QStringLiteral("VERSION")});
 }
 
 } // namespace dorvel::store
