@@ -133,18 +133,12 @@ QList<Ocupante> Guardia::otros(const QString &nombre, int *rc)
     }
     const qint64 vence = vencimientoGuardia();
     QStringList vencidos;
-    m_abiertos.clear();
-    m_abiertos.rec.NOMBRELISTADO = nombre;
-    (void)m_abiertos.set(DvliabRecord::PORLISTADO); // a failure shows in next()
-    for (;;) {
-        const int r = m_abiertos.next();
-        if (r == files::RecordNotAvailable || r == files::RecordNotFound)
-            break;
-        if (r != files::NoError)
-            return fin(r);
-        const DvliabRecord &a = m_abiertos.rec;
+    QList<DvliabRecord> reclamos;
+    if (const int r = leoReclamos(nombre, reclamos))
+        return fin(r);
+    for (const DvliabRecord &a : std::as_const(reclamos)) {
         if (a.NOMBRELISTADO.clip().compare(nombre.trimmed(), Qt::CaseInsensitive) != 0)
-            break;
+            continue;
         if (a.TOKEN.clip() == m_token)
             continue;
         const QDateTime latido = leoHora(a.LATIDO.clip());
@@ -155,6 +149,8 @@ QList<Ocupante> Guardia::otros(const QString &nombre, int *rc)
         out.append(Ocupante{a.USUARIO.clip(), a.MAQUINA.clip(), leoHora(a.DESDE.clip())});
     }
     // Whoever finds a claim expired removes it; another finder may have been first.
+    if (!vencidos.isEmpty())
+        m_leidosEn = 0;
     for (const QString &token : std::as_const(vencidos)) {
         m_abiertos.clear();
         m_abiertos.rec.TOKEN = token;
@@ -166,9 +162,42 @@ QList<Ocupante> Guardia::otros(const QString &nombre, int *rc)
     return fin(files::NoError);
 }
 
+int Guardia::leoReclamos(const QString &nombre, QList<DvliabRecord> &out)
+{
+    files::Context &ctx = m_abiertos.core().context();
+    const bool todos = ctx.inBatch();
+    if (todos && m_leidosEn == ctx.batchNumber()) {
+        out = m_reclamos;
+        return files::NoError;
+    }
+    m_abiertos.clear();
+    if (todos)
+        (void)m_abiertos.setAll(DvliabRecord::PORLISTADO); // a failure shows in next()
+    else {
+        m_abiertos.rec.NOMBRELISTADO = nombre;
+        (void)m_abiertos.set(DvliabRecord::PORLISTADO);
+    }
+    for (;;) {
+        const int r = m_abiertos.next();
+        if (r == files::RecordNotAvailable || r == files::RecordNotFound)
+            break;
+        if (r != files::NoError)
+            return r;
+        if (!todos && m_abiertos.rec.NOMBRELISTADO.clip().compare(nombre.trimmed(), Qt::CaseInsensitive) != 0)
+            break;
+        out.append(m_abiertos.rec);
+    }
+    if (todos) {
+        m_reclamos = out;
+        m_leidosEn = ctx.batchNumber();
+    }
+    return files::NoError;
+}
+
 int Guardia::tomo(const QString &nombre)
 {
     suelto();
+    m_leidosEn = 0;
     const QDateTime ahora = m_abiertos.core().context().now();
     if (!ahora.isValid()) {
         m_error = m_abiertos.core().context().lastError();
@@ -231,6 +260,7 @@ void Guardia::lato()
 void Guardia::suelto()
 {
     m_latido.reset();
+    m_leidosEn = 0;
     if (m_token.isEmpty())
         return;
     m_abiertos.clear();

@@ -119,7 +119,12 @@ class Guardia {
   private:
     void lato();
     void llenoReclamo(const QString &token, const QString &nombre, const QDateTime &ahora);
+    // The claims on nombre, into `out`, or on every report inside a batch: one read
+    // per batch, since no one else can claim while the batch holds the store.
+    int leoReclamos(const QString &nombre, QList<DvliabRecord> &out);
     platform::files::File<DvliabRecord> m_abiertos;
+    QList<DvliabRecord> m_reclamos; // every claim, as read in batch number m_leidosEn
+    quint64 m_leidosEn = 0;         // 0: none read
     QString m_token;
     QString m_nombre;
     std::unique_ptr<QTimer> m_latido;

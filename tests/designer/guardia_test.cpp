@@ -251,6 +251,24 @@ TEST_F(Guardia, AnImportLeavesAReportOpenInADesignerForLaterAndSaysSo)
     EXPECT_NE(filas(s.controls(lclientes)), antes);
 }
 
+// Inside a batch (an import's), which holds the store, the claims are read once and
+// every report is still told apart, letter case aside; outside one, read each time.
+TEST_F(Guardia, InsideABatchEveryClaimIsToldAsOutside)
+{
+    store::Guardia uno(s.ctx), dos(s.ctx), yo(s.ctx);
+    ASSERT_EQ(uno.tomo(QStringLiteral("Uno")), 0) << uno.error().toStdString();
+    ASSERT_EQ(yo.tomo(QStringLiteral("Dos")), 0) << yo.error().toStdString();
+    for (const bool enLote : {false, true}) {
+        platform::files::Batch lote(s.ctx);
+        if (!enLote)
+            lote.rollback();
+        EXPECT_EQ(yo.otros(QStringLiteral("Tres")).size(), 0);
+        EXPECT_EQ(yo.otros(QStringLiteral("UNO")).size(), 1);
+        EXPECT_EQ(yo.otros(QStringLiteral("Dos")).size(), 0) << "its own claim left out";
+        EXPECT_EQ(dos.otros(QStringLiteral("dos")).size(), 1);
+    }
+}
+
 TEST_F(Guardia, EveryWriteOfAReportRaisesItsVersion)
 {
     int rc = 0;
