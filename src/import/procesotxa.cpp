@@ -79,22 +79,32 @@ store::FilasDeListado *PROCESOTXA::filasParaVersion(const QString &nombre)
 
 void PROCESOTXA::ANOTOVERSION(const QString &nombre)
 {
-    if (m_almacenRoto)
+    if (m_almacenRoto || !TERMINOVERSION())
         return;
     const QString clave = claveListado(nombre);
     // The rows kept are the report's whole only while no other run stored some of it
     // (EMPAREJOLISTADO lets them go when it finds such rows).
     store::FilasDeListado *filas = filasParaVersion(nombre);
     m_ultimoCambio.reset();
-    const int version = m_cambiados.remove(clave)
-                            ? m_historial.anoto(nombre, m_que, m_versionDeCorrida.value(clave), filas,
+    // The version is written while the next report is read (TERMINOVERSION()).
+    const int rc = m_cambiados.remove(clave)
+                       ? m_historial.anotoLuego(nombre, m_que, m_versionDeCorrida.value(clave), filas,
                                                 FUENTE.GUARDADA(nombre))
-                            : m_historial.sinCambios(nombre);
+                       : m_historial.sinCambios(nombre);
     m_filasNuevas.remove(clave);
-    if (version < 0)
+    if (rc < 0)
         RECHAZADO(m_historial.codigo(), m_historial.error());
-    else if (version > 0)
-        m_versionDeCorrida.insert(clave, version);
+}
+
+bool PROCESOTXA::TERMINOVERSION()
+{
+    QString nombre;
+    const int version = m_historial.terminoPendiente(&nombre);
+    if (version < 0)
+        return RECHAZADO(m_historial.codigo(), m_historial.error());
+    if (version > 0)
+        m_versionDeCorrida.insert(claveListado(nombre), version);
+    return true;
 }
 
 void PROCESOTXA::BLANQUEOVARIABLES()
@@ -200,7 +210,9 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             if (!m_dic.context().inBatch())
                 ABROLOTE();
             VEOPREVIO();
-            if (LOC.PREVIO && !m_almacenRoto)
+            // A version of the same report waiting is written before its rows are looked at again.
+            if (LOC.PREVIO && !m_almacenRoto &&
+                (!m_historial.pendiente(LECTOR.NOMBRELISTADO.clip()) || TERMINOVERSION()))
                 m_historial.antes(LECTOR.NOMBRELISTADO.clip());
             else if (!LOC.PREVIO && !m_versionDeCorrida.contains(claveListado(LECTOR.NOMBRELISTADO.clip())))
                 m_filasNuevas.insert(claveListado(LECTOR.NOMBRELISTADO.clip()), {});
@@ -227,6 +239,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         if (const int fallo = FUENTE.TERMINO())
             RECHAZADO(fallo, FUENTE.ERROR());
     if (m_almacenRoto || seccionCortada) {
+        m_historial.olvidoPendiente();
         if (m_dic.context().inBatch())
             m_dic.context().rollbackBatch();
         LOC.ULTIMOID = -1;
@@ -234,6 +247,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         CIERROSECCION();
         CIERROLOTE();
     }
+    m_historial.olvidoPendiente(); // none but when the run ended in a failure
     CLOSEFILES();
     LOC = Loc();
     m_filasNuevas.clear();
@@ -308,6 +322,10 @@ bool PROCESOTXA::CIERROLOTE()
     if (!m_dic.context().inBatch())
         return true;
     LOC.ULTIMOID = -1;
+    // The version waiting goes in the batch; a batch the store failed in is rolled back
+    // at the end of the run, not committed.
+    if (!TERMINOVERSION() || m_almacenRoto)
+        return false;
     if (!m_dic.context().commitBatch()) {
         const int codigo = m_dic.context().lastErrorCode();
         RECHAZADO(codigo != files::NoError ? codigo : int(files::FileSystemError),

@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QMutex>
 #include <QSet>
+#include <QStringEncoder>
 #include <QStringList>
+#include <QThreadPool>
 #include <QtEndian>
+#include <future>
 #include <limits>
 #include <utility>
 #include <zlib.h>
@@ -63,6 +66,11 @@ QString ahora()
 // text and then encoding it gives: the escaped characters are ASCII).
 void agregoEscapado(QByteArray &out, QStringView s)
 {
+    // Written in place: at most 3 bytes for each UTF-16 unit (2 for an escaped
+    // character, 3 for a character of the BMP, 4 for a surrogate pair).
+    const qsizetype desde = out.size();
+    out.resize(desde + s.size() * 3);
+    char *d = out.data() + desde;
     const char16_t *p = s.utf16();
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -74,18 +82,20 @@ void agregoEscapado(QByteArray &out, QStringView s)
             qsizetype j = i + 1;
             while (j < n && p[j] >= 0x80)
                 ++j;
-            out += QStringView(p + i, j - i).toUtf8();
+            QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+            d = utf8.appendToBuffer(d, QStringView(p + i, j - i));
             i = j;
             continue;
         }
         if (c == u'\\' || c == u'\t' || c == u'\n' || c == u'\r') {
-            out += '\\';
-            out += c == u'\t' ? 't' : c == u'\n' ? 'n' : c == u'\r' ? 'r' : '\\';
+            *d++ = '\\';
+            *d++ = c == u'\t' ? 't' : c == u'\n' ? 'n' : c == u'\r' ? 'r' : '\\';
         } else {
-            out += char(c);
+            *d++ = char(c);
         }
         ++i;
     }
+    out.resize(d - out.constData());
 }
 
 void agregoNumero(QByteArray &out, qlonglong n)
@@ -497,7 +507,10 @@ Historial::Historial(Dictionary &dic)
 {
 }
 
-Historial::~Historial() = default;
+Historial::~Historial()
+{
+    olvidoPendiente();
+}
 
 bool Historial::abro()
 {
@@ -688,13 +701,37 @@ int Historial::sinCambios(const QString &P_NOMBRE)
     return -1;
 }
 
-int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO, FilasDeListado *P_FILAS,
-                     const DvlifuRecord *P_FUENTE)
+// The texts of a version: its rows and declaration text as text and compressed.
+struct Historial::Textos {
+    QByteArray filas, fuente;
+    QString filasComprimidas, fuenteComprimida; // the latter only where asked for
+};
+
+// A version anotoLuego() took the rows of, its texts being made on the history's thread.
+struct Historial::Pendiente {
+    QString nombre, clave, que;
+    int reemplazo = 0;
+    std::shared_ptr<const FilasDeListado> filas;
+    std::optional<FilasDeListado> anterior;
+    std::future<Textos> textos;
+};
+
+Historial::Textos Historial::hagoTextos(const FilasDeListado &f, bool conFuente)
 {
-    const QString nombre = P_NOMBRE.trimmed();
+    Historial::Textos t;
+    t.filas = textoDeFilas(f);
+    t.fuente = textoDeFuente(f);
+    t.filasComprimidas = comprimo(t.filas);
+    if (conFuente)
+        t.fuenteComprimida = comprimo(t.fuente);
+    return t;
+}
+
+int Historial::tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
+                         FilasDeListado &ahoraFilas, std::optional<FilasDeListado> &anterior)
+{
     const QString clave = nombre.toCaseFolded();
-    const std::optional<FilasDeListado> anterior =
-        m_antes.contains(clave) ? std::optional<FilasDeListado>(m_antes.take(clave)) : std::nullopt;
+    anterior = m_antes.contains(clave) ? std::optional<FilasDeListado>(m_antes.take(clave)) : std::nullopt;
     m_error.clear();
     m_codigo = 0;
     if (m_fallaAntes) {
@@ -705,7 +742,6 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     }
     if (limite() <= 0 || !abro())
         return 0;
-    FilasDeListado ahoraFilas;
     if (P_FILAS) {
         ahoraFilas = std::move(*P_FILAS);
         ahoraFilas.fuente.reset();
@@ -728,9 +764,95 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
             return -1;
         }
     }
-    const QByteArray filas = textoDeFilas(ahoraFilas);
-    const QByteArray fuente = textoDeFuente(ahoraFilas);
-    const QString filasComprimidas = comprimo(filas);
+    return 1;
+}
+
+int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO, FilasDeListado *P_FILAS,
+                     const DvlifuRecord *P_FUENTE)
+{
+    const QString nombre = P_NOMBRE.trimmed();
+    FilasDeListado ahoraFilas;
+    std::optional<FilasDeListado> anterior;
+    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, ahoraFilas, anterior); rc <= 0)
+        return rc;
+    Textos textos = hagoTextos(ahoraFilas, false);
+    return escribo(nombre, P_QUE, P_REEMPLAZO, ahoraFilas, anterior, textos);
+}
+
+int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO,
+                          FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE)
+{
+    if (m_pendiente) {
+        // One at a time: the one before is written first (its outcome as anoto()'s).
+        m_error = QStringLiteral("Historial: una versión pendiente sin escribir");
+        m_codigo = files::FileSystemError;
+        return -1;
+    }
+    const QString nombre = P_NOMBRE.trimmed();
+    FilasDeListado ahoraFilas;
+    std::optional<FilasDeListado> anterior;
+    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, ahoraFilas, anterior); rc <= 0)
+        return rc;
+    auto p = std::make_unique<Pendiente>();
+    p->nombre = nombre;
+    p->clave = nombre.toCaseFolded();
+    p->que = P_QUE;
+    p->reemplazo = P_REEMPLAZO;
+    p->anterior = std::move(anterior);
+    p->filas = std::make_shared<const FilasDeListado>(std::move(ahoraFilas));
+    if (!m_hilo) {
+        m_hilo = std::make_unique<QThreadPool>();
+        m_hilo->setMaxThreadCount(1);
+    }
+    // The rows are only read there (their texts are shared, and only read here too
+    // until the version is written).
+    auto tarea = std::make_shared<std::packaged_task<Textos()>>(
+        [filas = p->filas] { return hagoTextos(*filas, true); });
+    p->textos = tarea->get_future();
+    m_hilo->start([tarea] { (*tarea)(); });
+    m_pendiente = std::move(p);
+    return 0;
+}
+
+bool Historial::pendiente(const QString &P_NOMBRE) const
+{
+    return m_pendiente && m_pendiente->clave == P_NOMBRE.trimmed().toCaseFolded();
+}
+
+int Historial::terminoPendiente(QString *P_NOMBRE)
+{
+    if (!m_pendiente)
+        return 0;
+    const std::unique_ptr<Pendiente> p = std::move(m_pendiente);
+    if (P_NOMBRE)
+        *P_NOMBRE = p->nombre;
+    Textos textos = p->textos.get();
+    m_error.clear();
+    m_codigo = 0;
+    return escribo(p->nombre, p->que, p->reemplazo, *p->filas, p->anterior, textos);
+}
+
+void Historial::olvidoPendiente()
+{
+    if (!m_pendiente)
+        return;
+    m_pendiente->textos.wait();
+    m_pendiente.reset();
+}
+
+int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,
+                       const FilasDeListado &ahoraFilas, const std::optional<FilasDeListado> &anterior,
+                       Textos &textos)
+{
+    const QByteArray &filas = textos.filas;
+    const QByteArray &fuente = textos.fuente;
+    const QString &filasComprimidas = textos.filasComprimidas;
+    // The declaration text compressed, where it is stored.
+    auto fuenteComprimida = [&textos](const QByteArray &texto) {
+        if (&texto == &textos.fuente && !textos.fuenteComprimida.isNull())
+            return textos.fuenteComprimida;
+        return comprimo(texto);
+    };
 
     int ultima = ultimaVersion(nombre);
     if (ultima < 0) {
@@ -780,7 +902,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         }
         m_filas.rec.FILAS = filasComprimidas;
         if (fuenteNueva)
-            m_filas.rec.FUENTE = comprimo(fuente);
+            m_filas.rec.FUENTE = fuenteComprimida(fuente);
         if (m_filas.tryUpdate() != NoError) {
             return fallaDentro(m_filas);
         }
@@ -811,7 +933,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
         m_filas.rec.NOMBRELISTADO = nombre;
         m_filas.rec.VERSION = version;
         m_filas.rec.FILAS = filasGuardadas;
-        m_filas.rec.FUENTE = fuenteEn == version ? comprimo(textoFuente) : QString();
+        m_filas.rec.FUENTE = fuenteEn == version ? fuenteComprimida(textoFuente) : QString();
         if (m_filas.tryInsert() != NoError) {
             resultado = fallaDentro(m_filas);
             return false;

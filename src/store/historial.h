@@ -34,6 +34,11 @@
 //     historial.anoto(nombre, QStringLiteral("Aceptar"));
 //     if (lote.commit())
 //         historial.avisoPendiente();       // history failed: told once, the store let go
+// An import records a version of nearly every report it reads: it uses anotoLuego(),
+// which takes the rows at once and leaves their text and its compression to a thread
+// of the history's own while the import reads the next report; the version is written
+// (compared with the newest, inserted, pruned) by terminoPendiente() before the batch
+// commits, so it still goes in the transaction of its change.
 // A write that fails tells its own failure and nothing about history.
 // antes() keeps, for a report stored before history existed, its rows as they stand,
 // to be recorded first as version 1 when anoto() records a change.  anoto() records
@@ -46,8 +51,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QThreadPool;
 
 namespace dorvel::store {
 
@@ -174,6 +182,21 @@ class Historial {
     // P_FUENTE, the declaration text row as the write left it, likewise.
     [[nodiscard]] int anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
                             FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr);
+    // anoto() for a write that records the versions of many reports in a row (an
+    // import): the rows are taken as anoto() takes them, and the version's texts are
+    // made and compressed on a thread of the history's own while the caller goes on.
+    // The version is written by terminoPendiente(), which the caller calls before its
+    // batch commits, before the next anotoLuego(), and before antes() of the same report
+    // (pendiente()).  Returns -1 when the store failed under it (as anoto()), else 0.
+    [[nodiscard]] int anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
+                                 FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr);
+    // Whether the version of P_NOMBRE waits to be written.
+    bool pendiente(const QString &P_NOMBRE) const;
+    // Writes the version anotoLuego() left waiting, P_NOMBRE its report: what anoto()
+    // would have returned for it (0 when none waits).
+    [[nodiscard]] int terminoPendiente(QString *P_NOMBRE = nullptr);
+    // Forgets the version waiting (the batch was rolled back).
+    void olvidoPendiente();
     // Inside the batch, instead of anoto(), when the write changed none of the report's
     // rows: forgets what antes() kept.  Returns -1 when antes() could not read the rows
     // because the store failed under it (as anoto() would), else 0.
@@ -199,7 +222,17 @@ class Historial {
     QString error() const { return m_error; }
     int codigo() const { return m_codigo; }
 
+    struct Textos; // a version's texts, made by hagoTextos()
+
   private:
+    struct Pendiente;
+    // anoto() in its halves: the rows taken (1, or what anoto() returns), their texts, the version written.
+    int tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
+                  FilasDeListado &ahoraFilas, std::optional<FilasDeListado> &anterior);
+    static Textos hagoTextos(const FilasDeListado &f, bool conFuente);
+    int escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,
+                const FilasDeListado &ahoraFilas, const std::optional<FilasDeListado> &anterior,
+                Textos &textos);
     bool abro();
     int limite() const; // the limit of the store's own data folder
     void fallo(const QString &texto, int codigo);
@@ -228,6 +261,8 @@ class Historial {
     int m_fallaAntes = 0;      // a read of antes() that failed, for anoto() to fail with
     QString m_errorAntes;
     platform::files::FileCore *m_leida = nullptr;
+    std::unique_ptr<Pendiente> m_pendiente;
+    std::unique_ptr<QThreadPool> m_hilo; // made at the first anotoLuego()
 };
 
 } // namespace dorvel::store

@@ -1,6 +1,7 @@
 // The layout history through the real store: a version per write that changes a
 // report's rows, in the write's own transaction; restoring, comparing, pruning; and a
 // history file that cannot be used never stopping a write.
+#include "import/procesotxa.h"
 #include "platform/errors.h"
 #include "platform/files/errors.h"
 #include "platform/settings.h"
@@ -150,6 +151,59 @@ TEST_F(Historia, ARunRecordsAVersionOnlyForTheReportsItChanged)
                                                  version(s, QStringLiteral("LClientesMM"), 2)))
         vistos << QStringList{c.uso, c.campo, c.antes, c.despues}.join(u'|');
     EXPECT_TRUE(vistos.contains(QStringLiteral("CLI:INTERNO|X|1|3"))) << vistos.join(u'\n').toStdString();
+}
+
+// A report declared in two sections of one run, another report between them, in one
+// batch or in a batch per section: the run leaves one version of each report it
+// changed, holding its rows as the run left them.
+TEST(HistoriaDeUnaCorrida, AReportInTwoSectionsGetsOneVersionOfItsRowsAsTheRunLeftThem)
+{
+    auto seccion = [](const char *nombre, const QStringList &controles) {
+        return QStringList{"[PROCEDURE]", QStringLiteral("NAME %1").arg(QLatin1String(nombre)), "[REPORT]",
+                           QStringLiteral("Report REPORT,AT(1000,1000,6000,9000),THOUS"),
+                           "Detail DETAIL,AT(,,6000,300)"} +
+               controles + QStringList{"END", "[END]"};
+    };
+    const QStringList a1{"STRING(@s20),AT(10,10,900,200),USE(CLI:NOMBRE)"};
+    const QStringList a2{"STRING(@n5),AT(1000,10,500,200),USE(CLI:NUMERO)"};
+    const QStringList a2Movido{"STRING(@n5),AT(1200,10,500,200),USE(CLI:NUMERO)"};
+    const QStringList b{"STRING(@s10),AT(10,10,700,200),USE(CLI:CIUDAD)"};
+    for (const bool unLotePorSeccion : {false, true}) {
+        SCOPED_TRACE(unLotePorSeccion ? "a batch per section" : "one batch");
+        dorvel::test::Store t;
+        auto importo = [&](const QStringList &lineas, const char *archivo) {
+            files::Context ctx(t.folder());
+            store::Dictionary dic(ctx);
+            struct Nulo : import::OBSERVADOR {
+            } nulo;
+            import::PROCESOTXA proceso(dic, nulo);
+            if (unLotePorSeccion)
+                proceso.fijoLote({0, 1, 0});
+            return proceso.EJECUTO(t.txa(lineas, QString::fromLatin1(archivo))).exito();
+        };
+        const QStringList nombres{QStringLiteral("A"), QStringLiteral("B")};
+        auto comoQuedaron = [&] {
+            for (const QString &n : nombres) {
+                const QList<store::VersionListado> vs = Historial(t.dic).versiones(n);
+                ASSERT_FALSE(vs.isEmpty()) << n.toStdString();
+                // The rows; the declaration text of a report the run did not change moves on alone.
+                QStringList difs;
+                for (const store::Cambio &c :
+                     store::comparo(version(t, n, vs.first().version), Historial(t.dic).actuales(n)))
+                    difs << QStringList{c.uso, c.campo, c.antes, c.despues}.join(u'|');
+                EXPECT_TRUE(difs.isEmpty()) << n.toStdString() << ": " << difs.join(u'\n').toStdString();
+            }
+        };
+        // New to the store: the second section of A finds the rows of the first.
+        ASSERT_TRUE(importo(seccion("A", a1) + seccion("B", b) + seccion("A", a2), "uno.txa"));
+        EXPECT_EQ(cuentas(t), (QStringList{QStringLiteral("A:1"), QStringLiteral("B:1")}));
+        EXPECT_EQ(t.controls(QStringLiteral("A")).size(), 2);
+        comoQuedaron();
+        // Stored before the run, changed in its second section.
+        ASSERT_TRUE(importo(seccion("A", a1) + seccion("B", b) + seccion("A", a2Movido), "dos.txa"));
+        EXPECT_EQ(cuentas(t), (QStringList{QStringLiteral("A:2"), QStringLiteral("B:1")}));
+        comoQuedaron();
+    }
 }
 
 TEST_F(Historia, AnImportThatChangesAReportStoredBeforeHistoryRecordsItsEarlierRowsFirst)
