@@ -664,6 +664,30 @@ TEST_F(Edicion, UndoAndRedoLeaveTheControlsAsAFreshOpenDrawsThem)
     EXPECT_EQ(dibujo(t), trasDeshacer);
 }
 
+// What the offscreen screen holds of the designer, painted part by part as the
+// steps asked, is what the window draws when painted whole: nothing stale.
+void sinRestos(Disenador &t, const char *que)
+{
+    QWidget *top = t.w().widget();
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    const QImage a = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage b = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), b.size()) << que;
+    int distintos = 0;
+    QRect donde;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++distintos;
+                donde |= QRect(x, y, 1, 1);
+            }
+    EXPECT_EQ(distintos, 0) << que << ": stale pixels in " << donde.x() << "," << donde.y() << " "
+                            << donde.width() << "x" << donde.height();
+}
+
 // What the screen holds after each step, undo and redo is what the window draws
 // when painted whole: a step that moves, restyles or resizes only what it changes
 // leaves no outline, handle, text or frame edge behind.
@@ -676,30 +700,7 @@ TEST_F(Edicion, UndoAndRedoLeaveNothingStaleOnScreen)
     t.control("D", "L", 360, 1620, 3600, 0);
     t.open();
     auto &w = t.w();
-    QWidget *top = w.widget();
-    // The offscreen screen shows what was painted into the window, part by part.
-    auto enPantalla = [&] {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::sendPostedEvents();
-            QApplication::processEvents();
-        }
-        return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
-    };
-    auto entera = [&] { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    auto igual = [&](const char *que) {
-        const QImage a = enPantalla(), b = entera();
-        ASSERT_EQ(a.size(), b.size()) << que;
-        int distintos = 0;
-        QRect donde;
-        for (int y = 0; y < a.height(); ++y)
-            for (int x = 0; x < a.width(); ++x)
-                if (a.pixel(x, y) != b.pixel(x, y)) {
-                    ++distintos;
-                    donde |= QRect(x, y, 1, 1);
-                }
-        EXPECT_EQ(distintos, 0) << que << ": stale pixels in " << donde.x() << "," << donde.y() << " "
-                                << donde.width() << "x" << donde.height();
-    };
+    auto igual = [&](const char *que) { sinRestos(t, que); };
     igual("opened");
     auto *papel = qobject_cast<QComboBox *>(w.widget(designer::reporte::DROPPAPEL));
     auto eligoPapel = [&](const QString &nombre) {
@@ -752,6 +753,55 @@ TEST_F(Edicion, UndoAndRedoLeaveNothingStaleOnScreen)
     for (int i = 0; i < n; ++i) {
         key(t, Qt::Key_Y, Qt::ControlModifier);
         igual("redo");
+    }
+}
+
+// A step on most of a band's controls (the report font, the marked controls moved
+// by an arrow) paints them all at once, and what it leaves on the screen is still
+// what the window draws whole, after the step, its undo and its redo.
+TEST_F(Edicion, AStepOnManyControlsLeavesNothingStaleOnScreen)
+{
+    Disenador t;
+    for (int i = 0; i < 40; ++i)
+        t.control(QStringLiteral("C%1").arg(i), i % 2 ? "V" : "T", 360 + (i % 5) * 1440, 180 + (i / 5) * 270,
+                  1260, 180);
+    t.control("CAJA", "B", 360, 2520, 1440, 360);
+    t.control("LINEA", "L", 2160, 2700, 3600, 0);
+    t.open();
+    auto &w = t.w();
+    sinRestos(t, "opened");
+    std::vector<std::pair<const char *, std::function<void()>>> pasos{
+        {"report font",
+         [&] {
+             test::whenModal([](QWidget *f) {
+                 f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
+                 qobject_cast<QDialog *>(f)->accept();
+             });
+             qobject_cast<QPushButton *>(w.widget(designer::reporte::BTNFUENTE))->click();
+         }},
+        {"all marked, moved down",
+         [&] {
+             t.raton().click(t.region("C7"));
+             key(t, Qt::Key_A, Qt::ControlModifier);
+             for (int i = 0; i < 3; ++i)
+                 key(t, Qt::Key_Down, Qt::ShiftModifier);
+         }},
+        {"all marked, moved right", [&] { key(t, Qt::Key_Right, Qt::ShiftModifier); }},
+    };
+    for (auto &[que, hago] : pasos) {
+        const int antes = t.d->historia()->count();
+        hago();
+        ASSERT_GT(t.d->historia()->count(), antes) << que;
+        sinRestos(t, que);
+    }
+    const int n = t.d->historia()->count();
+    for (int i = 0; i < n; ++i) {
+        key(t, Qt::Key_Z, Qt::ControlModifier);
+        sinRestos(t, "undo");
+    }
+    for (int i = 0; i < n; ++i) {
+        key(t, Qt::Key_Y, Qt::ControlModifier);
+        sinRestos(t, "redo");
     }
 }
 

@@ -87,8 +87,10 @@ void Window::stackAbove(int control, int floor)
         auto *above = qobject_cast<QWidget *>(kids[i]);
         if (!above)
             continue;
-        if (above != c->widget)
+        if (above != c->widget) {
             c->widget->stackUnder(above);
+            d->noteHeld(*c); // Qt repaints the others itself
+        }
         return;
     }
 }

@@ -422,6 +422,7 @@ void Window::Impl::refreshVisibility(Ctl &c)
     if (c.widget) {
         const bool on = shownNow(c);
         if (c.widget->isHidden() == on) {
+            noteHeld(c);
             c.widget->setVisible(on);
             if (rulers && c.number == rulers->box)
                 rulers->refresh();
@@ -452,14 +453,37 @@ void Window::Impl::applyFont(Ctl &c)
     }
     // A painted control draws with whatever font its widget has: one that already
     // has this one (a region, inheriting the window's) is not given it again.
-    if (!c.painted || c.widget->font() != f)
+    if (!c.painted || c.widget->font() != f) {
         c.widget->setFont(f);
+        noteHeld(c);
+    }
     if (c.font.color >= 0 && !c.painted) {
         QPalette pal = c.widget->palette();
         pal.setColor(QPalette::WindowText, platformColor(c.font.color));
         pal.setColor(QPalette::Text, platformColor(c.font.color));
         c.widget->setPalette(pal);
     }
+}
+
+bool Window::Impl::isHeld(const Ctl &c) const
+{
+    return held && c.painted && c.widget->parentWidget() == client && !c.widget->updatesEnabled();
+}
+
+void Window::Impl::noteHeld(const Ctl &c)
+{
+    if (c.widget && isHeld(c))
+        heldArea |= c.widget->geometry();
+}
+
+void Window::Impl::repaint(Ctl &c)
+{
+    if (!c.widget)
+        return;
+    if (isHeld(c))
+        heldArea |= c.widget->geometry();
+    else
+        c.widget->update();
 }
 
 void Window::Impl::showTip(Ctl &c)
@@ -504,6 +528,8 @@ void Window::Impl::place(Ctl &c)
     placeClippedTo(c);
     if (c.widget->geometry() == antes)
         return; // placed where it was: nothing to measure again
+    if (isHeld(c))
+        heldArea |= antes | c.widget->geometry();
     if (rulers && c.number == rulers->box)
         rulers->refresh();
     scheduleExtent();

@@ -160,9 +160,10 @@ class Window {
     int pixelY(int y) const;
     int controlCount() const; // controls that exist
     void redraw();
-    // Paints nothing of the window's area until the next redraw(), which then
-    // paints it whole: for a change that reaches most of its controls, where
-    // asking for each one's rectangle costs more than painting all once.
+    // The painted controls ask for no repaint of their own until the next
+    // redraw(), which then repaints at once the rectangle of all they changed:
+    // for a change that reaches most of a window's controls, where asking for
+    // each one's repaint costs more than painting them all once.
     void holdPaint();
 
     // --- zoom (zoom.cpp) ----------------------------------------------------

@@ -112,6 +112,10 @@ class Window::Impl : public QObject {
     int originX = 0, originY = 0;           // pixels the content lies right of and below the client's corner
     int lastMousePxX = 0, lastMousePxY = 0; // the last mouse action, client pixels
     bool resizeSeen = false;
+    // holdPaint(): the painted controls held, and the client's pixels they changed.
+    bool held = false;
+    std::vector<QPointer<QWidget>> heldWidgets;
+    QRect heldArea;
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);
@@ -124,6 +128,11 @@ class Window::Impl : public QObject {
     void refreshTree(Ctl &c);
     void applyFont(Ctl &c);
     void showTip(Ctl &c); // the tip with its further line, as the widget's tooltip
+    // A control's look changed: its widget is repainted, or its rectangle noted
+    // while painting is held (noteHeld notes it only).
+    bool isHeld(const Ctl &c) const; // a widget of the client that holdPaint() holds
+    void repaint(Ctl &c);
+    void noteHeld(const Ctl &c);
     QFont qfontOf(const FontDescription &f) const;
     int numberOf(QObject *o) const;
     void scheduleExtent();

@@ -72,6 +72,7 @@ void Window::destroy(int n)
         v.erase(std::remove(v.begin(), v.end(), n), v.end());
     }
     if (c->widget) {
+        d->noteHeld(*c);
         c->widget->hide();
         if (c->painted) {
             // The widget may be delivering the mouse action that led here.
@@ -240,8 +241,7 @@ void Window::setText(int n, const QString &t)
     default:
         if (c->kind == ControlKind::String)
             d->place(*c);
-        if (c->widget)
-            c->widget->update();
+        d->repaint(*c);
         break;
     }
 }
@@ -319,6 +319,7 @@ void Window::setEnabled(int n, bool e)
     c->enabled = e;
     if (c->widget)
         c->widget->setEnabled(e);
+    d->noteHeld(*c); // Qt repaints the others itself
 }
 
 FontDescription Window::font(int n) const
@@ -335,8 +336,7 @@ void Window::setFont(int n, const FontDescription &f)
     d->applyFont(*c);
     if (c->kind == ControlKind::String)
         d->place(*c);
-    if (c->widget)
-        c->widget->update();
+    d->repaint(*c);
 }
 void Window::setTypeface(int n, const QString &t)
 {
@@ -382,8 +382,7 @@ void Window::setColor(int n, int col)
     if (!c || c->color == col)
         return;
     c->color = col;
-    if (c->widget)
-        c->widget->update();
+    d->repaint(*c);
 }
 int Window::fill(int n) const
 {
@@ -398,8 +397,7 @@ void Window::setFill(int n, int col)
     c->fill = col;
     if (auto *p = dynamic_cast<PaintedControl *>(c->widget))
         p->refreshOpaque();
-    if (c->widget)
-        c->widget->update();
+    d->repaint(*c);
 }
 bool Window::transparent(int n) const
 {
@@ -410,8 +408,7 @@ void Window::setTransparent(int n, bool on)
 {
     if (Ctl *c = d->ctl(n); c && c->transparent != on) {
         c->transparent = on;
-        if (c->widget)
-            c->widget->update();
+        d->repaint(*c);
     }
 }
 int Window::lineWidth(int n) const
@@ -426,8 +423,7 @@ void Window::setLineWidth(int n, int w)
         return;
     c->lineWidth = w;
     d->place(*c);
-    if (c->widget)
-        c->widget->update();
+    d->repaint(*c);
 }
 Align Window::alignment(int n) const
 {
@@ -448,8 +444,7 @@ void Window::setCentredVertically(int n, bool on)
 {
     if (Ctl *c = d->ctl(n); c && c->middle != on) {
         c->middle = on;
-        if (c->widget)
-            c->widget->update();
+        d->repaint(*c);
     }
 }
 void Window::setAlignment(int n, Align a, int offset)
@@ -457,8 +452,7 @@ void Window::setAlignment(int n, Align a, int offset)
     if (Ctl *c = d->ctl(n); c && (c->align != a || c->offset != offset)) {
         c->align = a;
         c->offset = offset;
-        if (c->widget)
-            c->widget->update();
+        d->repaint(*c);
     }
 }
 QString Window::imageFile(int n) const
@@ -470,8 +464,7 @@ void Window::setImageFile(int n, const QString &f)
 {
     if (Ctl *c = d->ctl(n); c && c->image != f) {
         c->image = f;
-        if (c->widget)
-            c->widget->update();
+        d->repaint(*c);
     }
 }
 void Window::setUse(int n, Binding use)
@@ -672,20 +665,48 @@ int Window::pixelY(int y) const
 {
     return d->insidePxY(nullptr, y);
 }
-// Every property change already repaints the widgets it touches (and Qt repaints
-// what a moved widget uncovers), so a redraw only has to make sure the pending
-// repaints are not held back; repainting the whole client area on every mouse
-// event of a drag would cost a full window per event.
+// Held, the painted controls of the client ask Qt for no repaint of their own: a
+// widget asking for one is weighed by Qt against every sibling above it, so a
+// step that changes most of a band's controls would cost the square of their
+// number.  What they change is gathered as one rectangle of the client instead,
+// which redraw() repaints at once; every other widget repaints as it always does.
+// With nothing held a redraw does nothing more: every property change already
+// repaints the widgets it touches (and Qt what a moved widget uncovers), and
+// repainting the whole client area on every mouse event of a drag would cost a
+// full window per event.
 void Window::holdPaint()
 {
-    if (d->client && d->client->updatesEnabled())
-        d->client->setUpdatesEnabled(false);
+    if (d->held || !d->client)
+        return;
+    d->held = true;
+    d->heldArea = QRect();
+    for (QObject *o : d->client->children())
+        if (auto *p = dynamic_cast<PaintedControl *>(o); p && p->updatesEnabled()) {
+            p->setAttribute(Qt::WA_UpdatesDisabled, true);
+            d->heldWidgets.emplace_back(p);
+        }
 }
 
 void Window::redraw()
 {
-    if (d->client && !d->client->updatesEnabled())
-        d->client->setUpdatesEnabled(true);
+    if (!d->held)
+        return;
+    d->held = false;
+    const QRect area = d->heldArea;
+    d->heldArea = QRect();
+    for (const QPointer<QWidget> &w : d->heldWidgets) {
+        if (!w)
+            continue;
+        w->setAttribute(Qt::WA_UpdatesDisabled, false);
+        // Qt repaints no opaque child of a widget asked for a repaint (the band
+        // box): it is asked for its own part.
+        if (w->testAttribute(Qt::WA_OpaquePaintEvent) && w->isVisible())
+            if (const QRect part = area & w->geometry(); !part.isEmpty())
+                w->update(part.translated(-w->pos()));
+    }
+    d->heldWidgets.clear();
+    if (d->client && !area.isEmpty())
+        d->client->update(area);
 }
 
 } // namespace dorvel::platform::screen

@@ -177,8 +177,7 @@ void Window::setGrid(int n, double step)
         if (c->grid == step)
             return;
         c->grid = step;
-        if (c->widget)
-            c->widget->update();
+        d->repaint(*c);
     }
 }
 
