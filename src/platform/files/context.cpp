@@ -477,12 +477,17 @@ bool Context::commitBatch()
         return false;
     if (--d->batchDepth > 0)
         return true;
-    for (FileCore *f : d->files) // rows a file holds back go first (deferInserts())
+    // Rows a file holds back go first (deferInserts(), put()); the first failure is
+    // the batch's own (on a server, every statement after it would fail for it).
+    for (FileCore *f : d->files) {
+        if (d->batchFailed)
+            break;
         if (f->flushInserts() != NoError) {
             d->error = f->errorText();
             d->errorCode = f->errorCode();
             d->batchFailed = true;
         }
+    }
     if (d->batchFailed) {
         for (FileCore *f : d->files)
             f->dropDeferred();

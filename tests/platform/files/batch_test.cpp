@@ -318,16 +318,23 @@ TEST_P(BothStores, DeferredInsertsAnswerAtOnceAndLandWithTheBatch)
             batch.rollback();
         EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), commit ? 4 : 0);
     }
-    // Given as new, but the store has it: nothing of the batch is stored.
+    // Given as new, but the store has it: nothing of the batch is stored, and the
+    // batch says why, and rows held back by another file are not stored either.
     {
         Batch batch(ctx);
         dic.DVLISTCOMPONENTES.core().deferInserts(true);
         EXPECT_EQ(fila("Tercero", 1, 10), NoError);
         const int rc = fila("nuevo", 1, 11);
         dic.DVLISTCOMPONENTES.core().deferInserts(false);
+        File<store::DvliveRecord> versiones(ctx); // a file after the others
+        versiones.rec.NOMBRELISTADO = "Tercero";
+        EXPECT_EQ(versiones.tryPut(), NoError);
         EXPECT_FALSE(rc == NoError && batch.commit());
+        if (rc == NoError)
+            EXPECT_TRUE(ctx.lastError().contains("Clave duplicada")) << ctx.lastError().toStdString();
     }
     EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), 4);
+    EXPECT_EQ(dic.DVLISTVERSIONES.records(), 0);
 }
 
 // Rows numbered while a file defers them (the band rows of a report new to the
