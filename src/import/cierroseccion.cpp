@@ -166,9 +166,10 @@ void PROCESOTXA::CIERROSECCION()
     // before anything reads or writes their table.
     m_dic.DVLISTSECTORES.core().deferInserts(false);
     m_dic.DVLISTNOMBRES.core().deferInserts(false);
-    QList<PENDIENTE> pendientes = std::move(LOC.PENDIENTES);
-    LOC.PENDIENTES.clear();
-    LOC.PENDIENTES.reserve(pendientes.size()); // the next section is much like this one
+    // The list goes back emptied at the end: its room, touched already, takes the next
+    // section's declarations.
+    QList<PENDIENTE> pendientes;
+    pendientes.swap(LOC.PENDIENTES);
     QStringList nombres = std::move(LOC.LISTADOSSECCION);
     LOC.LISTADOSSECCION.clear();
     // The section's own report has no earlier rows when VEOPREVIO found none (in this
@@ -184,18 +185,21 @@ void PROCESOTXA::CIERROSECCION()
         if (hechos.contains(clave) || m_almacenRoto)
             continue;
         hechos.append(clave);
-        QList<PENDIENTE> estos;
+        const bool sinPreviasAqui = !sinPrevias.isEmpty() && nombre == sinPrevias;
         if (nombres.size() == 1) { // every declaration read is of this report
-            estos = std::move(pendientes);
+            EMPAREJOLISTADO(nombre, pendientes, sinPreviasAqui);
         } else {
+            QList<PENDIENTE> estos;
             estos.reserve(pendientes.size());
             for (PENDIENTE &p : pendientes)
                 if (p.LISTADO == clave)
                     estos.append(std::move(p));
+            EMPAREJOLISTADO(nombre, estos, sinPreviasAqui);
         }
-        EMPAREJOLISTADO(nombre, estos, !sinPrevias.isEmpty() && nombre == sinPrevias);
         ANOTOVERSION(nombre);
     }
+    pendientes.clear(); // keeps its room
+    LOC.PENDIENTES.swap(pendientes);
 }
 
 void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendientes, bool sinPrevias)
