@@ -1,7 +1,9 @@
 // designer_bench [BANDS]: opening the designer on a report of 1,000 controls in BANDS
 // bands (20 by default; 1 puts all of them in one band), showing every band tab, and
 // saving with "Aceptar", against two floors: plain labels created on the same tabs,
-// and a plain transaction updating the same rows.
+// and a plain transaction updating the same rows.  The open and its floor are also
+// given in processor time: on a machine shared with other work the wall time also
+// counts the waits for a processor.
 #include "designer/listadosupd.h"
 #include "platform/files/context.h"
 #include "store/dictionary.h"
@@ -13,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace dorvel;
 using namespace dorvel::designer;
@@ -78,6 +81,14 @@ double ms(QElapsedTimer &t)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The processor time this thread has had, in milliseconds.
+double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,6 +106,7 @@ int main(int argc, char **argv)
 
     // Floor: the same number of plain labels on as many tabs, every tab shown.
     QElapsedTimer t;
+    double cpu = cpuMs();
     t.start();
     {
         QTabWidget tabs;
@@ -113,7 +125,7 @@ int main(int argc, char **argv)
             QApplication::processEvents();
         }
     }
-    const double floorOpen = ms(t);
+    const double floorOpen = ms(t), floorOpenCpu = cpuMs() - cpu;
 
     store::WorkingSet ws;
     dic.DVLISTNOMBRES.clear();
@@ -121,6 +133,7 @@ int main(int argc, char **argv)
     if (dic.DVLISTNOMBRES.fetch(dic.DVLINO.KEY01) != 0)
         qFatal("fetch failed");
     store::GLO.NOMBRELISTADO = "LGrande";
+    cpu = cpuMs();
     t.restart();
     auto d = std::make_unique<LISTADOSUPD>(dic, ws);
     d->open();
@@ -129,7 +142,7 @@ int main(int argc, char **argv)
         d->nuevoTab();
         QApplication::processEvents();
     }
-    const double open = ms(t);
+    const double open = ms(t), openCpu = cpuMs() - cpu;
 
     t.restart();
     const bool ok = d->aceptar();
@@ -167,9 +180,12 @@ int main(int argc, char **argv)
     }
     const double floorSave = ms(t);
 
-    std::printf("designer open, %2d band tab(s), %d controls: %8.1f ms\n", bandas, controles, open);
+    std::printf("designer open, %2d band tab(s), %d controls: %8.1f ms  (processor %.1f ms)\n", bandas,
+                controles, open, openCpu);
     std::printf("floor: %d plain labels on %2d tab(s):       %8.1f ms  (ratio %.2f, target <= 2)\n",
                 controles, bandas, floorOpen, open / floorOpen);
+    std::printf("                                    processor %8.1f ms  (ratio %.2f)\n", floorOpenCpu,
+                openCpu / floorOpenCpu);
     std::printf("\"Aceptar\" (%s):                              %8.1f ms\n", ok ? "saved" : "FAILED", save);
     std::printf("floor: one transaction, same rows:           %8.1f ms  (ratio %.2f, target <= 2)\n",
                 floorSave, save / floorSave);
