@@ -705,13 +705,15 @@ int Historial::sinCambios(const QString &P_NOMBRE)
 struct Historial::Textos {
     QByteArray filas, fuente;
     QString filasComprimidas, fuenteComprimida; // the latter only where asked for
+    // What the version's row in DVLISTHISTORIA says of the rows.
+    int32_t controles = 0;
+    bool pagina = false, vacia = true;
 };
 
 // A version anotoLuego() took the rows of, its texts being made on the history's thread.
 struct Historial::Pendiente {
     QString nombre, clave, que;
     int reemplazo = 0;
-    std::shared_ptr<const FilasDeListado> filas;
     std::optional<FilasDeListado> anterior;
     std::future<Textos> textos;
 };
@@ -724,6 +726,9 @@ Historial::Textos Historial::hagoTextos(const FilasDeListado &f, bool conFuente)
     t.filasComprimidas = comprimo(t.filas);
     if (conFuente)
         t.fuenteComprimida = comprimo(t.fuente);
+    t.controles = int32_t(f.controles.size());
+    t.pagina = f.pagina.has_value();
+    t.vacia = !f.pagina && f.controles.empty() && f.bandas.empty();
     return t;
 }
 
@@ -776,7 +781,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, ahoraFilas, anterior); rc <= 0)
         return rc;
     Textos textos = hagoTextos(ahoraFilas, false);
-    return escribo(nombre, P_QUE, P_REEMPLAZO, ahoraFilas, anterior, textos);
+    return escribo(nombre, P_QUE, P_REEMPLAZO, anterior, textos);
 }
 
 int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO,
@@ -799,15 +804,18 @@ int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_R
     p->que = P_QUE;
     p->reemplazo = P_REEMPLAZO;
     p->anterior = std::move(anterior);
-    p->filas = std::make_shared<const FilasDeListado>(std::move(ahoraFilas));
     if (!m_hilo) {
         m_hilo = std::make_unique<QThreadPool>();
         m_hilo->setMaxThreadCount(1);
     }
-    // The rows are only read there (their texts are shared, and only read here too
-    // until the version is written).
+    // The rows go there, and are let go there too (their texts are shared, and what
+    // shares them here is only read meanwhile).
     auto tarea = std::make_shared<std::packaged_task<Textos()>>(
-        [filas = p->filas] { return hagoTextos(*filas, true); });
+        [filas = std::make_unique<FilasDeListado>(std::move(ahoraFilas))]() mutable {
+            Textos t = hagoTextos(*filas, true);
+            filas.reset();
+            return t;
+        });
     p->textos = tarea->get_future();
     m_hilo->start([tarea] { (*tarea)(); });
     m_pendiente = std::move(p);
@@ -829,7 +837,7 @@ int Historial::terminoPendiente(QString *P_NOMBRE)
     Textos textos = p->textos.get();
     m_error.clear();
     m_codigo = 0;
-    return escribo(p->nombre, p->que, p->reemplazo, *p->filas, p->anterior, textos);
+    return escribo(p->nombre, p->que, p->reemplazo, p->anterior, textos);
 }
 
 void Historial::olvidoPendiente()
@@ -841,8 +849,7 @@ void Historial::olvidoPendiente()
 }
 
 int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,
-                       const FilasDeListado &ahoraFilas, const std::optional<FilasDeListado> &anterior,
-                       Textos &textos)
+                       const std::optional<FilasDeListado> &anterior, Textos &textos)
 {
     const QByteArray &filas = textos.filas;
     const QByteArray &fuente = textos.fuente;
@@ -860,6 +867,7 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
     }
     const DvlihiRecord newest = m_versiones.rec;
     QByteArray fuenteUltima;
+    bool fuenteIgual = false; // the declaration text is the newest version's
     if (ultima > 0) {
         DvlihfRecord datos;
         if (!leoDatos(nombre, ultima, datos)) {
@@ -872,18 +880,25 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
             conFuente = datos;
         else if (!leoDatos(nombre, newest.FUENTEEN, conFuente))
             conFuente = DvlihfRecord();
-        if (!descomprimo(conFuente.FUENTE, fuenteUltima))
-            fuenteUltima.clear();
+        // Compared compressed where the text was compressed here too (as the rows are).
+        if (!textos.fuenteComprimida.isNull())
+            fuenteIgual = conFuente.FUENTE.isEmpty()
+                              ? fuente.isEmpty()
+                              : guardaTexto(conFuente.FUENTE, textos.fuenteComprimida, fuente);
+        else if (descomprimo(conFuente.FUENTE, fuenteUltima))
+            fuenteIgual = fuenteUltima == fuente;
+        else
+            fuenteIgual = fuente.isEmpty();
     } else if (anterior) {
         if (textoDeFilas(*anterior) == filas)
             return 0;
-    } else if (!ahoraFilas.pagina && ahoraFilas.controles.empty() && ahoraFilas.bandas.empty()) {
+    } else if (textos.vacia) {
         return 0; // never stored, nothing stored now
     }
 
     // A version of this run rewritten: the rows as they now stand, under its number.
     if (P_REEMPLAZO > 0 && P_REEMPLAZO == ultima) {
-        const bool fuenteNueva = newest.FUENTEEN == ultima || fuente != fuenteUltima;
+        const bool fuenteNueva = newest.FUENTEEN == ultima || !fuenteIgual;
         m_versiones.clear();
         m_versiones.rec.NOMBRELISTADO = nombre;
         m_versiones.rec.VERSION = ultima;
@@ -893,8 +908,8 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
         }
         auto &V = m_versiones.rec;
         V.CUANDO = ahora();
-        V.CONTROLES = int32_t(ahoraFilas.controles.size());
-        V.BORRADO = ahoraFilas.pagina ? 0 : 1;
+        V.CONTROLES = textos.controles;
+        V.BORRADO = textos.pagina ? 0 : 1;
         if (fuenteNueva)
             V.FUENTEEN = ultima;
         if (m_versiones.tryUpdate() != NoError) {
@@ -910,7 +925,7 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
     }
 
     int resultado = 0;
-    auto inserto = [&](int version, const FilasDeListado &f, const QString &filasGuardadas,
+    auto inserto = [&](int version, int32_t controles, bool pagina, const QString &filasGuardadas,
                        const QByteArray &textoFuente, const QString &que, bool quien, int fuenteEn) {
         m_versiones.clear();
         auto &V = m_versiones.rec;
@@ -922,8 +937,8 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
             V.EQUIPO = equipoActual();
         }
         V.QUE = que;
-        V.CONTROLES = int32_t(f.controles.size());
-        V.BORRADO = f.pagina ? 0 : 1;
+        V.CONTROLES = controles;
+        V.BORRADO = pagina ? 0 : 1;
         V.FUENTEEN = fuenteEn;
         if (m_versiones.tryInsert() != NoError) {
             resultado = fallaDentro(m_versiones);
@@ -944,16 +959,17 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
     int fuenteEn = ultima > 0 ? newest.FUENTEEN : 0;
     if (ultima == 0 && anterior) {
         const QByteArray fuenteAnterior = textoDeFuente(*anterior);
-        if (!inserto(1, *anterior, comprimo(textoDeFilas(*anterior)), fuenteAnterior, queAnterior, false, 1))
+        if (!inserto(1, int32_t(anterior->controles.size()), anterior->pagina.has_value(),
+                     comprimo(textoDeFilas(*anterior)), fuenteAnterior, queAnterior, false, 1))
             return resultado;
         ultima = 1;
         fuenteEn = 1;
-        fuenteUltima = fuenteAnterior;
+        fuenteIgual = fuenteAnterior == fuente;
     }
     const int nueva = ultima + 1;
-    if (ultima == 0 || fuente != fuenteUltima)
+    if (ultima == 0 || !fuenteIgual)
         fuenteEn = nueva;
-    if (!inserto(nueva, ahoraFilas, filasComprimidas, fuente, P_QUE, true, fuenteEn))
+    if (!inserto(nueva, textos.controles, textos.pagina, filasComprimidas, fuente, P_QUE, true, fuenteEn))
         return resultado;
     // A pruning that fails keeps versions too many; the next write prunes again.
     (void)podo(nombre, nueva);

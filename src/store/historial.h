@@ -231,8 +231,7 @@ class Historial {
                   FilasDeListado &ahoraFilas, std::optional<FilasDeListado> &anterior);
     static Textos hagoTextos(const FilasDeListado &f, bool conFuente);
     int escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,
-                const FilasDeListado &ahoraFilas, const std::optional<FilasDeListado> &anterior,
-                Textos &textos);
+                const std::optional<FilasDeListado> &anterior, Textos &textos);
     bool abro();
     int limite() const; // the limit of the store's own data folder
     void fallo(const QString &texto, int codigo);
