@@ -714,6 +714,7 @@ struct Historial::Textos {
 struct Historial::Pendiente {
     QString nombre, clave, que;
     int reemplazo = 0;
+    std::shared_ptr<const FilasDeListado> filas; // let go here, on the import's thread
     std::optional<FilasDeListado> anterior;
     std::future<Textos> textos;
 };
@@ -804,18 +805,17 @@ int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_R
     p->que = P_QUE;
     p->reemplazo = P_REEMPLAZO;
     p->anterior = std::move(anterior);
+    p->filas = std::make_shared<const FilasDeListado>(std::move(ahoraFilas));
     if (!m_hilo) {
         m_hilo = std::make_unique<QThreadPool>();
         m_hilo->setMaxThreadCount(1);
     }
-    // The rows go there, and are let go there too (their texts are shared, and what
-    // shares them here is only read meanwhile).
+    // The rows are only read there (their texts are shared, and only read here too
+    // until the version is written).  They are let go here, where they were made:
+    // freeing them on the other thread makes the two threads contend for the
+    // allocator's lock of this one.
     auto tarea = std::make_shared<std::packaged_task<Textos()>>(
-        [filas = std::make_unique<FilasDeListado>(std::move(ahoraFilas))]() mutable {
-            Textos t = hagoTextos(*filas, true);
-            filas.reset();
-            return t;
-        });
+        [filas = p->filas] { return hagoTextos(*filas, true); });
     p->textos = tarea->get_future();
     m_hilo->start([tarea] { (*tarea)(); });
     m_pendiente = std::move(p);
