@@ -65,6 +65,16 @@ void key(Disenador &t, Qt::Key k, Qt::KeyboardModifiers mods = {})
     QApplication::processEvents();
 }
 
+// The report font set to the application's family at 14 points, through its button.
+void fuenteDeCatorce(Disenador &t)
+{
+    test::whenModal([](QWidget *f) {
+        f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
+        qobject_cast<QDialog *>(f)->accept();
+    });
+    qobject_cast<QPushButton *>(t.w().widget(designer::reporte::BTNFUENTE))->click();
+}
+
 // Right click on control c and choose `texto`; a message it raises is answered.
 QString elijo(Disenador &t, int c, const QString &texto)
 {
@@ -719,14 +729,7 @@ TEST_F(Edicion, UndoAndRedoLeaveNothingStaleOnScreen)
         {"paper", [&] { eligoPapel(QStringLiteral("PAPER:LEGAL")); }},
         {"narrower paper", [&] { eligoPapel(QStringLiteral("PAPER:A4")); }},
         {"landscape", [&] { qobject_cast<QCheckBox *>(w.widget(designer::reporte::CHKAPAIZADO))->click(); }},
-        {"report font",
-         [&] {
-             test::whenModal([](QWidget *f) {
-                 f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
-                 qobject_cast<QDialog *>(f)->accept();
-             });
-             qobject_cast<QPushButton *>(w.widget(designer::reporte::BTNFUENTE))->click();
-         }},
+        {"report font", [&] { fuenteDeCatorce(t); }},
         {"arrows past the band",
          [&] {
              t.raton().click(t.region("A"));
@@ -768,17 +771,9 @@ TEST_F(Edicion, AStepOnManyControlsLeavesNothingStaleOnScreen)
     t.control("CAJA", "B", 360, 2520, 1440, 360);
     t.control("LINEA", "L", 2160, 2700, 3600, 0);
     t.open();
-    auto &w = t.w();
     sinRestos(t, "opened");
     std::vector<std::pair<const char *, std::function<void()>>> pasos{
-        {"report font",
-         [&] {
-             test::whenModal([](QWidget *f) {
-                 f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
-                 qobject_cast<QDialog *>(f)->accept();
-             });
-             qobject_cast<QPushButton *>(w.widget(designer::reporte::BTNFUENTE))->click();
-         }},
+        {"report font", [&] { fuenteDeCatorce(t); }},
         {"all marked, moved down",
          [&] {
              t.raton().click(t.region("C7"));
@@ -836,11 +831,7 @@ TEST_F(Edicion, AfterStepsAndUndosTheScreenShowsWhatAFreshOpenDraws)
         t.raton().drag(t.controlitos()[5], 6, 4);
         eligoPapel(QStringLiteral("PAPER:LEGAL"));
         deshago();
-        test::whenModal([](QWidget *f) {
-            f->findChild<QFontDialog *>()->setCurrentFont(QFont(QApplication::font().family(), 14));
-            qobject_cast<QDialog *>(f)->accept();
-        });
-        qobject_cast<QPushButton *>(w.widget(designer::reporte::BTNFUENTE))->click();
+        fuenteDeCatorce(t);
         QApplication::processEvents();
         t.raton().click(t.region("E"));
         t.raton().click(t.region("A"), Qt::ControlModifier);
