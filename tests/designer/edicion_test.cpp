@@ -674,6 +674,20 @@ TEST_F(Edicion, UndoAndRedoLeaveTheControlsAsAFreshOpenDrawsThem)
     EXPECT_EQ(dibujo(t), trasDeshacer);
 }
 
+// The pixels in which two images of one size differ: how many, and in donde the
+// rectangle round them.
+int pixelesDistintos(const QImage &a, const QImage &b, QRect &donde)
+{
+    int distintos = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++distintos;
+                donde |= QRect(x, y, 1, 1);
+            }
+    return distintos;
+}
+
 // What the offscreen screen holds of the designer, painted part by part as the
 // steps asked, is what the window draws when painted whole: nothing stale.
 void sinRestos(Disenador &t, const char *que)
@@ -686,14 +700,8 @@ void sinRestos(Disenador &t, const char *que)
     const QImage a = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage b = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(a.size(), b.size()) << que;
-    int distintos = 0;
     QRect donde;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++distintos;
-                donde |= QRect(x, y, 1, 1);
-            }
+    const int distintos = pixelesDistintos(a, b, donde);
     EXPECT_EQ(distintos, 0) << que << ": stale pixels in " << donde.x() << "," << donde.y() << " "
                             << donde.width() << "x" << donde.height();
 }
@@ -903,14 +911,8 @@ TEST_F(Edicion, AfterStepsAndUndosTheScreenShowsWhatAFreshOpenDraws)
         ASSERT_EQ(t.d->zoom(), zoom);
         const QImage fresco = pantalla();
         ASSERT_EQ(editado.size(), fresco.size());
-        int distintos = 0;
         QRect donde;
-        for (int y = 0; y < fresco.height(); ++y)
-            for (int x = 0; x < fresco.width(); ++x)
-                if (editado.pixel(x, y) != fresco.pixel(x, y)) {
-                    ++distintos;
-                    donde |= QRect(x, y, 1, 1);
-                }
+        const int distintos = pixelesDistintos(editado, fresco, donde);
         EXPECT_EQ(distintos, 0) << "pixels unlike a fresh open's in " << donde.x() << "," << donde.y() << " "
                                 << donde.width() << "x" << donde.height();
     }
