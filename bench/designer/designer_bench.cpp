@@ -5,6 +5,7 @@
 // given in processor time: on a machine shared with other work the wall time also
 // counts the waits for a processor.
 #include "designer/listadosupd.h"
+#include "listadogrande.h"
 #include "platform/files/context.h"
 #include "store/dictionary.h"
 
@@ -27,53 +28,7 @@ int bandas = 20;
 
 void prime(store::Dictionary &dic)
 {
-    platform::files::Batch lote(dic.context());
-    dic.DVLISTNOMBRES.clear();
-    dic.DVLINO.NOMBRELISTADO = "LGrande";
-    dic.DVLINO.MEDIDA = "THOUS";
-    dic.DVLINO.LARGO = 8250;
-    dic.DVLINO.ALTO = 11688;
-    if (dic.DVLISTNOMBRES.insert() != 0)
-        qFatal("dic.DVLISTNOMBRES.insert failed");
-    dic.DVLISTSECTORES.clear();
-    dic.DVLISE.NOMBRELISTADO = "LGrande";
-    dic.DVLISE.NOMBRESECCION = "Report";
-    dic.DVLISE.TIPOSECCION = "R";
-    dic.DVLISE.LARGO = 7500;
-    dic.DVLISE.ALTO = 10000;
-    if (dic.DVLISTSECTORES.insert() != 0)
-        qFatal("dic.DVLISTSECTORES.insert failed");
-    for (int b = 1; b <= bandas; ++b) {
-        const QString band = QStringLiteral("DETALLE%1").arg(b, 2, 10, QLatin1Char('0'));
-        dic.DVLISTSECTORES.clear();
-        dic.DVLISE.NOMBRELISTADO = "LGrande";
-        dic.DVLISE.NOMBRESECCION = band;
-        dic.DVLISE.TIPOSECCION = "D";
-        dic.DVLISE.ALTO = 2000;
-        if (dic.DVLISTSECTORES.insert() != 0)
-            qFatal("dic.DVLISTSECTORES.insert failed");
-        for (int c = 0; c < controles / bandas; ++c) {
-            dic.DVLISTCOMPONENTES.clear();
-            auto &r = dic.DVLICO;
-            r.NOMBRELISTADO = "LGrande";
-            r.NOMBRESECCION = band;
-            r.TIPOSECCION = "D";
-            r.TIPODATO = c == 0 ? "D" : (c % 2 ? "T" : "V");
-            r.X = int16_t(c == 0 ? 0 : (c % 10) * 700);
-            r.Y = int16_t(c == 0 ? 0 : (c / 10) % 80 * 380);
-            r.LARGO = c == 0 ? 0 : 650;
-            r.ALTO = c == 0 ? 2000 : 166;
-            r.USE = QStringLiteral("?C%1_%2").arg(b).arg(c);
-            r.PICTURE = QStringLiteral("Texto %1").arg(c);
-            r.LETRA = "Arial";
-            r.CUERPO = 8;
-            r.CONTROL = b * 10000 + c;
-            if (dic.DVLISTCOMPONENTES.insert() != 0)
-                qFatal("dic.DVLISTCOMPONENTES.insert failed");
-        }
-    }
-    if (!lote.commit())
-        qFatal("commit failed");
+    bench::guardoListadoGrande(dic, bandas, controles, true, false);
 }
 
 double ms(QElapsedTimer &t)
