@@ -79,14 +79,15 @@ store::FilasDeListado *PROCESOTXA::filasParaVersion(const QString &nombre)
 
 void PROCESOTXA::ANOTOVERSION(const QString &nombre)
 {
-    if (m_almacenRoto || !TERMINOVERSION())
+    // A version of the same report waiting is written first: this one may rewrite it.
+    if (m_almacenRoto || !TERMINOVERSION(m_historial.pendiente(nombre)))
         return;
     const QString clave = claveListado(nombre);
     // The rows kept are the report's whole only while no other run stored some of it
     // (EMPAREJOLISTADO lets them go when it finds such rows).
     store::FilasDeListado *filas = filasParaVersion(nombre);
     m_ultimoCambio.reset();
-    // The version is written while the next report is read (TERMINOVERSION()).
+    // The version is written while the next reports are read (TERMINOVERSION()).
     const int rc = m_cambiados.remove(clave)
                        ? m_historial.anotoLuego(nombre, m_que, m_versionDeCorrida.value(clave), filas,
                                                 FUENTE.GUARDADA(nombre))
@@ -96,14 +97,13 @@ void PROCESOTXA::ANOTOVERSION(const QString &nombre)
         RECHAZADO(m_historial.codigo(), m_historial.error());
 }
 
-bool PROCESOTXA::TERMINOVERSION()
+bool PROCESOTXA::TERMINOVERSION(bool todas)
 {
-    QString nombre;
-    const int version = m_historial.terminoPendiente(&nombre);
-    if (version < 0)
-        return RECHAZADO(m_historial.codigo(), m_historial.error());
-    if (version > 0)
+    const int rc = m_historial.terminoPendientes(todas, [this](const QString &nombre, int version) {
         m_versionDeCorrida.insert(claveListado(nombre), version);
+    });
+    if (rc < 0)
+        return RECHAZADO(m_historial.codigo(), m_historial.error());
     return true;
 }
 
@@ -211,8 +211,9 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
                 ABROLOTE();
             VEOPREVIO();
             // A version of the same report waiting is written before its rows are looked at again.
-            if (LOC.PREVIO && !m_almacenRoto &&
-                (!m_historial.pendiente(LECTOR.NOMBRELISTADO.clip()) || TERMINOVERSION()))
+            if (!m_almacenRoto && m_historial.pendiente(LECTOR.NOMBRELISTADO.clip()))
+                TERMINOVERSION();
+            if (LOC.PREVIO && !m_almacenRoto)
                 m_historial.antes(LECTOR.NOMBRELISTADO.clip());
             else if (!LOC.PREVIO && !m_versionDeCorrida.contains(claveListado(LECTOR.NOMBRELISTADO.clip())))
                 m_filasNuevas.insert(claveListado(LECTOR.NOMBRELISTADO.clip()), {});

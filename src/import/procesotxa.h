@@ -178,8 +178,9 @@ class PROCESOTXA {
     // transaction of the run changes again has that same version rewritten, so a run
     // leaves one version per report and every version holds committed rows.
     void ANOTOVERSION(const QString &nombre);
-    // Writes the version ANOTOVERSION() left waiting; false when the store failed.
-    bool TERMINOVERSION();
+    // Writes the versions ANOTOVERSION() left waiting: all of them with `todas`, else
+    // those whose texts are ready; false when the store failed.
+    bool TERMINOVERSION(bool todas = true);
     // Only a report whose rows the run wrote (inserted, updated, orphaned) gets a
     // version; one new to the store gets it from the rows the run wrote, kept as they
     // went in, rather than read back.

@@ -14,10 +14,12 @@
 #include <QSet>
 #include <QStringEncoder>
 #include <QStringList>
-#include <QThreadPool>
 #include <QtEndian>
-#include <future>
+#include <atomic>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <zlib.h>
 
@@ -710,13 +712,104 @@ struct Historial::Textos {
     bool pagina = false, vacia = true;
 };
 
-// A version anotoLuego() took the rows of, its texts being made on the history's thread.
+// A version anotoLuego() took the rows of, its texts made on the history's thread.
 struct Historial::Pendiente {
     QString nombre, clave, que;
     int reemplazo = 0;
-    std::shared_ptr<const FilasDeListado> filas; // let go here, on the import's thread
+    // Only read there, and let go here, where they were made: freeing them on the other
+    // thread makes the two threads contend for the allocator's lock of this one.
+    std::unique_ptr<FilasDeListado> filas = std::make_unique<FilasDeListado>();
     std::optional<FilasDeListado> anterior;
-    std::future<Textos> textos;
+    Textos textos; // written there before `hecho`, read here after it
+    std::atomic<bool> hecho{false};
+};
+
+// The history's thread.  It is handed versions a few at a time and makes their texts
+// in the order given; the import waits for it only where a version must be written.
+class Historial::Obrero {
+  public:
+    Obrero() : m_hilo([this] { trabajo(); }) {}
+    ~Obrero()
+    {
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            m_fin = true;
+        }
+        m_hay.notify_one();
+        m_hilo.join();
+    }
+    Obrero(const Obrero &) = delete;
+    Obrero &operator=(const Obrero &) = delete;
+
+    void doy(Pendiente *const *p, size_t n)
+    {
+        bool duerme = false;
+        {
+            const std::lock_guard<std::mutex> l(m_mutex);
+            m_cola.insert(m_cola.end(), p, p + n);
+            duerme = m_duerme;
+        }
+        if (duerme)
+            m_hay.notify_one();
+    }
+    // Until the texts of p (handed over) are made.
+    void espero(const Pendiente &p)
+    {
+        if (p.hecho.load(std::memory_order_acquire))
+            return;
+        std::unique_lock<std::mutex> l(m_mutex);
+        ++m_esperan;
+        m_listo.wait(l, [&p] { return p.hecho.load(std::memory_order_acquire); });
+        --m_esperan;
+    }
+    // Drops what it was handed and has not begun, and waits for what it has.
+    void suelto()
+    {
+        std::unique_lock<std::mutex> l(m_mutex);
+        m_cola.clear();
+        ++m_esperan;
+        m_listo.wait(l, [this] { return m_enCurso == 0; });
+        --m_esperan;
+    }
+
+  private:
+    void trabajo()
+    {
+        std::vector<Pendiente *> tomados;
+        std::unique_lock<std::mutex> l(m_mutex);
+        for (;;) {
+            while (m_cola.empty() && !m_fin) {
+                m_duerme = true;
+                m_hay.wait(l);
+                m_duerme = false;
+            }
+            if (m_cola.empty())
+                return;
+            tomados.assign(m_cola.begin(), m_cola.end());
+            m_cola.clear();
+            m_enCurso = tomados.size();
+            l.unlock();
+            for (Pendiente *p : tomados) {
+                p->textos = hagoTextos(*p->filas, true);
+                p->hecho.store(true, std::memory_order_release);
+                l.lock();
+                --m_enCurso;
+                const bool avisar = m_esperan > 0;
+                l.unlock();
+                if (avisar)
+                    m_listo.notify_all();
+            }
+            l.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_hay, m_listo;
+    std::vector<Pendiente *> m_cola; // handed over, not begun
+    size_t m_enCurso = 0;            // taken from m_cola, not all made yet
+    int m_esperan = 0;               // the import waiting in espero() or suelto()
+    bool m_duerme = false, m_fin = false;
+    std::thread m_hilo; // last: it starts on the members above
 };
 
 Historial::Textos Historial::hagoTextos(const FilasDeListado &f, bool conFuente)
@@ -785,67 +878,85 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     return escribo(nombre, P_QUE, P_REEMPLAZO, anterior, textos);
 }
 
+namespace {
+// Versions handed to the history's thread together: one wake-up for several reports.
+constexpr size_t versionesPorEntrega = 8;
+} // namespace
+
 int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO,
                           FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE)
 {
-    if (m_pendiente) {
-        // One at a time: the one before is written first (its outcome as anoto()'s).
-        m_error = QStringLiteral("Historial: una versión pendiente sin escribir");
-        m_codigo = files::FileSystemError;
-        return -1;
-    }
     const QString nombre = P_NOMBRE.trimmed();
-    FilasDeListado ahoraFilas;
-    std::optional<FilasDeListado> anterior;
-    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, ahoraFilas, anterior); rc <= 0)
-        return rc;
     auto p = std::make_unique<Pendiente>();
+    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, *p->filas, p->anterior); rc <= 0)
+        return rc;
     p->nombre = nombre;
     p->clave = nombre.toCaseFolded();
     p->que = P_QUE;
     p->reemplazo = P_REEMPLAZO;
-    p->anterior = std::move(anterior);
-    p->filas = std::make_shared<const FilasDeListado>(std::move(ahoraFilas));
-    if (!m_hilo) {
-        m_hilo = std::make_unique<QThreadPool>();
-        m_hilo->setMaxThreadCount(1);
-    }
-    // The rows are only read there (their texts are shared, and only read here too
-    // until the version is written).  They are let go here, where they were made:
-    // freeing them on the other thread makes the two threads contend for the
-    // allocator's lock of this one.
-    auto tarea = std::make_shared<std::packaged_task<Textos()>>(
-        [filas = p->filas] { return hagoTextos(*filas, true); });
-    p->textos = tarea->get_future();
-    m_hilo->start([tarea] { (*tarea)(); });
-    m_pendiente = std::move(p);
+    ++m_esperan[p->clave];
+    m_pendientes.push_back(std::move(p));
+    if (m_pendientes.size() - m_dados >= versionesPorEntrega)
+        entrego();
     return 0;
+}
+
+void Historial::entrego()
+{
+    if (m_dados == m_pendientes.size())
+        return;
+    if (!m_obrero)
+        m_obrero = std::make_unique<Obrero>();
+    std::vector<Pendiente *> van;
+    van.reserve(m_pendientes.size() - m_dados);
+    for (size_t i = m_dados; i < m_pendientes.size(); ++i)
+        van.push_back(m_pendientes[i].get());
+    m_obrero->doy(van.data(), van.size());
+    m_dados = m_pendientes.size();
 }
 
 bool Historial::pendiente(const QString &P_NOMBRE) const
 {
-    return m_pendiente && m_pendiente->clave == P_NOMBRE.trimmed().toCaseFolded();
+    return !m_esperan.isEmpty() && m_esperan.contains(P_NOMBRE.trimmed().toCaseFolded());
 }
 
-int Historial::terminoPendiente(QString *P_NOMBRE)
+int Historial::terminoPendientes(bool P_TODAS, const std::function<void(const QString &, int)> &P_ESCRITA)
 {
-    if (!m_pendiente)
-        return 0;
-    const std::unique_ptr<Pendiente> p = std::move(m_pendiente);
-    if (P_NOMBRE)
-        *P_NOMBRE = p->nombre;
-    Textos textos = p->textos.get();
-    m_error.clear();
-    m_codigo = 0;
-    return escribo(p->nombre, p->que, p->reemplazo, p->anterior, textos);
+    if (P_TODAS)
+        entrego();
+    while (m_dados > 0) {
+        Pendiente &p = *m_pendientes.front();
+        if (P_TODAS)
+            m_obrero->espero(p);
+        else if (!p.hecho.load(std::memory_order_acquire))
+            break;
+        // Out of the list before it is written: a failure leaves the ones after it waiting.
+        const std::unique_ptr<Pendiente> escrita = std::move(m_pendientes.front());
+        m_pendientes.pop_front();
+        --m_dados;
+        if (const auto it = m_esperan.find(escrita->clave); it != m_esperan.end() && --*it <= 0)
+            m_esperan.erase(it);
+        m_error.clear();
+        m_codigo = 0;
+        const int version =
+            escribo(escrita->nombre, escrita->que, escrita->reemplazo, escrita->anterior, escrita->textos);
+        if (version < 0)
+            return -1;
+        if (version > 0 && P_ESCRITA)
+            P_ESCRITA(escrita->nombre, version);
+    }
+    return 0;
 }
 
 void Historial::olvidoPendiente()
 {
-    if (!m_pendiente)
+    if (m_pendientes.empty())
         return;
-    m_pendiente->textos.wait();
-    m_pendiente.reset();
+    if (m_obrero)
+        m_obrero->suelto();
+    m_pendientes.clear();
+    m_dados = 0;
+    m_esperan.clear();
 }
 
 int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,

@@ -36,9 +36,10 @@
 //         historial.avisoPendiente();       // history failed: told once, the store let go
 // An import records a version of nearly every report it reads: it uses anotoLuego(),
 // which takes the rows at once and leaves their text and its compression to a thread
-// of the history's own while the import reads the next report; the version is written
-// (compared with the newest, inserted, pruned) by terminoPendiente() before the batch
-// commits, so it still goes in the transaction of its change.
+// of the history's own while the import reads the next reports; the versions are
+// written (compared with the newest, inserted, pruned) by terminoPendientes(), in the
+// order they were taken, as their texts are ready and all of them before the batch
+// commits, so each still goes in the transaction of its change.
 // A write that fails tells its own failure and nothing about history.
 // antes() keeps, for a report stored before history existed, its rows as they stand,
 // to be recorded first as version 1 when anoto() records a change.  anoto() records
@@ -51,11 +52,11 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-class QThreadPool;
 
 namespace dorvel::store {
 
@@ -185,17 +186,22 @@ class Historial {
     // anoto() for a write that records the versions of many reports in a row (an
     // import): the rows are taken as anoto() takes them, and the version's texts are
     // made and compressed on a thread of the history's own while the caller goes on.
-    // The version is written by terminoPendiente(), which the caller calls before its
-    // batch commits, before the next anotoLuego(), and before antes() of the same report
-    // (pendiente()).  Returns -1 when the store failed under it (as anoto()), else 0.
+    // The versions wait to be written by terminoPendientes(), which the caller calls
+    // with P_TODAS before its batch commits and before antes() or anotoLuego() of a
+    // report whose version waits (pendiente()), and may call without it at any time.
+    // Returns -1 when the store failed under it (as anoto()), else 0.
     [[nodiscard]] int anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
                                  FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr);
-    // Whether the version of P_NOMBRE waits to be written.
+    // Whether a version of P_NOMBRE waits to be written.
     bool pendiente(const QString &P_NOMBRE) const;
-    // Writes the version anotoLuego() left waiting, P_NOMBRE its report: what anoto()
-    // would have returned for it (0 when none waits).
-    [[nodiscard]] int terminoPendiente(QString *P_NOMBRE = nullptr);
-    // Forgets the version waiting (the batch was rolled back).
+    // Writes the versions anotoLuego() left waiting, in the order it took them: all of
+    // them with P_TODAS, else those whose texts are made already, up to the first that
+    // is not (it never waits then).  P_ESCRITA is told the report and number of each
+    // version recorded.  Returns -1 when the store failed under one (as anoto()), which
+    // is then the last written, else 0.
+    [[nodiscard]] int terminoPendientes(bool P_TODAS,
+                                        const std::function<void(const QString &, int)> &P_ESCRITA = {});
+    // Forgets the versions waiting (the batch was rolled back).
     void olvidoPendiente();
     // Inside the batch, instead of anoto(), when the write changed none of the report's
     // rows: forgets what antes() kept.  Returns -1 when antes() could not read the rows
@@ -226,6 +232,8 @@ class Historial {
 
   private:
     struct Pendiente;
+    class Obrero;   // the thread that makes the texts of the versions waiting
+    void entrego(); // hands the thread the versions not handed yet
     // anoto() in its halves: the rows taken (1, or what anoto() returns), their texts, the version written.
     int tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
                   FilasDeListado &ahoraFilas, std::optional<FilasDeListado> &anterior);
@@ -260,8 +268,12 @@ class Historial {
     int m_fallaAntes = 0;      // a read of antes() that failed, for anoto() to fail with
     QString m_errorAntes;
     platform::files::FileCore *m_leida = nullptr;
-    std::unique_ptr<Pendiente> m_pendiente;
-    std::unique_ptr<QThreadPool> m_hilo; // made at the first anotoLuego()
+    // The versions waiting, oldest first; the first m_dados of them are handed to the
+    // thread, the rest wait for a few more to go with them.
+    std::deque<std::unique_ptr<Pendiente>> m_pendientes;
+    size_t m_dados = 0;
+    QHash<QString, int> m_esperan;    // versions waiting by case-folded name
+    std::unique_ptr<Obrero> m_obrero; // made at the first anotoLuego()
 };
 
 } // namespace dorvel::store

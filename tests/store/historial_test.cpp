@@ -153,7 +153,8 @@ TEST_F(Historia, ARunRecordsAVersionOnlyForTheReportsItChanged)
     EXPECT_TRUE(vistos.contains(QStringLiteral("CLI:INTERNO|X|1|3"))) << vistos.join(u'\n').toStdString();
 }
 
-// A report declared in two sections of one run, another report between them, in one
+// A report declared in two sections of one run, one or many other reports between
+// them (its first version still waiting to be written, or written already), in one
 // batch or in a batch per section: the run leaves one version of each report it
 // changed, holding its rows as the run left them.
 TEST(HistoriaDeUnaCorrida, AReportInTwoSectionsGetsOneVersionOfItsRowsAsTheRunLeftThem)
@@ -168,8 +169,14 @@ TEST(HistoriaDeUnaCorrida, AReportInTwoSectionsGetsOneVersionOfItsRowsAsTheRunLe
     const QStringList a2{"STRING(@n5),AT(1000,10,500,200),USE(CLI:NUMERO)"};
     const QStringList a2Movido{"STRING(@n5),AT(1200,10,500,200),USE(CLI:NUMERO)"};
     const QStringList b{"STRING(@s10),AT(10,10,700,200),USE(CLI:CIUDAD)"};
-    for (const bool unLotePorSeccion : {false, true}) {
+    struct Caso {
+        int otros;
+        bool unLotePorSeccion;
+    };
+    for (const Caso &caso : {Caso{1, false}, Caso{1, true}, Caso{20, false}, Caso{20, true}}) {
+        const bool unLotePorSeccion = caso.unLotePorSeccion;
         SCOPED_TRACE(unLotePorSeccion ? "a batch per section" : "one batch");
+        SCOPED_TRACE(caso.otros);
         dorvel::test::Store t;
         auto importo = [&](const QStringList &lineas, const char *archivo) {
             files::Context ctx(t.folder());
@@ -181,7 +188,15 @@ TEST(HistoriaDeUnaCorrida, AReportInTwoSectionsGetsOneVersionOfItsRowsAsTheRunLe
                 proceso.fijoLote({0, 1, 0});
             return proceso.EJECUTO(t.txa(lineas, QString::fromLatin1(archivo))).exito();
         };
-        const QStringList nombres{QStringLiteral("A"), QStringLiteral("B")};
+        QStringList nombres{QStringLiteral("A")}, entre, unaVersion{QStringLiteral("A:1")};
+        for (int i = 0; i < caso.otros; ++i) {
+            nombres << QStringLiteral("B%1").arg(i);
+            entre += seccion(qPrintable(nombres.last()), b);
+            unaVersion << nombres.last() + QStringLiteral(":1");
+        }
+        unaVersion.sort();
+        QStringList dosDeA = unaVersion;
+        dosDeA[0] = QStringLiteral("A:2");
         auto comoQuedaron = [&] {
             for (const QString &n : nombres) {
                 const QList<store::VersionListado> vs = Historial(t.dic).versiones(n);
@@ -195,13 +210,13 @@ TEST(HistoriaDeUnaCorrida, AReportInTwoSectionsGetsOneVersionOfItsRowsAsTheRunLe
             }
         };
         // New to the store: the second section of A finds the rows of the first.
-        ASSERT_TRUE(importo(seccion("A", a1) + seccion("B", b) + seccion("A", a2), "uno.txa"));
-        EXPECT_EQ(cuentas(t), (QStringList{QStringLiteral("A:1"), QStringLiteral("B:1")}));
+        ASSERT_TRUE(importo(seccion("A", a1) + entre + seccion("A", a2), "uno.txa"));
+        EXPECT_EQ(cuentas(t), unaVersion);
         EXPECT_EQ(t.controls(QStringLiteral("A")).size(), 2);
         comoQuedaron();
         // Stored before the run, changed in its second section.
-        ASSERT_TRUE(importo(seccion("A", a1) + seccion("B", b) + seccion("A", a2Movido), "dos.txa"));
-        EXPECT_EQ(cuentas(t), (QStringList{QStringLiteral("A:2"), QStringLiteral("B:1")}));
+        ASSERT_TRUE(importo(seccion("A", a1) + entre + seccion("A", a2Movido), "dos.txa"));
+        EXPECT_EQ(cuentas(t), dosDeA);
         comoQuedaron();
     }
 }
