@@ -557,7 +557,7 @@ int FileCore::fetchLast(int key, int components, Values &buffer)
 {
     if (const int rc = open())
         return rc;
-    if (const int rc = flushInserts())
+    if (const int rc = heldBackMayMatchGroup(key, components, buffer) ? flushInserts() : flushOthers())
         return rc;
     if (sqlite3 *h = m_ctx.impl().rawHandle())
         return groupRaw(h, key, components, buffer, true, {});
@@ -584,7 +584,7 @@ int FileCore::fetchGroup(int key, int components, const Values &buffer,
 {
     if (const int rc = open())
         return rc;
-    if (const int rc = flushInserts())
+    if (const int rc = heldBackMayMatchGroup(key, components, buffer) ? flushInserts() : flushOthers())
         return rc;
     if (sqlite3 *h = m_ctx.impl().rawHandle()) {
         Values keys = buffer;
@@ -1373,6 +1373,8 @@ int FileCore::deferInsert(Values &buffer, bool showError)
                 .arg(m_def.messageName, m_refusedBy.isEmpty() ? QStringLiteral("única") : m_refusedBy),
             showError);
     m_pending.append(buffer);
+    for (auto it = m_pendingGroups.begin(); it != m_pendingGroups.end(); ++it)
+        it->insert(groupText(it.key() / 64, it.key() % 64, buffer));
     noteHolding();
     noteDeferredNumbers(buffer);
     m_cursor->invalidate();
@@ -1399,6 +1401,40 @@ bool FileCore::heldBackMayMatch(int key, const Values &buffer)
         return m_holding;
     const QString k = uniqueKeyText(key, buffer);
     return k.isEmpty() || key >= m_deferredKeys.size() || m_deferredKeys[key].contains(k);
+}
+
+QString FileCore::groupText(int key, int components, const Values &row) const
+{
+    const KeyDef &k = m_def.keys[key];
+    QString text;
+    for (int i = 0; i < components; ++i) {
+        const QString &c = k.fields[i];
+        const int idx = m_def.fieldIndex(c);
+        const FieldDef &f = m_def.fields[idx];
+        const QVariant v = bindable(f, row.value(idx));
+        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
+        const QString part = isText ? v.toString() : QString::number(v.toLongLong());
+        text += (m_caseless.contains(c) ? foldedAscii(part) : part) + QChar(0x1f);
+    }
+    return text;
+}
+
+bool FileCore::heldBackMayMatchGroup(int key, int components, const Values &buffer)
+{
+    // A group read finds rows held back only where one of them is equal to the
+    // buffer on the group's components; rows put may stand for stored ones.
+    if (!m_holding || !m_puts.isEmpty())
+        return m_holding;
+    components = std::clamp(components, 1, int(m_def.keys[key].fields.size()));
+    const int slot = key * 64 + components;
+    auto it = m_pendingGroups.find(slot);
+    if (it == m_pendingGroups.end()) {
+        QSet<QString> texts;
+        for (const Values &p : std::as_const(m_pending))
+            texts.insert(groupText(key, components, p));
+        it = m_pendingGroups.insert(slot, std::move(texts));
+    }
+    return it->contains(groupText(key, components, buffer));
 }
 
 int FileCore::flushOthers()
@@ -1434,6 +1470,7 @@ int FileCore::flushPending()
     auto &d = m_ctx.impl();
     const QList<Values> rows = std::move(m_pending);
     m_pending.clear();
+    m_pendingGroups.clear();
     QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), m_def));
     if (!q) {
         d.batchFailed = true;
@@ -1474,6 +1511,7 @@ void FileCore::dropDeferred()
         --m_ctx.impl().holding;
     }
     m_pending.clear();
+    m_pendingGroups.clear();
     m_puts.clear();
     m_putSlots.clear();
     m_deferredKeys.clear();

@@ -138,7 +138,8 @@ class FileCore {
     // go before any other operation of this file, before any read or write of their
     // table through another file of the context, at flushInserts(), and before the
     // batch commits; rows the store refuses all the same fail that step and the
-    // batch.  A store that sends each row at once ignores all this.
+    // batch.  A fetchLast() or fetchGroup() of a group that no held-back row is in
+    // does not send them.  A store that sends each row at once ignores all this.
     void deferInserts(bool on);
     [[nodiscard]] int flushInserts();
     // Forgets the pending rows (the batch was rolled back, or committed them).
@@ -291,6 +292,13 @@ class FileCore {
     bool heldBackMayMatch(int key, const Values &buffer);
     // A unique key's value in row as the store compares it; empty when it holds no row.
     QString uniqueKeyText(int key, const Values &row) const;
+    // Whether rows held back could be among those a fetchLast()/fetchGroup() of the
+    // first `components` components of key equal to buffer finds.
+    bool heldBackMayMatchGroup(int key, int components, const Values &buffer);
+    // The first `components` components of key in row as the store compares them.
+    QString groupText(int key, int components, const Values &row) const;
+    // By key * 64 + components: groupText() of every row in m_pending, made on first use.
+    QHash<int, QSet<QString>> m_pendingGroups;
     int flushOwn();
     int flushPending();
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring

@@ -333,6 +333,25 @@ TEST_P(BothStores, DeferredInsertsAnswerAtOnceAndLandWithTheBatch)
         if (rc == NoError)
             EXPECT_TRUE(ctx.lastError().contains("Clave duplicada")) << ctx.lastError().toStdString();
     }
+    // The newest row of a group: the stored ones of a group no row held back is in,
+    // and the held-back ones of their own group (letter case aside).
+    {
+        Batch batch(ctx);
+        dic.DVLISTCOMPONENTES.core().deferInserts(true);
+        EXPECT_EQ(fila("Quinto", 1, 20), NoError);
+        auto ultimo = [&](const char *listado) {
+            dic.DVLISTCOMPONENTES.clear();
+            dic.DVLICO.NOMBRELISTADO = listado;
+            const int rc = dic.DVLISTCOMPONENTES.fetchLast(dic.DVLICO.KEY03, 1);
+            return rc == NoError ? int(dic.DVLICO.IDLISTADOFINAL) : -rc;
+        };
+        EXPECT_EQ(ultimo("nuevo"), 4);
+        EXPECT_EQ(fila("Quinto", 2, 21), NoError);
+        EXPECT_EQ(ultimo("QUINTO"), 21);
+        EXPECT_EQ(ultimo("Sexto"), -int(RecordNotFound));
+        dic.DVLISTCOMPONENTES.core().deferInserts(false);
+        batch.rollback();
+    }
     EXPECT_EQ(dic.DVLISTCOMPONENTES.records(), 4);
     EXPECT_EQ(dic.DVLISTVERSIONES.records(), 0);
 }
