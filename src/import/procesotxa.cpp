@@ -166,6 +166,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     m_que = QStringLiteral("Importar %1").arg(QFileInfo(P_ARCHIVO).fileName());
     m_versionDeCorrida.clear();
     m_historial.empiezo();
+    m_historial.juntoVersiones(true); // a version's rows go to the store with its batch
     m_cambiados.clear();
     m_ultimoCambio.reset();
     // With the history off no version is written: the rows are not kept for one.
@@ -249,6 +250,7 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
         CIERROLOTE();
     }
     m_historial.olvidoPendiente(); // none but when the run ended in a failure
+    m_historial.juntoVersiones(false);
     CLOSEFILES();
     LOC = Loc();
     m_filasNuevas.clear();

@@ -915,6 +915,12 @@ void Historial::entrego()
     m_dados = m_pendientes.size();
 }
 
+void Historial::juntoVersiones(bool on)
+{
+    m_versiones.core().deferInserts(on);
+    m_filas.core().deferInserts(on);
+}
+
 bool Historial::pendiente(const QString &P_NOMBRE) const
 {
     return !m_esperan.isEmpty() && m_esperan.contains(P_NOMBRE.trimmed().toCaseFolded());

@@ -192,6 +192,11 @@ class Historial {
     // Returns -1 when the store failed under it (as anoto()), else 0.
     [[nodiscard]] int anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
                                  FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr);
+    // For a write of many versions (an import): from juntoVersiones(true) on, the rows
+    // of the versions written inside a batch may go to the store with the batch, where
+    // the store sends rows together (see FileCore::deferInserts(); a version's number
+    // is the newest + 1, read under the batch, so no stored row holds it).
+    void juntoVersiones(bool on);
     // Whether a version of P_NOMBRE waits to be written.
     bool pendiente(const QString &P_NOMBRE) const;
     // Writes the versions anotoLuego() left waiting, in the order it took them: all of
