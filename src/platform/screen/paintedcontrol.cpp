@@ -171,15 +171,25 @@ void PaintedControl::paintString(QPainter &p)
     if (m_laidText != c.text || m_laidFont != f) {
         m_laidText = c.text;
         m_laidFont = f;
-        QString line = c.text;
-        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        m_laid.setText(line);
-        m_laid.setTextFormat(Qt::PlainText);
-        m_laid.setTextWidth(-1);
-        m_laid.prepare(QTransform(), f);
-        // Placed by its advance and line height, as a text drawn in a rectangle is.
-        const QFontMetricsF fm(f);
-        m_laidSize = QSizeF(fm.horizontalAdvance(line), fm.height());
+        auto &laidTexts = m_owner->laidTexts;
+        auto at = laidTexts.constFind({c.text, f});
+        if (at == laidTexts.cend()) {
+            if (laidTexts.size() >= Window::Impl::laidTextsMax)
+                laidTexts.clear();
+            Window::Impl::LaidText t;
+            QString line = c.text;
+            line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            t.laid.setText(line);
+            t.laid.setTextFormat(Qt::PlainText);
+            t.laid.setTextWidth(-1);
+            t.laid.prepare(QTransform(), f);
+            // Placed by its advance and line height, as a text drawn in a rectangle is.
+            const QFontMetricsF fm(f);
+            t.size = QSizeF(fm.horizontalAdvance(line), fm.height());
+            at = laidTexts.insert({c.text, f}, t);
+        }
+        m_laid = at->laid;
+        m_laidSize = at->size;
     }
     const QSizeF size = m_laidSize;
     QRectF r = rect();

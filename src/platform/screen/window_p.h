@@ -15,10 +15,14 @@
 #include "units.h"
 #include "window.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QWidget>
 #include <deque>
+#include <utility>
 #include <vector>
 
 class QStatusBar;
@@ -116,6 +120,15 @@ class Window::Impl : public QObject {
     bool held = false;
     std::vector<QPointer<QWidget>> heldWidgets;
     QRect heldArea;
+    // The strings' texts laid out for painting, by text and font, shared by every
+    // painted control: a font put back (an undo, a redo, a zoom gone back to)
+    // finds its layouts made.  Let go whole when it grows past laidTextsMax.
+    struct LaidText {
+        QStaticText laid;
+        QSizeF size; // its advance and line height
+    };
+    QHash<std::pair<QString, QFont>, LaidText> laidTexts;
+    static constexpr qsizetype laidTextsMax = 8192;
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);
