@@ -93,10 +93,8 @@ void PaintedControl::paintEvent(QPaintEvent *e)
     case ControlKind::Region:
         if (c.fill >= 0)
             p.fillRect(r, platformColor(c.fill));
-        if (c.color >= 0) {
-            p.setPen(QPen(platformColor(c.color), 1));
-            p.drawRect(r.adjusted(0, 0, -1, -1));
-        }
+        if (c.color >= 0)
+            paintFrame(p, r, platformColor(c.color));
         break;
     case ControlKind::Box: {
         if (c.fill >= 0)
@@ -131,6 +129,22 @@ void PaintedControl::paintEvent(QPaintEvent *e)
         paintString(p);
         break;
     }
+}
+
+// A frame one pixel wide along the inside of r, as a pen of one pixel draws the
+// rectangle's outline, filled as four strips: quicker than stroking it.
+void PaintedControl::paintFrame(QPainter &p, const QRect &r, const QColor &color)
+{
+    if (r.width() < 3 || r.height() < 3) {
+        p.setPen(QPen(color, 1));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        return;
+    }
+    const QRect strips[] = {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+                            QRect(r.left(), r.top() + 1, 1, r.height() - 2),
+                            QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
+    for (const QRect &s : strips)
+        p.fillRect(s, color);
 }
 
 // Dots at the grid's crossings, only in the part being painted.

@@ -48,6 +48,7 @@ class PaintedControl : public QWidget {
     void paintString(QPainter &p);
     void paintImage(QPainter &p);
     void paintGrid(QPainter &p, const QRect &clip);
+    static void paintFrame(QPainter &p, const QRect &r, const QColor &color);
     Window::Impl *m_owner;
     Ctl *m_ctl;
     QPixmap m_pixmap;
