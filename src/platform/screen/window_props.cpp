@@ -253,8 +253,10 @@ QString Window::tip(int n) const
 }
 void Window::setTip(int n, const QString &t)
 {
+    // The widget's tooltip is always its tip and further line: the same tip set
+    // again changes nothing.
     Ctl *c = d->ctl(n);
-    if (!c)
+    if (!c || c->tip == t)
         return;
     c->tip = t;
     d->showTip(*c);
@@ -262,7 +264,7 @@ void Window::setTip(int n, const QString &t)
 void Window::setTipDetail(int n, const QString &detail)
 {
     Ctl *c = d->ctl(n);
-    if (!c)
+    if (!c || c->tipDetail == detail)
         return;
     c->tipDetail = detail;
     d->showTip(*c);
