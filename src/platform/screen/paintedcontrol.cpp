@@ -55,14 +55,27 @@ QFont PaintedControl::textFont() const
         return m_fitted;
     m_fitRoom = room;
     m_fitFrom = f;
-    const int line = QFontMetrics(f).height();
-    if (line > room) {
-        const int px = f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
-        int fitted = std::max(7, px * room / line);
-        f.setPixelSize(fitted);
-        while (fitted > 7 && QFontMetrics(f).height() > room)
-            f.setPixelSize(--fitted);
+    // The pixel size is measured once for every control of the same font and room.
+    auto &fits = m_owner->fittedSizes;
+    auto at = fits.constFind({f, room});
+    if (at == fits.cend()) {
+        if (fits.size() >= Window::Impl::measuresMax)
+            fits.clear();
+        int size = 0; // the font fits as it is
+        QFont g = f;
+        const int line = QFontMetrics(g).height();
+        if (line > room) {
+            const int px = g.pixelSize() > 0 ? g.pixelSize() : QFontInfo(g).pixelSize();
+            int fitted = std::max(7, px * room / line);
+            g.setPixelSize(fitted);
+            while (fitted > 7 && QFontMetrics(g).height() > room)
+                g.setPixelSize(--fitted);
+            size = fitted;
+        }
+        at = fits.insert({f, room}, size);
     }
+    if (*at > 0)
+        f.setPixelSize(*at);
     m_fitted = f;
     return f;
 }
@@ -188,7 +201,7 @@ void PaintedControl::paintString(QPainter &p)
         auto &laidTexts = m_owner->laidTexts;
         auto at = laidTexts.constFind({c.text, f});
         if (at == laidTexts.cend()) {
-            if (laidTexts.size() >= Window::Impl::laidTextsMax)
+            if (laidTexts.size() >= Window::Impl::measuresMax)
                 laidTexts.clear();
             Window::Impl::LaidText t;
             QString line = c.text;

@@ -122,13 +122,17 @@ class Window::Impl : public QObject {
     QRect heldArea;
     // The strings' texts laid out for painting, by text and font, shared by every
     // painted control: a font put back (an undo, a redo, a zoom gone back to)
-    // finds its layouts made.  Let go whole when it grows past laidTextsMax.
+    // finds its layouts made.  Each of these stores is let go whole when it grows
+    // past measuresMax.
     struct LaidText {
         QStaticText laid;
         QSizeF size; // its advance and line height
     };
     QHash<std::pair<QString, QFont>, LaidText> laidTexts;
-    static constexpr qsizetype laidTextsMax = 8192;
+    static constexpr qsizetype measuresMax = 8192;
+    // The pixel size a string's font is made to so that its line fits a room of
+    // so many pixels (0: it fits as it is), by font and room (PaintedControl::textFont).
+    QHash<std::pair<QFont, int>, int> fittedSizes;
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);
