@@ -127,8 +127,10 @@ void LISTADOSUPD::pongoEstado(const Paso &paso, bool antes)
 {
     Window &w = *m_window;
     m_ed->aplicando = true;
-    // A page step draws the band again: the handles go first, as for any redraw.
-    if (paso.pagina)
+    // A page step on the full page draws it again: the handles go first, as for
+    // any redraw.  On a band it only sizes the band's box and the sheet, so the
+    // handles stay, to be moved to the current control like any step's.
+    if (paso.pagina && LOC.TAB == reporte::TAB22)
         BORROCONTROLITOS();
     // A step that changes many controls (the report font) paints the band once,
     // at the end, rather than each control's old and new place.
