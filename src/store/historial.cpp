@@ -875,6 +875,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, ahoraFilas, anterior); rc <= 0)
         return rc;
     Textos textos = hagoTextos(ahoraFilas, false);
+    m_quienFijo = false;
     return escribo(nombre, P_QUE, P_REEMPLAZO, anterior, textos);
 }
 
@@ -930,6 +931,9 @@ int Historial::terminoPendientes(bool P_TODAS, const std::function<void(const QS
 {
     if (P_TODAS)
         entrego();
+    // Who writes is looked up once for the versions of a batch.
+    if (P_TODAS)
+        m_quienFijo = false;
     while (m_dados > 0) {
         Pendiente &p = *m_pendientes.front();
         if (P_TODAS)
@@ -1050,8 +1054,14 @@ int Historial::escribo(const QString &nombre, const QString &P_QUE, int P_REEMPL
         V.VERSION = version;
         V.CUANDO = ahora();
         if (quien) {
-            V.USUARIO = usuarioActual();
-            V.EQUIPO = equipoActual();
+            if (!m_quienFijo) {
+                const Ocupante yo = esteEscritorio();
+                m_usuario = yo.usuario;
+                m_equipo = yo.maquina;
+                m_quienFijo = true;
+            }
+            V.USUARIO = m_usuario;
+            V.EQUIPO = m_equipo;
         }
         V.QUE = que;
         V.CONTROLES = controles;

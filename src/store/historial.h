@@ -167,7 +167,11 @@ class Historial {
     bool guardando();
     // A write begins (an import run): the limit of versions is read from the settings
     // again.  It is read once and kept, so a Historial that lives across writes calls it.
-    void empiezo() { m_limite = -1; }
+    void empiezo()
+    {
+        m_limite = -1;
+        m_quienFijo = false;
+    }
 
     // Inside the write's batch, before it changes the report's rows.
     void antes(const QString &P_NOMBRE);
@@ -273,6 +277,9 @@ class Historial {
     int m_fallaAntes = 0;      // a read of antes() that failed, for anoto() to fail with
     QString m_errorAntes;
     platform::files::FileCore *m_leida = nullptr;
+    // Who writes the versions (esteEscritorio()), while m_quienFijo.
+    QString m_usuario, m_equipo;
+    bool m_quienFijo = false;
     // The versions waiting, oldest first; the first m_dados of them are handed to the
     // thread, the rest wait for a few more to go with them.
     std::deque<std::unique_ptr<Pendiente>> m_pendientes;
