@@ -1094,6 +1094,7 @@ bool FileCore::beginDirectInsert(bool showError, int &rc)
         m_utf8.resize(room);
     }
     m_directUsed = 0;
+    m_memosUsed = 0;
     m_directIdentity.clear();
     m_directNumbered.clear();
     return true;
@@ -1103,27 +1104,35 @@ void FileCore::bindDirect(int field, QStringView text)
 {
     if (m_primary.contains(field)) // as bindable() gives it: never a null text
         m_directIdentity.append({field, text.isEmpty() ? QString(QLatin1String("")) : text.toString()});
-    // Never NULL: an empty text binds as the empty string.
-    if (m_directUsed + text.size() * 3 <= m_utf8.size()) {
-        char *out = m_utf8.data() + m_directUsed;
-        // ASCII, most of what the files hold, is its own UTF-8; the encoder takes the rest.
-        const char16_t *in = text.utf16();
-        const qsizetype n = text.size();
-        qsizetype i = 0;
-        char *end = out;
-        for (; i < n && in[i] < 0x80; ++i)
-            *end++ = char(in[i]);
-        if (i < n) {
-            QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-            end = utf8.appendToBuffer(end, text.sliced(i));
-        }
-        sqlite3_bind_text(m_insertStmt, field + 1, out, int(end - out), SQLITE_STATIC);
-        m_directUsed = end - m_utf8.constData();
-    } else {
-        const QByteArray bytes = text.toUtf8();
-        sqlite3_bind_text(m_insertStmt, field + 1, bytes.isNull() ? "" : bytes.constData(), int(bytes.size()),
-                          SQLITE_TRANSIENT);
+    // Never NULL: an empty text binds as the empty string.  The bytes stay where they
+    // are written until the next row begins.
+    if (m_directUsed + text.size() * 3 > m_utf8.size()) {
+        // Longer than its room (a memo): a buffer of its own, kept for the next rows.
+        if (m_memosUsed == m_memos.size())
+            m_memos.emplace_back();
+        QByteArray &memo = m_memos[m_memosUsed++];
+        if (memo.size() < text.size() * 3 + 1)
+            memo.resize(text.size() * 3 + 1);
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const char *end = utf8.appendToBuffer(memo.data(), text);
+        sqlite3_bind_text(m_insertStmt, field + 1, memo.constData(), int(end - memo.constData()),
+                          SQLITE_STATIC);
+        return;
     }
+    char *out = m_utf8.data() + m_directUsed;
+    // ASCII, most of what the files hold, is its own UTF-8; the encoder takes the rest.
+    const char16_t *in = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    char *end = out;
+    for (; i < n && in[i] < 0x80; ++i)
+        *end++ = char(in[i]);
+    if (i < n) {
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        end = utf8.appendToBuffer(end, text.sliced(i));
+    }
+    sqlite3_bind_text(m_insertStmt, field + 1, out, int(end - out), SQLITE_STATIC);
+    m_directUsed = end - m_utf8.constData();
 }
 
 void FileCore::bindDirect(int field, qint64 value)

@@ -27,6 +27,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 class QSqlError;
@@ -259,6 +260,8 @@ class FileCore {
     // A direct insert under way: the bytes of its text used so far in m_utf8 (sized for
     // every text field of the file at its widest), and the primary key's values as bound.
     qsizetype m_directUsed = 0;
+    std::vector<QByteArray> m_memos; // the longer texts of the row, one buffer each
+    size_t m_memosUsed = 0;
     QList<QPair<int, QVariant>> m_directIdentity;
     Values m_directNumbered; // the row numberDirect() numbered, empty when none
     int deferInsert(Values &buffer, bool showError);
