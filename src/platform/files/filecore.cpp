@@ -217,6 +217,7 @@ int FileCore::open()
     if (schema != m_schema) { // the statements made so far name the table by its schema
         m_insertSql.clear();
         m_insertStmt = nullptr;
+        m_updateStmt = nullptr;
         m_fetchSql.clear();
         m_groupSql.clear();
         m_rawFetchSql.clear();
@@ -1771,55 +1772,75 @@ int FileCore::update(const Values &buffer, bool showError)
                     QStringLiteral("No hay registro actual para modificar en %1").arg(m_def.messageName),
                     showError);
     const Dialect &dl = *m_ctx.impl().dialect;
-    QStringList sets;
-    for (const FieldDef &f : m_def.fields)
-        sets << quoted(f.name) + QStringLiteral(" = ?");
     bool own = false;
     if (!beginWrite(own))
         return fail(contextCode(FileIsLocked), m_ctx.lastError(), showError);
-    // By address and primary key; where an address moves on update (a server), a row
-    // that another desktop rewrote since is found again by its primary key alone.
-    const int tries = dl.addressMoves() && identityIsUnique() ? 2 : 1;
+    auto refused = [&](const QSqlError &err) {
+        const int code = codeOf(err);
+        endWrite(own, false); // first: on a server a failed statement ends its transaction's use
+        const QString dupKey = code == DuplicateKey ? describeDuplicate(buffer) : QString();
+        return fail(code,
+                    code == DuplicateKey
+                        ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
+                        : failure(err, code, true),
+                    showError);
+    };
     bool changed = false;
     QVariant address = m_address;
-    for (int t = 0; t < tries && !changed; ++t) {
-        const QString where =
-            t == 0 ? dl.addressName() + QStringLiteral(" = ") + dl.addressParam() + identityCondition()
-                   : identityCondition().mid(5); // without the leading " AND "
-        QSqlQuery *q = m_ctx.impl().statement(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
-                .arg(qualifiedTable(), sets.join(QLatin1Char(',')), where, dl.updateTail()));
-        if (!q) {
+    if (sqlite3 *h = m_ctx.impl().rawHandle()) {
+        // Straight through SQLite, as the insert goes (execInsert()).
+        sqlite3_stmt *st = updateStatement();
+        if (!st) {
             endWrite(own, false);
             return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         }
-        for (int i = 0; i < m_def.fields.size(); ++i)
-            q->addBindValue(bindable(m_def.fields[i], buffer[i]));
-        if (t == 0)
-            q->addBindValue(m_address);
-        bindIdentity(q);
-        // A row found at its address is as it was read; one that keeps its unique
-        // keys cannot be refused by them.
-        if (!execGuarded(q, t > 0 || changesUniqueKey(buffer))) {
-            const QSqlError err = q->lastError();
+        bindUpdateRaw(st, buffer);
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            const QSqlError err = rawError(h);
+            sqlite3_reset(st);
+            return refused(err);
+        }
+        changed = sqlite3_changes(h) > 0;
+        sqlite3_reset(st);
+    } else {
+        QStringList sets;
+        for (const FieldDef &f : m_def.fields)
+            sets << quoted(f.name) + QStringLiteral(" = ?");
+        // By address and primary key; where an address moves on update (a server), a row
+        // that another desktop rewrote since is found again by its primary key alone.
+        const int tries = dl.addressMoves() && identityIsUnique() ? 2 : 1;
+        for (int t = 0; t < tries && !changed; ++t) {
+            const QString where =
+                t == 0 ? dl.addressName() + QStringLiteral(" = ") + dl.addressParam() + identityCondition()
+                       : identityCondition().mid(5); // without the leading " AND "
+            QSqlQuery *q = m_ctx.impl().statement(
+                QStringLiteral("UPDATE %1 SET %2 WHERE %3%4")
+                    .arg(qualifiedTable(), sets.join(QLatin1Char(',')), where, dl.updateTail()));
+            if (!q) {
+                endWrite(own, false);
+                return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
+            }
+            for (int i = 0; i < m_def.fields.size(); ++i)
+                q->addBindValue(bindable(m_def.fields[i], buffer[i]));
+            if (t == 0)
+                q->addBindValue(m_address);
+            bindIdentity(q);
+            // A row found at its address is as it was read; one that keeps its unique
+            // keys cannot be refused by them.
+            if (!execGuarded(q, t > 0 || changesUniqueKey(buffer))) {
+                const QSqlError err = q->lastError();
+                q->finish();
+                return refused(err);
+            }
+            if (dl.addressMoves()) {
+                changed = q->next();
+                if (changed)
+                    address = q->value(0);
+            } else {
+                changed = q->numRowsAffected() > 0;
+            }
             q->finish();
-            const int code = codeOf(err);
-            endWrite(own, false); // first: on a server a failed statement ends its transaction's use
-            const QString dupKey = code == DuplicateKey ? describeDuplicate(buffer) : QString();
-            return fail(code,
-                        code == DuplicateKey
-                            ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
-                            : failure(err, code, true),
-                        showError);
         }
-        if (dl.addressMoves()) {
-            changed = q->next();
-            if (changed)
-                address = q->value(0);
-        } else {
-            changed = q->numRowsAffected() > 0;
-        }
-        q->finish();
     }
     wrote();
     if (!endWrite(own, true))
@@ -1830,6 +1851,73 @@ int FileCore::update(const Values &buffer, bool showError)
     m_address = address;
     rememberIdentity(buffer);
     return ok();
+}
+
+sqlite3_stmt *FileCore::updateStatement()
+{
+    // Made once per shape of the row's identity, kept as the insert's statement is kept.
+    auto &d = m_ctx.impl();
+    if (m_updateStmt && m_updateStmtMade == d.rawGeneration && m_updateIdentity == m_identity.size())
+        return m_updateStmt;
+    QStringList sets;
+    for (const FieldDef &f : m_def.fields)
+        sets << quoted(f.name) + QStringLiteral(" = ?");
+    const Dialect &dl = *d.dialect;
+    m_updateStmt = d.rawStatement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4%5")
+                                      .arg(qualifiedTable(), sets.join(QLatin1Char(',')), dl.addressName(),
+                                           dl.addressParam(), identityCondition()));
+    m_updateStmtMade = d.rawGeneration;
+    m_updateIdentity = m_identity.size();
+    return m_updateStmt;
+}
+
+void FileCore::bindUpdateRaw(sqlite3_stmt *st, const Values &buffer)
+{
+    // The fields, the address, then the identity, each as bindable() gives it: text
+    // as UTF-8 from one buffer of this file that outlives the step.
+    const int n = int(m_def.fields.size());
+    QVarLengthArray<QStringView, 40> texts(n + m_identity.size());
+    QVarLengthArray<QString, 4> made;
+    made.reserve(n + m_identity.size());
+    auto textOf = [&](const QVariant &v) -> QStringView {
+        if (v.metaType().id() == QMetaType::QString)
+            return *static_cast<const QString *>(v.constData());
+        made.append(v.toString());
+        return made.last();
+    };
+    qsizetype need = 0;
+    for (int i = 0; i < n; ++i) {
+        const FieldKind k = m_def.fields[i].kind;
+        if (isTextKind(k) || k == FieldKind::Decimal)
+            need += (texts[i] = textOf(buffer[i])).size() * 3;
+    }
+    for (qsizetype j = 0; j < m_identity.size(); ++j) {
+        const FieldKind k = m_def.fields[m_identity[j].first].kind;
+        if (isTextKind(k) || k == FieldKind::Decimal)
+            need += (texts[n + j] = textOf(m_identity[j].second)).size() * 3;
+    }
+    if (m_updateUtf8.size() < need)
+        m_updateUtf8.resize(need);
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char *out = m_updateUtf8.data();
+    auto bind = [&](int position, int field, qsizetype text, const QVariant &v) {
+        const FieldKind k = m_def.fields[field].kind;
+        if (isTextKind(k) || k == FieldKind::Decimal) {
+            char *end = utf8.appendToBuffer(out, texts[text]);
+            sqlite3_bind_text(st, position, out, int(end - out), SQLITE_STATIC); // never NULL
+            out = end;
+        } else {
+            sqlite3_bind_int64(st, position,
+                               v.metaType().id() == QMetaType::LongLong
+                                   ? *static_cast<const qlonglong *>(v.constData())
+                                   : v.toLongLong());
+        }
+    };
+    for (int i = 0; i < n; ++i)
+        bind(i + 1, i, i, buffer[i]);
+    sqlite3_bind_int64(st, n + 1, m_address.toLongLong());
+    for (qsizetype j = 0; j < m_identity.size(); ++j)
+        bind(int(n + 2 + j), m_identity[j].first, n + j, m_identity[j].second);
 }
 
 int FileCore::updateRows(const QList<Values> &rows, bool showError)

@@ -256,6 +256,14 @@ class FileCore {
     // context's error set when it cannot be).
     sqlite3_stmt *insertStatement();
     void buildInsertSql();
+    // The SQLite path's UPDATE of the row last read (by address and identity), and the
+    // binding of the row's fields, address and identity into it.
+    sqlite3_stmt *updateStatement();
+    void bindUpdateRaw(sqlite3_stmt *st, const Values &buffer);
+    sqlite3_stmt *m_updateStmt = nullptr;
+    quint64 m_updateStmtMade = 0;
+    qsizetype m_updateIdentity = 0;
+    QByteArray m_updateUtf8;   // the text of the row being updated, as SQLite reads it
     QList<int> m_autoNumbered; // fields a key numbers
     // A direct insert under way: the bytes of its text used so far in m_utf8 (sized for
     // every text field of the file at its widest), and the primary key's values as bound.
