@@ -368,31 +368,33 @@ void FileCore::bindRaw(sqlite3_stmt *st, int position, int field, const QVariant
     }
 }
 
+QVariant FileCore::rawValue(sqlite3_stmt *st, int column)
+{
+    // As the generic path reads it: integers as qlonglong, text as QString.
+    switch (sqlite3_column_type(st, column)) {
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(st, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(st, column);
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, column)),
+                          sqlite3_column_bytes(st, column));
+    default:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, column)),
+                                 sqlite3_column_bytes(st, column));
+    }
+}
+
 void FileCore::readRawRow(sqlite3_stmt *st, QVariant &address, Values &out) const
 {
-    // The values as the generic path reads them: integers as qlonglong, text as QString.
-    auto value = [st](int i) -> QVariant {
-        switch (sqlite3_column_type(st, i)) {
-        case SQLITE_INTEGER:
-            return qlonglong(sqlite3_column_int64(st, i));
-        case SQLITE_FLOAT:
-            return sqlite3_column_double(st, i);
-        case SQLITE_NULL:
-            return QVariant(QMetaType::fromType<QString>());
-        case SQLITE_BLOB:
-            return QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
-                              sqlite3_column_bytes(st, i));
-        default:
-            return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
-                                     sqlite3_column_bytes(st, i));
-        }
-    };
     const int n = int(m_def.fields.size());
-    address = value(0);
+    address = rawValue(st, 0);
     out.clear();
     out.reserve(n);
     for (int i = 0; i < n; ++i)
-        out.append(value(i + 1));
+        out.append(rawValue(st, i + 1));
 }
 
 int FileCore::fetchRaw(sqlite3 *h, int key, Values &buffer)
@@ -2282,9 +2284,38 @@ int FileCore::readColumns(int key, const QStringList &fields, const std::functio
     QString where;
     for (qsizetype i = 0; i < n; ++i)
         where += equals(keyFields[i]) + QStringLiteral(" AND ");
-    QSqlQuery *q = m_ctx.impl().statement(QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5")
-                                              .arg(cols.join(QLatin1Char(',')), qualifiedTable(), where,
-                                                   keyCondition(key), keyColumns(key, false)));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3%4 ORDER BY %5")
+                            .arg(cols.join(QLatin1Char(',')), qualifiedTable(), where, keyCondition(key),
+                                 keyColumns(key, false));
+    if (sqlite3 *h = m_ctx.impl().rawHandle()) {
+        // Straight through SQLite, the values as the generic path reads them.
+        sqlite3_stmt *st = m_ctx.impl().rawStatement(sql);
+        if (!st)
+            return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+        QVarLengthArray<QByteArray, 4> keep(n);
+        for (qsizetype i = 0; i < n; ++i) {
+            const int idx = m_def.fieldIndex(keyFields[i]);
+            bindRaw(st, int(i + 1), idx, buffer.value(idx), keep[i]);
+        }
+        Values v;
+        bool more = true;
+        int rc = SQLITE_DONE;
+        while (more && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            v.clear();
+            for (int i = 0; i < fields.size(); ++i)
+                v << rawValue(st, i);
+            more = row(v);
+        }
+        if (more && rc != SQLITE_DONE) {
+            const QSqlError e = rawError(h);
+            sqlite3_reset(st);
+            const int code = codeOf(e);
+            return fail(code, failure(e, code, false), true);
+        }
+        sqlite3_reset(st); // an open read would hold the file's shared lock
+        return ok();
+    }
+    QSqlQuery *q = m_ctx.impl().statement(sql);
     if (!q)
         return fail(contextCode(FileSystemError), m_ctx.lastError(), true);
     q->setForwardOnly(true);

@@ -219,6 +219,8 @@ class FileCore {
     void bindRaw(sqlite3_stmt *st, int position, int field, const QVariant &value, QByteArray &keep);
     // The address and fields of the row st stands on (m_selectList's columns).
     void readRawRow(sqlite3_stmt *st, QVariant &address, Values &out) const;
+    // One column of the row st stands on, as the generic path reads it.
+    static QVariant rawValue(sqlite3_stmt *st, int column);
     static QSqlError rawError(sqlite3 *h);
     QString describeDuplicate(const Values &buffer);
 
