@@ -67,6 +67,17 @@ template <class R> class File {
     // the key's order: each loaded into the buffer, then `each()`.
     template <class F> [[nodiscard]] int fetchGroup(int key, int components, F &&each)
     {
+        // Straight from the store's rows where it allows it (filecore.h).
+        int rc = NoError;
+        if (m_core.fetchGroupDirect(
+                key, components, values(),
+                [&] {
+                    DirectReader<FileCore> r{&m_core};
+                    rec.visit(r);
+                    each();
+                },
+                rc))
+            return rc;
         return m_core.fetchGroup(key, components, values(), [&](Values &v) {
             load(v);
             each();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "platform/errors.h"
 #include "platform/files/context_p.h"
@@ -609,6 +610,66 @@ int FileCore::fetchGroup(int key, int components, const Values &buffer,
         return fail(code, failure(e, code, false), true);
     }
     return ok();
+}
+
+bool FileCore::fetchGroupDirect(int key, int components, const Values &buffer,
+                                const std::function<void()> &row, int &rc)
+{
+    if ((rc = open()) ||
+        (rc = heldBackMayMatchGroup(key, components, buffer) ? flushInserts() : flushOthers()))
+        return true;
+    sqlite3 *h = m_ctx.impl().rawHandle();
+    if (!h)
+        return false;
+    const KeyDef &k = m_def.keys[key];
+    sqlite3_stmt *st = m_ctx.impl().rawStatement(groupSql(key, components, false));
+    if (!st) {
+        rc = fail(contextCode(FileSystemError), m_ctx.lastError(), true);
+        return true;
+    }
+    QVarLengthArray<QByteArray, 4> keep(components);
+    for (int i = 0; i < components; ++i) {
+        const int idx = m_def.fieldIndex(k.fields[i]);
+        bindRaw(st, i + 1, idx, buffer[idx], keep[i]);
+    }
+    int step;
+    sqlite3_stmt *const outer = std::exchange(m_directRow, st);
+    while ((step = sqlite3_step(st)) == SQLITE_ROW)
+        row();
+    m_directRow = outer;
+    if (step != SQLITE_DONE) {
+        // A step that failed part-way (a damaged file) is an error, not the end of the group.
+        const QSqlError e = rawError(h);
+        sqlite3_reset(st);
+        const int code = codeOf(e);
+        rc = fail(code, failure(e, code, false), true);
+        return true;
+    }
+    sqlite3_reset(st); // an open read would hold the file's shared lock
+    rc = ok();
+    return true;
+}
+
+QString FileCore::directText(int field) const
+{
+    const int column = field + 1; // after the address
+    switch (sqlite3_column_type(m_directRow, column)) {
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_directRow, column)),
+                                 sqlite3_column_bytes(m_directRow, column));
+    case SQLITE_NULL:
+        return QString();
+    default:
+        return rawValue(m_directRow, column).toString();
+    }
+}
+
+qint64 FileCore::directNumber(int field) const
+{
+    const int column = field + 1;
+    if (sqlite3_column_type(m_directRow, column) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_directRow, column);
+    return rawValue(m_directRow, column).toLongLong();
 }
 
 int FileCore::set(int key, const Values &buffer)

@@ -66,6 +66,14 @@ class FileCore {
     // one read, with no cursor.
     [[nodiscard]] int fetchGroup(int key, int components, const Values &buffer,
                                  const std::function<void(Values &)> &row);
+    // fetchGroup() for File<R>: on a folder store each row goes to `row` as it stands in
+    // the statement, its fields read with directText() and directNumber() (field
+    // indexes) as the generic path's values of them read, with no value list.  False,
+    // with rc 0, where the store reads no such way (a server); else rc the outcome.
+    [[nodiscard]] bool fetchGroupDirect(int key, int components, const Values &buffer,
+                                        const std::function<void()> &row, int &rc);
+    QString directText(int field) const;
+    qint64 directNumber(int field) const;
     int set(int key, const Values &buffer);
     int setAll(int key);
     [[nodiscard]] int next(Values &buffer);
@@ -262,6 +270,7 @@ class FileCore {
     // binding of the row's fields, address and identity into it.
     sqlite3_stmt *updateStatement();
     void bindUpdateRaw(sqlite3_stmt *st, const Values &buffer);
+    sqlite3_stmt *m_directRow = nullptr; // the statement fetchGroupDirect() stands on
     sqlite3_stmt *m_updateStmt = nullptr;
     quint64 m_updateStmtMade = 0;
     qsizetype m_updateIdentity = 0;

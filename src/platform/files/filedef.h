@@ -97,6 +97,26 @@ struct ValueReader { // values -> record
     void operator()(const char *, QString &v) { v = next().toString(); }
 };
 
+// Loads a record field by field from the row a direct read stands on
+// (FileCore::fetchGroupDirect()), each as ValueReader loads the value the generic
+// path reads.
+template <class Core> struct DirectReader {
+    const Core *core;
+    int i = 0;
+    template <int N> void operator()(const char *, Text<N> &v) { v = core->directText(i++); }
+    void operator()(const char *, int32_t &v) { v = toLong(core->directNumber(i++)); }
+    void operator()(const char *, int16_t &v) { v = toShort(core->directNumber(i++)); }
+    void operator()(const char *, uint8_t &v) { v = toByte(core->directNumber(i++)); }
+    template <int D, int P> void operator()(const char *, Decimal<D, P> &v)
+    {
+        Decimal<D, P> d;
+        Decimal<D, P>::parse(core->directText(i++), d);
+        v = d;
+    }
+    void operator()(const char *, QDate &v) { v = QDate::fromString(core->directText(i++), Qt::ISODate); }
+    void operator()(const char *, QString &v) { v = core->directText(i++); }
+};
+
 // Binds a record field by field into a direct insert (FileCore::beginDirectInsert()),
 // each value as ValueWriter gives it; `numberMissing` is set when an auto-numbered
 // field is 0 (the row then goes through FileCore::insert()).
