@@ -692,6 +692,89 @@ TEST_P(BothStores, AnInsertStoresEveryFieldAsGivenAndTheRowIsTheCurrentOne)
     EXPECT_EQ(dic.DVLISE.X, -12);
 }
 
+// An update rewrites the row last read with every field as given (text beyond ASCII,
+// tabs and line ends, negative numbers), inside a batch and out of one; it refuses a
+// unique key another row holds (naming the first key the row's values are found
+// under, here its own number), and says so of a row deleted since it was read and of
+// a file with no row read; a refused update leaves the row as stored.
+TEST_P(BothStores, AnUpdateRewritesTheRowReadOrSaysWhyNot)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto fila = [&](int id, int control) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = id;
+        dic.DVLICO.NOMBRELISTADO = "Uno";
+        dic.DVLICO.CONTROL = control;
+        dic.DVLICO.LINE = "linea";
+        return dic.DVLISTCOMPONENTES.tryInsert();
+    };
+    ASSERT_EQ(fila(1, 1), NoError);
+    ASSERT_EQ(fila(2, 2), NoError);
+    auto leo = [&](int id) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = id;
+        return dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01);
+    };
+    const QString raro = QStringLiteral("dice \"hola\"\tC:\\tmp\nsegunda línea ñandú €");
+    struct Caso {
+        const char *que;
+        int esperado;
+        const char *dice;
+        std::function<void()> cambio;
+    };
+    const Caso casos[] = {
+        {"rewritten", NoError, "",
+         [&] {
+             dic.DVLICO.PICTURE = raro;
+             dic.DVLICO.X = -40;
+         }},
+        {"a unique key taken", DuplicateKey,
+         "Clave duplicada en DVListComponentes: ", [&] { dic.DVLICO.CONTROL = 2; }},
+        {"the row deleted since", RecordNotAvailable, "ya no existe",
+         [&] {
+             Context otro(tienda->ubicacion());
+             store::Dictionary d(otro);
+             d.DVLICO.IDLISTADOFINAL = 1;
+             ASSERT_EQ(d.DVLISTCOMPONENTES.fetch(d.DVLICO.KEY01), NoError);
+             ASSERT_EQ(d.DVLISTCOMPONENTES.remove(), NoError);
+         }},
+    };
+    for (const bool enLote : {false, true}) {
+        SCOPED_TRACE(enLote ? "in a batch" : "alone");
+        for (const Caso &c : casos) {
+            if (leo(1) != NoError) // deleted by the case before
+                ASSERT_EQ(fila(1, 1), NoError) << c.que;
+            ASSERT_EQ(leo(1), NoError) << c.que;
+            const store::DvlicoRecord antes = dic.DVLICO;
+            std::unique_ptr<Batch> lote = enLote && c.esperado != RecordNotAvailable
+                                              ? std::make_unique<Batch>(ctx)
+                                              : nullptr; // another context deletes: no batch holds the store
+            c.cambio();
+            const store::DvlicoRecord dado = dic.DVLICO;
+            EXPECT_EQ(dic.DVLISTCOMPONENTES.tryUpdate(), c.esperado) << c.que;
+            EXPECT_TRUE(dic.DVLISTCOMPONENTES.errorText().contains(QString::fromUtf8(c.dice)))
+                << c.que << ": " << qPrintable(dic.DVLISTCOMPONENTES.errorText());
+            if (lote)
+                EXPECT_TRUE(lote->commit()) << c.que << ": a refused row does not spoil the batch";
+            lote.reset();
+            if (c.esperado == RecordNotAvailable)
+                continue;
+            ASSERT_EQ(leo(1), NoError) << c.que;
+            const store::DvlicoRecord &debe = c.esperado == NoError ? dado : antes;
+            EXPECT_EQ(dic.DVLICO.PICTURE.clip(), debe.PICTURE.clip()) << c.que;
+            EXPECT_EQ(dic.DVLICO.X, debe.X) << c.que;
+            EXPECT_EQ(dic.DVLICO.CONTROL, debe.CONTROL) << c.que;
+        }
+    }
+    File<store::DvlicoRecord> nuevo(ctx);
+    nuevo.rec.IDLISTADOFINAL = 2;
+    EXPECT_EQ(nuevo.tryUpdate(), RecordNotAvailable);
+    EXPECT_TRUE(nuevo.errorText().contains("No hay registro actual")) << qPrintable(nuevo.errorText());
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 namespace {
 class Inserter : public QThread {
   public:
