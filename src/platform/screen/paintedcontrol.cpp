@@ -61,23 +61,33 @@ QFont PaintedControl::textFont() const
     if (at == fits.cend()) {
         if (fits.size() >= Window::Impl::measuresMax)
             fits.clear();
-        int size = 0; // the font fits as it is
+        Window::Impl::FittedSize fit;
         QFont g = f;
-        const int line = QFontMetrics(g).height();
-        if (line > room) {
+        fit.line = QFontMetrics(g).height();
+        if (fit.line > room) {
             const int px = g.pixelSize() > 0 ? g.pixelSize() : QFontInfo(g).pixelSize();
-            int fitted = std::max(7, px * room / line);
+            int fitted = std::max(7, px * room / fit.line);
             g.setPixelSize(fitted);
             while (fitted > 7 && QFontMetrics(g).height() > room)
                 g.setPixelSize(--fitted);
-            size = fitted;
+            fit.size = fitted;
+            fit.line = QFontMetrics(g).height();
         }
-        at = fits.insert({f, room}, size);
+        at = fits.insert({f, room}, fit);
     }
-    if (*at > 0)
-        f.setPixelSize(*at);
+    if (at->size > 0)
+        f.setPixelSize(at->size);
     m_fitted = f;
+    m_fitLine = at->line;
     return f;
+}
+
+int PaintedControl::textLineHeight() const
+{
+    if (!m_ctl || m_ctl->h <= 0)
+        return QFontMetrics(font()).height();
+    (void)textFont(); // fits the font and measures its line, or finds them measured
+    return m_fitLine;
 }
 
 void PaintedControl::refreshImage()

@@ -34,6 +34,8 @@ class PaintedControl : public QWidget {
     // text keeps within the rectangle that its region frames and other controls
     // are laid out against.
     QFont textFont() const;
+    // The height of a line of textFont().
+    int textLineHeight() const;
 
   protected:
     void paintEvent(QPaintEvent *) override;
@@ -57,6 +59,7 @@ class PaintedControl : public QWidget {
     // textFont(): the font fitted last, from which font and into how many pixels.
     mutable QFont m_fitted, m_fitFrom;
     mutable int m_fitRoom = -1;
+    mutable int m_fitLine = 0; // the height of a line of m_fitted
     // paintString(): the text laid out, and the text and font it was laid out for.
     QStaticText m_laid;
     QString m_laidText;

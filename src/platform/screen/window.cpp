@@ -522,7 +522,7 @@ void Window::Impl::place(Ctl &c)
         // A string lower than its font still shows its whole line of text; its
         // rectangle in dialog units stays as set.
         if (c.kind == ControlKind::String && c.painted && !c.text.isEmpty())
-            h = std::max(h, QFontMetrics(c.painted->textFont()).height());
+            h = std::max(h, c.painted->textLineHeight());
         c.widget->setGeometry(clipped(c, QRect(x0, y0, std::max(0, x1 - x0), h)));
     }
     placeClippedTo(c);

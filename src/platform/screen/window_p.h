@@ -131,8 +131,13 @@ class Window::Impl : public QObject {
     QHash<std::pair<QString, QFont>, LaidText> laidTexts;
     static constexpr qsizetype measuresMax = 8192;
     // The pixel size a string's font is made to so that its line fits a room of
-    // so many pixels (0: it fits as it is), by font and room (PaintedControl::textFont).
-    QHash<std::pair<QFont, int>, int> fittedSizes;
+    // so many pixels (0: it fits as it is), and the height of a line of the font
+    // so fitted, by font and room (PaintedControl::textFont).
+    struct FittedSize {
+        int size = 0;
+        int line = 0;
+    };
+    QHash<std::pair<QFont, int>, FittedSize> fittedSizes;
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);
