@@ -13,26 +13,34 @@ using screen::ControlKind;
 
 namespace {
 
+// Whether a field holds `valor` (a word without trailing blanks), compared in
+// place: comparing with the text itself makes a string of it each time, and a
+// step that shows a whole band again compares every control's fields many times.
+template <int N> bool es(const Text<N> &campo, const char *valor)
+{
+    return campo.clip() == QLatin1String(valor);
+}
+
 ControlKind kindOf(const Text<1> &tipo)
 {
-    if (tipo == tipodato::imagen)
+    if (es(tipo, tipodato::imagen))
         return ControlKind::Image;
-    if (tipo == tipodato::linea)
+    if (es(tipo, tipodato::linea))
         return ControlKind::Line;
-    if (tipo == tipodato::box)
+    if (es(tipo, tipodato::box))
         return ControlKind::Box;
     return ControlKind::String; // "T", "V", "O" and the band markers
 }
 
 screen::Align alignOf(const Text<20> &a)
 {
-    if (a == "LEFT")
+    if (es(a, "LEFT"))
         return screen::Align::Left;
-    if (a == "RIGHT")
+    if (es(a, "RIGHT"))
         return screen::Align::Right;
-    if (a == "CENTER")
+    if (es(a, "CENTER"))
         return screen::Align::Center;
-    if (a == "DECIMAL")
+    if (es(a, "DECIMAL"))
         return screen::Align::Decimal;
     return screen::Align::None;
 }
@@ -67,19 +75,19 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     // default size, so the control stays in sight and can be taken again.
     int alto = QCONT.ALTO > 0 ? D.toScreen(QCONT.ALTO) : altoPorDefecto;
     int largo = QCONT.LARGO > 0 ? D.toScreen(QCONT.LARGO) : largoPorDefecto;
-    if (tipo == tipodato::linea) {
+    if (es(tipo, tipodato::linea)) {
         alto = D.toScreen(QCONT.ALTO);
         largo = D.toScreen(QCONT.LARGO);
         w.setLineWidth(control, QCONT.CUERPO);
-    } else if (tipo == tipodato::box) {
+    } else if (es(tipo, tipodato::box)) {
         w.setLineWidth(control, QCONT.CUERPO);
     }
     w.setGeometry(control, x, y, largo, alto);
 
     QString texto;
-    if (tipo == tipodato::texto)
+    if (es(tipo, tipodato::texto))
         texto = QCONT.TEXTO.clip();
-    else if (tipo == tipodato::imagen) {
+    else if (es(tipo, tipodato::imagen)) {
         texto = QCONT.IMAGEN.clip();
         w.setImageFile(control, QCONT.IMAGEN.clip());
     } else
@@ -105,16 +113,16 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
                                      {tipodato::form, "FORM", 20},
                                      {tipodato::report, "REPORT", 30}};
     for (const Marker &m : markers)
-        if (tipo == m.tipo) {
+        if (es(tipo, m.tipo)) {
             texto = QString::fromUtf8(m.texto);
-            if (tipo == tipodato::detail)
+            if (es(tipo, tipodato::detail))
                 texto += QCONT.NOMBRESECCION.str();
             font.size = m.cuerpo;
             font.color = screen::colors::Red;
             w.setAlignment(control, screen::Align::Center, 0);
             // The form band spans the page under the header: its name goes in
             // its middle, clear of the header's at the top.
-            w.setCentredVertically(control, tipo == tipodato::form);
+            w.setCentredVertically(control, es(tipo, tipodato::form));
         }
     w.setText(control, texto);
     w.setTip(control, texto);
@@ -122,7 +130,7 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     w.unhide(control);
 
     const int region = QCONT.REGION;
-    if (tipo == tipodato::linea) {
+    if (es(tipo, tipodato::linea)) {
         const int la = w.height(control), ll = w.width(control);
         w.setGeometry(region, w.x(control), w.y(control) - alzadoLinea,
                       ll > ladoRegionLinea ? ll : ladoRegionLinea, la > altoLineaFina ? la : ladoRegionLinea);
@@ -133,11 +141,11 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     w.setColor(region, screen::colors::Silver);
     w.setImmediate(region, true);
     w.alert(region, teclaRegion529);
-    if (tipo == tipodato::variable || tipo == tipodato::cajaTexto)
+    if (es(tipo, tipodato::variable) || es(tipo, tipodato::cajaTexto))
         w.setTip(region, QStringLiteral("Variable: ") + QCONT.NOMBRE.clip());
-    else if (tipo == tipodato::texto)
+    else if (es(tipo, tipodato::texto))
         w.setTip(region, QStringLiteral("Texto: ") + QCONT.NOMBRE.clip());
-    else if (tipo == tipodato::imagen)
+    else if (es(tipo, tipodato::imagen))
         w.setTip(region, QStringLiteral("Imagen: ") + fileNameOf(QCONT.IMAGEN.clip()));
 
     QCONT.TAB = P_TAB;
