@@ -43,6 +43,23 @@ QVariant bindable(const FieldDef &f, const QVariant &v)
     }
     return v.toLongLong();
 }
+
+// A field's value as a key's text compares it (before any case folding), as bindable()
+// gives it; zero tells a blank or zero value.
+QString keyPart(const FieldDef &f, const Values &row, int idx, bool &zero)
+{
+    static const QVariant none;
+    const QVariant &v = idx < row.size() ? row.at(idx) : none;
+    if (isTextKind(f.kind) || f.kind == FieldKind::Decimal) {
+        QString part = v.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
+                                                               : v.toString();
+        zero = part.isEmpty();
+        return part;
+    }
+    const qint64 n = v.toLongLong();
+    zero = n == 0;
+    return QString::number(n);
+}
 } // namespace
 
 struct FileCore::Cursor {
@@ -1385,6 +1402,17 @@ QString foldedAscii(const QString &s)
             c = QChar(c.unicode() + ('a' - 'A'));
     return out;
 }
+
+// Appends s to out as foldedAscii() gives it.
+void appendFolded(QString &out, const QString &s)
+{
+    const qsizetype at = out.size();
+    out += s;
+    QChar *c = out.data() + at;
+    for (QChar *end = out.data() + out.size(); c != end; ++c)
+        if (c->unicode() >= 'A' && c->unicode() <= 'Z')
+            *c = QChar(c->unicode() + ('a' - 'A'));
+}
 } // namespace
 
 QString FileCore::uniqueKeyText(int key, const Values &row) const
@@ -1393,14 +1421,14 @@ QString FileCore::uniqueKeyText(int key, const Values &row) const
     bool blank = true; // a key whose components are all blank or zero holds no row
     for (const QString &c : m_def.keys[key].fields) {
         const int idx = m_def.fieldIndex(c);
-        const FieldDef &f = m_def.fields[idx];
-        const QVariant v = bindable(f, row.value(idx));
-        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
-        QString part = isText ? v.toString() : QString::number(v.toLongLong());
-        blank = blank && (isText ? part.isEmpty() : v.toLongLong() == 0);
+        bool zero = false;
+        const QString part = keyPart(m_def.fields[idx], row, idx, zero);
+        blank = blank && zero;
         if (m_caseless.contains(c))
-            part = foldedAscii(part);
-        text += part + QChar(0x1f);
+            appendFolded(text, part);
+        else
+            text += part;
+        text += QChar(0x1f);
     }
     return blank ? QString() : text;
 }
@@ -1448,6 +1476,7 @@ int FileCore::deferInsert(Values &buffer, bool showError)
     m_pending.append(buffer);
     for (auto it = m_pendingGroups.begin(); it != m_pendingGroups.end(); ++it)
         it->insert(groupText(it.key() / 64, it.key() % 64, buffer));
+    notePendingHigh(buffer);
     noteHolding();
     noteDeferredNumbers(buffer);
     m_cursor->invalidate();
@@ -1483,11 +1512,13 @@ QString FileCore::groupText(int key, int components, const Values &row) const
     for (int i = 0; i < components; ++i) {
         const QString &c = k.fields[i];
         const int idx = m_def.fieldIndex(c);
-        const FieldDef &f = m_def.fields[idx];
-        const QVariant v = bindable(f, row.value(idx));
-        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
-        const QString part = isText ? v.toString() : QString::number(v.toLongLong());
-        text += (m_caseless.contains(c) ? foldedAscii(part) : part) + QChar(0x1f);
+        bool zero = false;
+        const QString part = keyPart(m_def.fields[idx], row, idx, zero);
+        if (m_caseless.contains(c))
+            appendFolded(text, part);
+        else
+            text += part;
+        text += QChar(0x1f);
     }
     return text;
 }
@@ -1542,8 +1573,7 @@ int FileCore::flushPending()
 {
     auto &d = m_ctx.impl();
     const QList<Values> rows = std::move(m_pending);
-    m_pending.clear();
-    m_pendingGroups.clear();
+    forgetPending();
     QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), m_def));
     if (!q) {
         d.batchFailed = true;
@@ -1583,8 +1613,7 @@ void FileCore::dropDeferred()
         m_holding = false;
         --m_ctx.impl().holding;
     }
-    m_pending.clear();
-    m_pendingGroups.clear();
+    forgetPending();
     m_puts.clear();
     m_putSlots.clear();
     m_deferredKeys.clear();
@@ -1733,6 +1762,39 @@ int FileCore::flushPuts()
     return ok();
 }
 
+qint64 FileCore::pendingHigh(int key, const QString &prefix)
+{
+    const KeyDef &k = m_def.keys[key];
+    const int idx = m_def.fieldIndex(k.autoNumber);
+    if (m_pendingHigh.size() != m_def.keys.size())
+        m_pendingHigh.resize(m_def.keys.size());
+    if (!m_pendingHighMade.contains(key)) {
+        m_pendingHighMade.insert(key);
+        for (const Values &p : std::as_const(m_pending)) {
+            qint64 &h = m_pendingHigh[key][numberPrefix(k, p)];
+            h = std::max(h, p.value(idx).toLongLong());
+        }
+    }
+    return m_pendingHigh[key].value(prefix, 0);
+}
+
+void FileCore::notePendingHigh(const Values &row)
+{
+    for (const int key : std::as_const(m_pendingHighMade)) {
+        const KeyDef &k = m_def.keys[key];
+        qint64 &h = m_pendingHigh[key][numberPrefix(k, row)];
+        h = std::max(h, row.value(m_def.fieldIndex(k.autoNumber)).toLongLong());
+    }
+}
+
+void FileCore::forgetPending()
+{
+    m_pending.clear();
+    m_pendingGroups.clear();
+    m_pendingHigh.clear();
+    m_pendingHighMade.clear();
+}
+
 QString FileCore::numberPrefix(const KeyDef &key, const Values &row) const
 {
     QString out;
@@ -1740,11 +1802,13 @@ QString FileCore::numberPrefix(const KeyDef &key, const Values &row) const
         if (c == key.autoNumber)
             break;
         const int idx = m_def.fieldIndex(c);
-        const FieldDef &f = m_def.fields[idx];
-        const QVariant v = bindable(f, row.value(idx));
-        const bool isText = isTextKind(f.kind) || f.kind == FieldKind::Decimal;
-        const QString part = isText ? v.toString() : QString::number(v.toLongLong());
-        out += (m_caseless.contains(c) ? foldedAscii(part) : part) + QChar(0x1f);
+        bool zero = false;
+        const QString part = keyPart(m_def.fields[idx], row, idx, zero);
+        if (m_caseless.contains(c))
+            appendFolded(out, part);
+        else
+            out += part;
+        out += QChar(0x1f);
     }
     return out;
 }
@@ -1779,11 +1843,8 @@ int FileCore::numberDeferred(Values &row)
                 if (const int rc = assignAutoNumbers(*stored))
                     return rc;
             }
-            qint64 high = (*stored)[idx].toLongLong() - 1;
-            for (const Values &p : std::as_const(m_pending))
-                if (numberPrefix(k, p) == prefix)
-                    high = std::max(high, p.value(idx).toLongLong());
-            it = m_deferredHigh[key].insert(prefix, high);
+            const qint64 high = (*stored)[idx].toLongLong() - 1;
+            it = m_deferredHigh[key].insert(prefix, std::max(high, pendingHigh(key, prefix)));
         }
         // The numbers are LONGs: past the largest one there is none left to give.
         if (*it >= std::numeric_limits<int32_t>::max()) {

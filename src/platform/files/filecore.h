@@ -321,6 +321,14 @@ class FileCore {
     QString groupText(int key, int components, const Values &row) const;
     // By key * 64 + components: groupText() of every row in m_pending, made on first use.
     QHash<int, QSet<QString>> m_pendingGroups;
+    // By auto-numbered key (those in m_pendingHighMade, made on first use) and leading
+    // components (numberPrefix()): the highest number among the rows in m_pending.
+    QList<QHash<QString, qint64>> m_pendingHigh;
+    QSet<int> m_pendingHighMade;
+    qint64 pendingHigh(int key, const QString &prefix);
+    void notePendingHigh(const Values &row);
+    // Empties m_pending and what is kept about its rows.
+    void forgetPending();
     int flushOwn();
     int flushPending();
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring

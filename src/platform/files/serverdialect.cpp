@@ -191,6 +191,7 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
 {
     QVariantList out;
     out.reserve(def.fields.size());
+    const QVariant none;
     for (int i = 0; i < def.fields.size(); ++i) {
         const FieldKind k = def.fields[i].kind;
         const bool numeric = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
@@ -200,7 +201,7 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
         for (qsizetype r = 0; r < rows.size(); ++r) {
             if (r)
                 a += QLatin1Char(',');
-            const QVariant &v = rows[r].value(i);
+            const QVariant &v = i < rows[r].size() ? rows[r].at(i) : none;
             if (numeric) {
                 a += QString::number(v.toLongLong());
                 continue;
@@ -209,11 +210,16 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
                                      ? *static_cast<const QString *>(v.constData())
                                      : v.toString();
             a += QLatin1Char('"');
-            for (const QChar c : text) {
-                if (c == u'"' || c == u'\\')
+            // The text in runs between the characters escaped.
+            qsizetype from = 0;
+            for (qsizetype c = 0; c < text.size(); ++c) {
+                if (text[c] == u'"' || text[c] == u'\\') {
+                    a += QStringView(text).sliced(from, c - from);
                     a += QLatin1Char('\\');
-                a += c;
+                    from = c;
+                }
             }
+            a += QStringView(text).sliced(from);
             a += QLatin1Char('"');
         }
         a += QLatin1Char('}');
