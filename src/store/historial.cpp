@@ -271,37 +271,68 @@ class Compresor {
     Compresor &operator=(const Compresor &) = delete;
 
     // As qCompress() gives it (the length, big-endian, then the zlib stream), so that
-    // qUncompress() reads it; empty when zlib fails.
-    QByteArray comprimo(const QByteArray &datos)
+    // qUncompress() reads it, in a buffer of its own kept for the next; false when zlib fails.
+    bool comprimo(const QByteArray &datos)
     {
         if (!m_listo || deflateReset(&m_z) != Z_OK)
-            return QByteArray();
+            return false;
         const auto largo = uLong(datos.size());
-        QByteArray out(qsizetype(4 + deflateBound(&m_z, largo)), Qt::Uninitialized);
-        auto *p = reinterpret_cast<uchar *>(out.data());
+        const qsizetype cabe = qsizetype(4 + deflateBound(&m_z, largo));
+        if (m_hecho.size() < cabe)
+            m_hecho.resize(cabe);
+        auto *p = reinterpret_cast<uchar *>(m_hecho.data());
         qToBigEndian(quint32(largo), p);
         m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(datos.constData()));
         m_z.avail_in = uInt(largo);
         m_z.next_out = p + 4;
-        m_z.avail_out = uInt(out.size() - 4);
+        m_z.avail_out = uInt(m_hecho.size() - 4);
         if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
-            return QByteArray();
-        out.resize(qsizetype(4 + m_z.total_out));
-        return out;
+            return false;
+        m_largo = qsizetype(4 + m_z.total_out);
+        return true;
     }
+    QByteArrayView hecho() const { return QByteArrayView(m_hecho.constData(), m_largo); }
 
   private:
     z_stream m_z{};
     bool m_listo = false;
+    QByteArray m_hecho;
+    qsizetype m_largo = 0;
 };
+
+// Base64 as QByteArray::toBase64() writes it (the standard alphabet, padded), straight
+// into the text that is stored.
+QString enBase64(QByteArrayView datos)
+{
+    static constexpr char alfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto *p = reinterpret_cast<const uchar *>(datos.data());
+    const qsizetype n = datos.size();
+    QString out(((n + 2) / 3) * 4, Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const uint v = uint(p[i]) << 16 | uint(p[i + 1]) << 8 | uint(p[i + 2]);
+        *d++ = char16_t(alfabeto[v >> 18]);
+        *d++ = char16_t(alfabeto[(v >> 12) & 63]);
+        *d++ = char16_t(alfabeto[(v >> 6) & 63]);
+        *d++ = char16_t(alfabeto[v & 63]);
+    }
+    if (i < n) {
+        const uint v = uint(p[i]) << 16 | (i + 1 < n ? uint(p[i + 1]) << 8 : 0u);
+        *d++ = char16_t(alfabeto[v >> 18]);
+        *d++ = char16_t(alfabeto[(v >> 12) & 63]);
+        *d++ = i + 1 < n ? char16_t(alfabeto[(v >> 6) & 63]) : u'=';
+        *d++ = u'=';
+    }
+    return out;
+}
 
 QString comprimo(const QByteArray &texto)
 {
     thread_local Compresor compresor;
-    QByteArray hecho = compresor.comprimo(texto);
-    if (hecho.isEmpty())
-        hecho = qCompress(texto, nivelDeCompresion);
-    return QString::fromLatin1(hecho.toBase64());
+    if (compresor.comprimo(texto))
+        return enBase64(compresor.hecho());
+    return QString::fromLatin1(qCompress(texto, nivelDeCompresion).toBase64());
 }
 
 bool descomprimo(const QString &guardado, QByteArray &texto)
