@@ -235,7 +235,7 @@ int FileCore::open()
     if (schema != m_schema) { // the statements made so far name the table by its schema
         m_insertSql.clear();
         m_insertStmt = nullptr;
-        m_updateStmt = nullptr;
+        m_updateStmts.clear();
         m_fetchSql.clear();
         m_groupSql.clear();
         m_rawFetchSql.clear();
@@ -453,6 +453,7 @@ int FileCore::fetchRaw(sqlite3 *h, int key, Values &buffer)
     readRawRow(st, m_address, buffer);
     sqlite3_reset(st); // an open read would hold the file's shared lock
     rememberIdentity(buffer);
+    noteRead();
     return ok();
 }
 
@@ -1913,12 +1914,13 @@ int FileCore::update(const Values &buffer, bool showError)
     QVariant address = m_address;
     if (sqlite3 *h = m_ctx.impl().rawHandle()) {
         // Straight through SQLite, as the insert goes (execInsert()).
-        sqlite3_stmt *st = updateStatement();
+        QList<int> fields;
+        sqlite3_stmt *st = updateStatement(buffer, fields);
         if (!st) {
             endWrite(own, false);
             return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         }
-        bindUpdateRaw(st, buffer);
+        bindUpdateRaw(st, buffer, fields);
         if (sqlite3_step(st) != SQLITE_DONE) {
             const QSqlError err = rawError(h);
             sqlite3_reset(st);
@@ -1977,27 +1979,69 @@ int FileCore::update(const Values &buffer, bool showError)
     return ok();
 }
 
-sqlite3_stmt *FileCore::updateStatement()
+bool FileCore::storedAs(int field, const QVariant &value) const
 {
-    // Made once per shape of the row's identity, kept as the insert's statement is kept.
-    auto &d = m_ctx.impl();
-    if (m_updateStmt && m_updateStmtMade == d.rawGeneration && m_updateIdentity == m_identity.size())
-        return m_updateStmt;
-    QStringList sets;
-    for (const FieldDef &f : m_def.fields)
-        sets << quoted(f.name) + QStringLiteral(" = ?");
-    const Dialect &dl = *d.dialect;
-    m_updateStmt = d.rawStatement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4%5")
-                                      .arg(qualifiedTable(), sets.join(QLatin1Char(',')), dl.addressName(),
-                                           dl.addressParam(), identityCondition()));
-    m_updateStmtMade = d.rawGeneration;
-    m_updateIdentity = m_identity.size();
-    return m_updateStmt;
+    // Only a value read as the very one the update would bind counts: text as text
+    // (never NULL), a number as an integer.
+    const QVariant &was = m_current[field];
+    const FieldKind k = m_def.fields[field].kind;
+    if (isTextKind(k) || k == FieldKind::Decimal) {
+        if (was.metaType().id() != QMetaType::QString ||
+            static_cast<const QString *>(was.constData())->isNull())
+            return false;
+        const QString &stored = *static_cast<const QString *>(was.constData());
+        return value.metaType().id() == QMetaType::QString
+                   ? stored == *static_cast<const QString *>(value.constData())
+                   : stored == bindable(m_def.fields[field], value).toString();
+    }
+    return was.metaType().id() == QMetaType::LongLong &&
+           *static_cast<const qlonglong *>(was.constData()) == value.toLongLong();
 }
 
-void FileCore::bindUpdateRaw(sqlite3_stmt *st, const Values &buffer)
+sqlite3_stmt *FileCore::updateStatement(const Values &buffer, QList<int> &fields)
 {
-    // The fields, the address, then the identity, each as bindable() gives it: text
+    // A row read in this batch, its table written by no way since: the batch holds the
+    // store, so the row stands as read, and only the fields that differ are set (the
+    // same row results, and SQLite rewrites only the indexes of those fields).
+    // Otherwise every field.
+    auto &d = m_ctx.impl();
+    fields.clear();
+    const int n = int(m_def.fields.size());
+    if (m_readBatch != 0 && m_ctx.inBatch() && m_readBatch == d.batchSerial &&
+        m_readWrites == d.tableWrites.value(m_def.table) && m_current.size() == n)
+        for (int i = 0; i < n; ++i)
+            if (!storedAs(i, buffer[i]))
+                fields << i;
+    if (fields.isEmpty()) // nothing differs, or the row is not known as stored
+        for (int i = 0; i < n; ++i)
+            fields << i;
+    // Made once per set of fields and shape of the row's identity, kept as the
+    // insert's statement is kept.
+    if (m_updateStmtsMade != d.rawGeneration) {
+        m_updateStmts.clear();
+        m_updateStmtsMade = d.rawGeneration;
+    }
+    QByteArray shape(n + 1, '0');
+    for (int i : std::as_const(fields))
+        shape[i] = '1';
+    shape[n] = char('0' + m_identity.size());
+    if (sqlite3_stmt *st = m_updateStmts.value(shape))
+        return st;
+    QStringList sets;
+    for (int i : std::as_const(fields))
+        sets << quoted(m_def.fields[i].name) + QStringLiteral(" = ?");
+    const Dialect &dl = *d.dialect;
+    sqlite3_stmt *st = d.rawStatement(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = %4%5")
+                                          .arg(qualifiedTable(), sets.join(QLatin1Char(',')),
+                                               dl.addressName(), dl.addressParam(), identityCondition()));
+    if (st)
+        m_updateStmts.insert(shape, st);
+    return st;
+}
+
+void FileCore::bindUpdateRaw(sqlite3_stmt *st, const Values &buffer, const QList<int> &fields)
+{
+    // The fields set, the address, then the identity, each as bindable() gives it: text
     // as UTF-8 from one buffer of this file that outlives the step.
     const int n = int(m_def.fields.size());
     QVarLengthArray<QStringView, 40> texts(n + m_identity.size());
@@ -2010,7 +2054,7 @@ void FileCore::bindUpdateRaw(sqlite3_stmt *st, const Values &buffer)
         return made.last();
     };
     qsizetype need = 0;
-    for (int i = 0; i < n; ++i) {
+    for (int i : fields) {
         const FieldKind k = m_def.fields[i].kind;
         if (isTextKind(k) || k == FieldKind::Decimal)
             need += (texts[i] = textOf(buffer[i])).size() * 3;
@@ -2037,11 +2081,12 @@ void FileCore::bindUpdateRaw(sqlite3_stmt *st, const Values &buffer)
                                    : v.toLongLong());
         }
     };
-    for (int i = 0; i < n; ++i)
-        bind(i + 1, i, i, buffer[i]);
-    sqlite3_bind_int64(st, n + 1, m_address.toLongLong());
+    int position = 1;
+    for (int i : fields)
+        bind(position++, i, i, buffer[i]);
+    sqlite3_bind_int64(st, position++, m_address.toLongLong());
     for (qsizetype j = 0; j < m_identity.size(); ++j)
-        bind(int(n + 2 + j), m_identity[j].first, n + j, m_identity[j].second);
+        bind(position++, m_identity[j].first, n + j, m_identity[j].second);
 }
 
 int FileCore::updateRows(const QList<Values> &rows, bool showError)
@@ -2195,8 +2240,16 @@ int FileCore::remove(bool showError)
     return ok();
 }
 
+void FileCore::noteRead()
+{
+    auto &d = m_ctx.impl();
+    m_readBatch = m_ctx.inBatch() ? d.batchSerial : 0;
+    m_readWrites = d.tableWrites.value(m_def.table);
+}
+
 void FileCore::rememberIdentity(const Values &row)
 {
+    m_readBatch = 0; // the row as given, not known as stored (fetchRaw() notes a read)
     m_current = row;
     m_identity.clear();
     for (int idx : m_primary)

@@ -266,16 +266,22 @@ class FileCore {
     // context's error set when it cannot be).
     sqlite3_stmt *insertStatement();
     void buildInsertSql();
-    // The SQLite path's UPDATE of the row last read (by address and identity), and the
-    // binding of the row's fields, address and identity into it.
-    sqlite3_stmt *updateStatement();
-    void bindUpdateRaw(sqlite3_stmt *st, const Values &buffer);
+    // The SQLite path's UPDATE of the row last read (by address and identity), setting
+    // `fields` (which it chooses), and the binding of those fields, the address and the
+    // identity into it.
+    sqlite3_stmt *updateStatement(const Values &buffer, QList<int> &fields);
+    void bindUpdateRaw(sqlite3_stmt *st, const Values &buffer, const QList<int> &fields);
+    // Whether the row as read holds field as the update would bind value.
+    bool storedAs(int field, const QVariant &value) const;
+    QHash<QByteArray, sqlite3_stmt *> m_updateStmts; // by the fields set and the identity's size
+    quint64 m_updateStmtsMade = 0;
+    // The row last read was read from the store in batch m_readBatch (0: not read, or
+    // out of a batch) while its table's write count was m_readWrites (noteRead()).
+    void noteRead();
+    quint64 m_readBatch = 0, m_readWrites = 0;
     sqlite3_stmt *m_directRow = nullptr; // the statement fetchGroupDirect() stands on
-    sqlite3_stmt *m_updateStmt = nullptr;
-    quint64 m_updateStmtMade = 0;
-    qsizetype m_updateIdentity = 0;
-    QByteArray m_updateUtf8;   // the text of the row being updated, as SQLite reads it
-    QList<int> m_autoNumbered; // fields a key numbers
+    QByteArray m_updateUtf8;             // the text of the row being updated, as SQLite reads it
+    QList<int> m_autoNumbered;           // fields a key numbers
     // A direct insert under way: the bytes of its text used so far in m_utf8 (sized for
     // every text field of the file at its widest), and the primary key's values as bound.
     qsizetype m_directUsed = 0;

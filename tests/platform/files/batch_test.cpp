@@ -693,10 +693,11 @@ TEST_P(BothStores, AnInsertStoresEveryFieldAsGivenAndTheRowIsTheCurrentOne)
 }
 
 // An update rewrites the row last read with every field as given (text beyond ASCII,
-// tabs and line ends, negative numbers), inside a batch and out of one; it refuses a
-// unique key another row holds (naming the first key the row's values are found
-// under, here its own number), and says so of a row deleted since it was read and of
-// a file with no row read; a refused update leaves the row as stored.
+// tabs and line ends, negative numbers, the fields another file of the context
+// rewrote since), inside a batch and out of one; it refuses a unique key another row
+// holds (naming the first key the row's values are found under, here its own
+// number), and says so of a row deleted since it was read and of a file with no row
+// read; a refused update leaves the row as stored.
 TEST_P(BothStores, AnUpdateRewritesTheRowReadOrSaysWhyNot)
 {
     CapturedErrors errors;
@@ -730,6 +731,16 @@ TEST_P(BothStores, AnUpdateRewritesTheRowReadOrSaysWhyNot)
              dic.DVLICO.PICTURE = raro;
              dic.DVLICO.X = -40;
          }},
+        {"the row rewritten since by another file", NoError, "",
+         [&] {
+             File<store::DvlicoRecord> otra(ctx);
+             otra.rec.IDLISTADOFINAL = 1;
+             ASSERT_EQ(otra.fetch(otra.rec.KEY01), NoError);
+             otra.rec.X = 77;
+             otra.rec.CONTROL = 3;
+             ASSERT_EQ(otra.tryUpdate(), NoError);
+             dic.DVLICO.PICTURE = "otra";
+         }},
         {"a unique key taken", DuplicateKey,
          "Clave duplicada en DVListComponentes: ", [&] { dic.DVLICO.CONTROL = 2; }},
         {"the row deleted since", RecordNotAvailable, "ya no existe",
@@ -746,11 +757,11 @@ TEST_P(BothStores, AnUpdateRewritesTheRowReadOrSaysWhyNot)
         for (const Caso &c : casos) {
             if (leo(1) != NoError) // deleted by the case before
                 ASSERT_EQ(fila(1, 1), NoError) << c.que;
-            ASSERT_EQ(leo(1), NoError) << c.que;
-            const store::DvlicoRecord antes = dic.DVLICO;
             std::unique_ptr<Batch> lote = enLote && c.esperado != RecordNotAvailable
                                               ? std::make_unique<Batch>(ctx)
                                               : nullptr; // another context deletes: no batch holds the store
+            ASSERT_EQ(leo(1), NoError) << c.que;
+            const store::DvlicoRecord antes = dic.DVLICO;
             c.cambio();
             const store::DvlicoRecord dado = dic.DVLICO;
             EXPECT_EQ(dic.DVLISTCOMPONENTES.tryUpdate(), c.esperado) << c.que;
