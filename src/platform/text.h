@@ -7,9 +7,13 @@
 // that counts character positions.  CString<N> stands for a CSTRING(N) buffer and so
 // holds at most N - 1 characters.  Widths count characters (QChar units).
 
+#include <QAnyStringView>
 #include <QString>
+#include <QStringView>
+#include <QUtf8StringView>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace dorvel {
@@ -62,9 +66,16 @@ template <int N> class Text {
 
     friend bool operator==(const Text &a, const Text &b) { return a.m_value == b.m_value; }
     friend bool operator==(const Text &a, const QString &b) { return a.m_value == clipped(b); }
+    // Compared in place: the literal's trailing blanks are left out and the rest is
+    // read as UTF-8 against the value, with no string made of it.
     friend bool operator==(const Text &a, const char *b)
     {
-        return a.m_value == clipped(QString::fromUtf8(b));
+        if (!b)
+            return a.m_value.isEmpty();
+        qsizetype n = qsizetype(std::strlen(b));
+        while (n > 0 && b[n - 1] == ' ')
+            --n;
+        return QAnyStringView::equal(QStringView(a.m_value), QUtf8StringView(b, n));
     }
     template <int M> friend bool operator==(const Text &a, const Text<M> &b) { return a.clip() == b.clip(); }
 
