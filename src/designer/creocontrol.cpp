@@ -61,12 +61,50 @@ QString fileNameOf(const QString &path)
     return path.section(QLatin1Char('\\'), -1).section(QLatin1Char('/'), -1);
 }
 
-// Gives the entry's two screen controls (QCONT.CONTROL and QCONT.REGION, made on
-// P_TAB) everything the entry says: place, size, text, font, alignment, tips.
-// Every value is set, so controls that showed another state of the same entry
-// end up as freshly made ones.
-void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo, int32_t P_TAB,
-           int32_t P_BOX, Divisor D)
+// A band marker shows its kind's word in red, at its kind's size.
+struct Marker {
+    const char *tipo;
+    const char *texto;
+    int cuerpo;
+};
+const Marker markers[] = {{tipodato::header, "HEADER", 20},
+                          {tipodato::footer, "FOOTER", 20},
+                          {tipodato::detail, "Detail ", 20},
+                          {tipodato::form, "FORM", 20},
+                          {tipodato::report, "REPORT", 30}};
+
+// The font the entry's control is drawn with.
+screen::FontDescription fuenteDe(const store::QControlesEntry &QCONT, const Text<1> &tipo)
+{
+    screen::FontDescription font;
+    font.typeface = QCONT.LETRA.clip();
+    font.size = QCONT.CUERPO;
+    font.color = screen::colorFromText(QCONT.COLOR.clip());
+    font.style = screen::styleFromText(QCONT.ESTILO.clip());
+    for (const Marker &m : markers)
+        if (es(tipo, m.tipo)) {
+            font.size = m.cuerpo;
+            font.color = screen::colors::Red;
+        }
+    return font;
+}
+
+// Whether `a` and `b` differ at most in their font (typeface and size) and lie on
+// the same box, so that controls showing `a` show `b` once placed and given its
+// font.
+bool mismaSalvoFuente(const store::QControlesEntry &a, const store::QControlesEntry &b, int32_t P_BOX)
+{
+    constexpr int cuerpo = 14, letra = 17;
+    for (int f = 4; f <= 22; ++f)
+        if (f != cuerpo && f != letra && !store::QControlesEntry::sameField(f, a, b))
+            return false;
+    return a.IDLISTADOFINAL == b.IDLISTADOFINAL && a.BOX == P_BOX;
+}
+
+// Places the entry's control on its box (P_BOX) at the scale D; a line or a box
+// takes the width its size gives.
+void situoControl(screen::Window &w, const store::QControlesEntry &QCONT, const Text<1> &tipo, int32_t P_BOX,
+                  Divisor D)
 {
     const int control = QCONT.CONTROL;
     const int x = D.toScreen(w.x(P_BOX), QCONT.POSICIONX);
@@ -83,6 +121,43 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
         w.setLineWidth(control, QCONT.CUERPO);
     }
     w.setGeometry(control, x, y, largo, alto);
+}
+
+// Lays the entry's region over its placed control.
+void situoRegion(screen::Window &w, const store::QControlesEntry &QCONT, const Text<1> &tipo)
+{
+    const int control = QCONT.CONTROL, region = QCONT.REGION;
+    if (es(tipo, tipodato::linea)) {
+        const int la = w.height(control), ll = w.width(control);
+        w.setGeometry(region, w.x(control), w.y(control) - alzadoLinea,
+                      ll > ladoRegionLinea ? ll : ladoRegionLinea, la > altoLineaFina ? la : ladoRegionLinea);
+    } else {
+        w.setGeometry(region, w.x(control), w.y(control), w.width(control), w.height(control));
+    }
+}
+
+// Shows a change of the entry's font alone on its two screen controls, which show
+// the rest of the entry already: they are placed as visto() places them and the
+// control takes the font; texts, tips and the rest stay as they are.
+void vistoFuente(screen::Window &w, const store::QControlesEntry &QCONT, const Text<1> &tipo, int32_t P_BOX,
+                 Divisor D)
+{
+    situoControl(w, QCONT, tipo, P_BOX, D);
+    w.setFont(QCONT.CONTROL, fuenteDe(QCONT, tipo));
+    w.unhide(QCONT.CONTROL);
+    situoRegion(w, QCONT, tipo);
+    w.unhide(QCONT.REGION);
+}
+
+// Gives the entry's two screen controls (QCONT.CONTROL and QCONT.REGION, made on
+// P_TAB) everything the entry says: place, size, text, font, alignment, tips.
+// Every value is set, so controls that showed another state of the same entry
+// end up as freshly made ones.
+void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo, int32_t P_TAB,
+           int32_t P_BOX, Divisor D)
+{
+    const int control = QCONT.CONTROL;
+    situoControl(w, QCONT, tipo, P_BOX, D);
 
     QString texto;
     if (es(tipo, tipodato::texto))
@@ -93,32 +168,16 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     } else
         texto = QCONT.NOMBRE.clip();
 
-    screen::FontDescription font;
-    font.typeface = QCONT.LETRA.clip();
-    font.size = QCONT.CUERPO;
-    font.color = screen::colorFromText(QCONT.COLOR.clip());
-    font.style = screen::styleFromText(QCONT.ESTILO.clip());
+    const screen::FontDescription font = fuenteDe(QCONT, tipo);
     w.setAlignment(control, alignOf(QCONT.ALINEADO), QCONT.OFFSET);
     w.setTransparent(control, true);
     w.setColor(control, screen::colorFromText(QCONT.COLOR.clip()));
 
-    struct Marker {
-        const char *tipo;
-        const char *texto;
-        int cuerpo;
-    };
-    static const Marker markers[] = {{tipodato::header, "HEADER", 20},
-                                     {tipodato::footer, "FOOTER", 20},
-                                     {tipodato::detail, "Detail ", 20},
-                                     {tipodato::form, "FORM", 20},
-                                     {tipodato::report, "REPORT", 30}};
     for (const Marker &m : markers)
         if (es(tipo, m.tipo)) {
             texto = QString::fromUtf8(m.texto);
             if (es(tipo, tipodato::detail))
                 texto += QCONT.NOMBRESECCION.str();
-            font.size = m.cuerpo;
-            font.color = screen::colors::Red;
             w.setAlignment(control, screen::Align::Center, 0);
             // The form band spans the page under the header: its name goes in
             // its middle, clear of the header's at the top.
@@ -130,13 +189,7 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     w.unhide(control);
 
     const int region = QCONT.REGION;
-    if (es(tipo, tipodato::linea)) {
-        const int la = w.height(control), ll = w.width(control);
-        w.setGeometry(region, w.x(control), w.y(control) - alzadoLinea,
-                      ll > ladoRegionLinea ? ll : ladoRegionLinea, la > altoLineaFina ? la : ladoRegionLinea);
-    } else {
-        w.setGeometry(region, w.x(control), w.y(control), w.width(control), w.height(control));
-    }
+    situoRegion(w, QCONT, tipo);
     w.alert(region, screen::keys::MouseLeft2);
     w.setColor(region, screen::colors::Silver);
     w.setImmediate(region, true);
@@ -203,6 +256,15 @@ bool acomodoControl(screen::Window &w, store::QControles &QCONTROLES, const stor
     if (!sirven) {
         CREOCONTROL(w, QCONTROLES, QCONT.NOMBRE.clip(), tipo.clip(), P_TAB, P_BOX, P_DIVISOR);
         return false;
+    }
+    // A band marker is laid on its box again in full, as it is shown.
+    if (!tipodato::esMarcaDeBanda(tipo) && mismaSalvoFuente(comoSeVe, QCONT, P_BOX)) {
+        vistoFuente(w, QCONT, tipo, P_BOX, P_DIVISOR);
+        QCONT.TAB = P_TAB;
+        QCONT.BOX = P_BOX;
+        QCONT.DIVISOR = P_DIVISOR.whole();
+        QCONTROLES.put();
+        return true;
     }
     visto(w, QCONT, tipo, P_TAB, P_BOX, P_DIVISOR);
     QCONTROLES.put();
