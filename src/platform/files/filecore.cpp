@@ -682,6 +682,18 @@ QString FileCore::directText(int field) const
     }
 }
 
+bool FileCore::directTextIs(int field, const QString &held) const
+{
+    // A null text is never the one held: stored text reads as a text that is not null.
+    const int column = field + 1;
+    if (held.isNull() || sqlite3_column_type(m_directRow, column) != SQLITE_TEXT)
+        return false;
+    return QAnyStringView::equal(
+        QUtf8StringView(reinterpret_cast<const char *>(sqlite3_column_text(m_directRow, column)),
+                        sqlite3_column_bytes(m_directRow, column)),
+        held);
+}
+
 qint64 FileCore::directNumber(int field) const
 {
     const int column = field + 1;

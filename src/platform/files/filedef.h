@@ -103,7 +103,13 @@ struct ValueReader { // values -> record
 template <class Core> struct DirectReader {
     const Core *core;
     int i = 0;
-    template <int N> void operator()(const char *, Text<N> &v) { v = core->directText(i++); }
+    // A text equal to the one the field holds (a row like the one before) is kept, shared.
+    template <int N> void operator()(const char *, Text<N> &v)
+    {
+        if (!core->directTextIs(i, v.clip()))
+            v = core->directText(i);
+        ++i;
+    }
     void operator()(const char *, int32_t &v) { v = toLong(core->directNumber(i++)); }
     void operator()(const char *, int16_t &v) { v = toShort(core->directNumber(i++)); }
     void operator()(const char *, uint8_t &v) { v = toByte(core->directNumber(i++)); }
@@ -114,7 +120,12 @@ template <class Core> struct DirectReader {
         v = d;
     }
     void operator()(const char *, QDate &v) { v = QDate::fromString(core->directText(i++), Qt::ISODate); }
-    void operator()(const char *, QString &v) { v = core->directText(i++); }
+    void operator()(const char *, QString &v)
+    {
+        if (!core->directTextIs(i, v))
+            v = core->directText(i);
+        ++i;
+    }
 };
 
 // Binds a record field by field into a direct insert (FileCore::beginDirectInsert()),
