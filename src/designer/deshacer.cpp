@@ -23,6 +23,7 @@
 
 #include <QUndoCommand>
 #include <QUndoStack>
+#include <utility>
 
 namespace dorvel::designer {
 
@@ -142,7 +143,9 @@ void LISTADOSUPD::pongoEstado(const Paso &paso, bool antes)
     bool hechosDeNuevo = false; // a screen control was made again
     for (const Cambio &c : paso.cambios) {
         ws.QCONTROLES.get(c.posicion);
-        const store::QControlesEntry pantalla = QCONT;
+        // The entry as shown is taken out of the buffer, not copied: the buffer
+        // is written over next.
+        const store::QControlesEntry pantalla = std::move(QCONT);
         QCONT = antes ? c.antes : c.despues;
         QCONT.CONTROL = pantalla.CONTROL;
         QCONT.REGION = pantalla.REGION;
