@@ -1046,12 +1046,26 @@ bool FileCore::autoNumberTaken(const KeyDef &k, const Values &buffer)
     return taken;
 }
 
-QString FileCore::describeDuplicate(const Values &buffer)
+QString FileCore::describeDuplicate(const Values &buffer, bool updating)
 {
     for (const KeyDef &k : m_def.keys)
-        if (k.unique && autoNumberTaken(k, buffer))
+        if (k.unique && !(updating && keepsKey(k, buffer)) && autoNumberTaken(k, buffer))
             return k.description;
     return QString();
+}
+
+bool FileCore::keepsKey(const KeyDef &k, const Values &buffer) const
+{
+    // A unique key the updated row keeps as it was read is held by that row alone: it
+    // cannot be the key that refused the update (the row itself would answer for it).
+    if (m_current.size() != m_def.fields.size())
+        return false;
+    for (const QString &c : k.fields) {
+        const int idx = m_def.fieldIndex(c);
+        if (bindable(m_def.fields[idx], buffer.value(idx)) != bindable(m_def.fields[idx], m_current[idx]))
+            return false;
+    }
+    return true;
 }
 
 bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &address, int &code,
@@ -1915,7 +1929,7 @@ int FileCore::update(const Values &buffer, bool showError)
     auto refused = [&](const QSqlError &err) {
         const int code = codeOf(err);
         endWrite(own, false); // first: on a server a failed statement ends its transaction's use
-        const QString dupKey = code == DuplicateKey ? describeDuplicate(buffer) : QString();
+        const QString dupKey = code == DuplicateKey ? describeDuplicate(buffer, true) : QString();
         return fail(code,
                     code == DuplicateKey
                         ? QStringLiteral("Clave duplicada en %1: %2").arg(m_def.messageName, dupKey)
@@ -2272,15 +2286,9 @@ bool FileCore::changesUniqueKey(const Values &buffer) const
 {
     if (m_current.size() != m_def.fields.size())
         return true;
-    for (const KeyDef &k : m_def.keys) {
-        if (!k.unique)
-            continue;
-        for (const QString &c : k.fields) {
-            const int idx = m_def.fieldIndex(c);
-            if (bindable(m_def.fields[idx], buffer.value(idx)) != bindable(m_def.fields[idx], m_current[idx]))
-                return true;
-        }
-    }
+    for (const KeyDef &k : m_def.keys)
+        if (k.unique && !keepsKey(k, buffer))
+            return true;
     return false;
 }
 

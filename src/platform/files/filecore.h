@@ -232,7 +232,8 @@ class FileCore {
     // One column of the row st stands on, as the generic path reads it.
     static QVariant rawValue(sqlite3_stmt *st, int column);
     static QSqlError rawError(sqlite3 *h);
-    QString describeDuplicate(const Values &buffer);
+    QString describeDuplicate(const Values &buffer, bool updating = false);
+    bool keepsKey(const KeyDef &k, const Values &buffer) const;
 
     Context &m_ctx;
     bool m_quiet = false;

@@ -741,8 +741,8 @@ TEST_P(BothStores, AnUpdateRewritesTheRowReadOrSaysWhyNot)
              ASSERT_EQ(otra.tryUpdate(), NoError);
              dic.DVLICO.PICTURE = "otra";
          }},
-        {"a unique key taken", DuplicateKey,
-         "Clave duplicada en DVListComponentes: ", [&] { dic.DVLICO.CONTROL = 2; }},
+        {"a unique key taken", DuplicateKey, "Clave duplicada en DVListComponentes: DVLICO:KEY05",
+         [&] { dic.DVLICO.CONTROL = 2; }},
         {"the row deleted since", RecordNotAvailable, "ya no existe",
          [&] {
              Context otro(tienda->ubicacion());
