@@ -1442,21 +1442,32 @@ void appendFolded(QString &out, const QString &s)
 }
 } // namespace
 
-QString FileCore::uniqueKeyText(int key, const Values &row) const
+QString FileCore::keyText(const KeyDef &k, int components, const Values &row, bool *blank) const
 {
     QString text;
-    bool blank = true; // a key whose components are all blank or zero holds no row
-    for (const QString &c : m_def.keys[key].fields) {
+    bool allZero = true;
+    for (int i = 0; i < components; ++i) {
+        const QString &c = k.fields[i];
         const int idx = m_def.fieldIndex(c);
         bool zero = false;
         const QString part = keyPart(m_def.fields[idx], row, idx, zero);
-        blank = blank && zero;
+        allZero = allZero && zero;
         if (m_caseless.contains(c))
             appendFolded(text, part);
         else
             text += part;
         text += QChar(0x1f);
     }
+    if (blank)
+        *blank = allZero;
+    return text;
+}
+
+QString FileCore::uniqueKeyText(int key, const Values &row) const
+{
+    const KeyDef &k = m_def.keys[key];
+    bool blank = true; // a key whose components are all blank or zero holds no row
+    const QString text = keyText(k, int(k.fields.size()), row, &blank);
     return blank ? QString() : text;
 }
 
@@ -1502,7 +1513,7 @@ int FileCore::deferInsert(Values &buffer, bool showError)
             showError);
     m_pending.append(buffer);
     for (auto it = m_pendingGroups.begin(); it != m_pendingGroups.end(); ++it)
-        it->insert(groupText(it.key() / 64, it.key() % 64, buffer));
+        it->insert(keyText(m_def.keys[it.key() / 64], it.key() % 64, buffer));
     notePendingHigh(buffer);
     noteHolding();
     noteDeferredNumbers(buffer);
@@ -1532,24 +1543,6 @@ bool FileCore::heldBackMayMatch(int key, const Values &buffer)
     return k.isEmpty() || key >= m_deferredKeys.size() || m_deferredKeys[key].contains(k);
 }
 
-QString FileCore::groupText(int key, int components, const Values &row) const
-{
-    const KeyDef &k = m_def.keys[key];
-    QString text;
-    for (int i = 0; i < components; ++i) {
-        const QString &c = k.fields[i];
-        const int idx = m_def.fieldIndex(c);
-        bool zero = false;
-        const QString part = keyPart(m_def.fields[idx], row, idx, zero);
-        if (m_caseless.contains(c))
-            appendFolded(text, part);
-        else
-            text += part;
-        text += QChar(0x1f);
-    }
-    return text;
-}
-
 bool FileCore::heldBackMayMatchGroup(int key, int components, const Values &buffer)
 {
     // A group read finds rows held back only where one of them is equal to the
@@ -1562,10 +1555,10 @@ bool FileCore::heldBackMayMatchGroup(int key, int components, const Values &buff
     if (it == m_pendingGroups.end()) {
         QSet<QString> texts;
         for (const Values &p : std::as_const(m_pending))
-            texts.insert(groupText(key, components, p));
+            texts.insert(keyText(m_def.keys[key], components, p));
         it = m_pendingGroups.insert(slot, std::move(texts));
     }
-    return it->contains(groupText(key, components, buffer));
+    return it->contains(keyText(m_def.keys[key], components, buffer));
 }
 
 int FileCore::flushOthers()
@@ -1824,20 +1817,8 @@ void FileCore::forgetPending()
 
 QString FileCore::numberPrefix(const KeyDef &key, const Values &row) const
 {
-    QString out;
-    for (const QString &c : key.fields) {
-        if (c == key.autoNumber)
-            break;
-        const int idx = m_def.fieldIndex(c);
-        bool zero = false;
-        const QString part = keyPart(m_def.fields[idx], row, idx, zero);
-        if (m_caseless.contains(c))
-            appendFolded(out, part);
-        else
-            out += part;
-        out += QChar(0x1f);
-    }
-    return out;
+    const qsizetype at = key.fields.indexOf(key.autoNumber);
+    return keyText(key, int(at < 0 ? key.fields.size() : at), row);
 }
 
 int FileCore::numberDeferred(Values &row)

@@ -326,9 +326,10 @@ class FileCore {
     // Whether rows held back could be among those a fetchLast()/fetchGroup() of the
     // first `components` components of key equal to buffer finds.
     bool heldBackMayMatchGroup(int key, int components, const Values &buffer);
-    // The first `components` components of key in row as the store compares them.
-    QString groupText(int key, int components, const Values &row) const;
-    // By key * 64 + components: groupText() of every row in m_pending, made on first use.
+    // The first `components` components of k in row as the store compares them (each
+    // followed by U+001F); blank, when asked, says whether all were blank or zero.
+    QString keyText(const KeyDef &k, int components, const Values &row, bool *blank = nullptr) const;
+    // By key * 64 + components: keyText() of every row in m_pending, made on first use.
     QHash<int, QSet<QString>> m_pendingGroups;
     // By auto-numbered key (those in m_pendingHighMade, made on first use) and leading
     // components (numberPrefix()): the highest number among the rows in m_pending.
