@@ -386,6 +386,50 @@ void FileCore::bindRaw(sqlite3_stmt *st, int position, int field, const QVariant
     }
 }
 
+void FileCore::bindRawValues(sqlite3_stmt *st, const RawValues &values, QByteArray &utf8)
+{
+    // Text goes as UTF-8 from utf8, which outlives the step (so SQLite neither copies
+    // nor converts it), read in place where the value holds a QString, never as NULL.
+    QVarLengthArray<QStringView, 48> texts(values.size());
+    QVarLengthArray<QString, 4> made;
+    made.reserve(values.size());
+    auto isText = [&](int field) {
+        const FieldKind k = field < 0 ? FieldKind::Long : m_def.fields[field].kind;
+        return isTextKind(k) || k == FieldKind::Decimal;
+    };
+    qsizetype need = 0;
+    for (qsizetype j = 0; j < values.size(); ++j) {
+        const auto &[field, v] = values[j];
+        if (!isText(field))
+            continue;
+        if (v->metaType().id() == QMetaType::QString) {
+            texts[j] = *static_cast<const QString *>(v->constData());
+        } else {
+            made.append(v->toString());
+            texts[j] = made.last();
+        }
+        need += texts[j].size() * 3;
+    }
+    if (utf8.size() < need)
+        utf8.resize(need);
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    char *out = utf8.data();
+    for (qsizetype j = 0; j < values.size(); ++j) {
+        const auto &[field, v] = values[j];
+        const int position = int(j) + 1;
+        if (isText(field)) {
+            char *end = encoder.appendToBuffer(out, texts[j]);
+            sqlite3_bind_text(st, position, out, int(end - out), SQLITE_STATIC);
+            out = end;
+        } else {
+            sqlite3_bind_int64(st, position,
+                               v->metaType().id() == QMetaType::LongLong
+                                   ? *static_cast<const qlonglong *>(v->constData())
+                                   : v->toLongLong());
+        }
+    }
+}
+
 QVariant FileCore::rawValue(sqlite3_stmt *st, int column)
 {
     // As the generic path reads it: integers as qlonglong, text as QString.
@@ -1073,49 +1117,14 @@ bool FileCore::execInsert(const QString &sql, const Values &row, QVariant &addre
 {
     auto &d = m_ctx.impl();
     if (sqlite3 *h = d.rawHandle()) {
-        // Straight through SQLite: none of the generic path's per-value copies.  Text
-        // goes as UTF-8, the files' own encoding, from one buffer of this file that
-        // outlives the step (so SQLite neither copies nor converts it), never as NULL.
+        // Straight through SQLite: none of the generic path's per-value copies.
         sqlite3_stmt *st = insertStatement();
         if (!st)
             return false;
-        const int n = int(m_def.fields.size());
-        // The text of each text field, read in place where the value holds a QString.
-        QVarLengthArray<QStringView, 32> texts(n);
-        QVarLengthArray<QString, 4> made;
-        made.reserve(n);
-        qsizetype need = 0;
-        for (int i = 0; i < n; ++i) {
-            const FieldKind k = m_def.fields[i].kind;
-            if (!isTextKind(k) && k != FieldKind::Decimal)
-                continue;
-            const QVariant &v = row[i];
-            if (v.metaType().id() == QMetaType::QString) {
-                texts[i] = *static_cast<const QString *>(v.constData());
-            } else {
-                made.append(v.toString());
-                texts[i] = made.last();
-            }
-            need += texts[i].size() * 3;
-        }
-        if (m_utf8.size() < need)
-            m_utf8.resize(need);
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        char *out = m_utf8.data();
-        for (int i = 0; i < n; ++i) {
-            const FieldKind k = m_def.fields[i].kind;
-            if (isTextKind(k) || k == FieldKind::Decimal) {
-                char *end = utf8.appendToBuffer(out, texts[i]);
-                sqlite3_bind_text(st, i + 1, out, int(end - out), SQLITE_STATIC);
-                out = end;
-            } else {
-                const QVariant &v = row[i];
-                sqlite3_bind_int64(st, i + 1,
-                                   v.metaType().id() == QMetaType::LongLong
-                                       ? *static_cast<const qlonglong *>(v.constData())
-                                       : v.toLongLong());
-            }
-        }
+        RawValues values;
+        for (int i = 0; i < m_def.fields.size(); ++i)
+            values.append({i, &row[i]});
+        bindRawValues(st, values, m_utf8);
         const int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) {
             address = qlonglong(sqlite3_last_insert_rowid(h));
@@ -2048,52 +2057,14 @@ sqlite3_stmt *FileCore::updateStatement(const Values &buffer, QList<int> &fields
 
 void FileCore::bindUpdateRaw(sqlite3_stmt *st, const Values &buffer, const QList<int> &fields)
 {
-    // The fields set, the address, then the identity, each as bindable() gives it: text
-    // as UTF-8 from one buffer of this file that outlives the step.
-    const int n = int(m_def.fields.size());
-    QVarLengthArray<QStringView, 40> texts(n + m_identity.size());
-    QVarLengthArray<QString, 4> made;
-    made.reserve(n + m_identity.size());
-    auto textOf = [&](const QVariant &v) -> QStringView {
-        if (v.metaType().id() == QMetaType::QString)
-            return *static_cast<const QString *>(v.constData());
-        made.append(v.toString());
-        return made.last();
-    };
-    qsizetype need = 0;
-    for (int i : fields) {
-        const FieldKind k = m_def.fields[i].kind;
-        if (isTextKind(k) || k == FieldKind::Decimal)
-            need += (texts[i] = textOf(buffer[i])).size() * 3;
-    }
-    for (qsizetype j = 0; j < m_identity.size(); ++j) {
-        const FieldKind k = m_def.fields[m_identity[j].first].kind;
-        if (isTextKind(k) || k == FieldKind::Decimal)
-            need += (texts[n + j] = textOf(m_identity[j].second)).size() * 3;
-    }
-    if (m_updateUtf8.size() < need)
-        m_updateUtf8.resize(need);
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    char *out = m_updateUtf8.data();
-    auto bind = [&](int position, int field, qsizetype text, const QVariant &v) {
-        const FieldKind k = m_def.fields[field].kind;
-        if (isTextKind(k) || k == FieldKind::Decimal) {
-            char *end = utf8.appendToBuffer(out, texts[text]);
-            sqlite3_bind_text(st, position, out, int(end - out), SQLITE_STATIC); // never NULL
-            out = end;
-        } else {
-            sqlite3_bind_int64(st, position,
-                               v.metaType().id() == QMetaType::LongLong
-                                   ? *static_cast<const qlonglong *>(v.constData())
-                                   : v.toLongLong());
-        }
-    };
-    int position = 1;
+    // The fields set, the address, then the identity, each as bindable() gives it.
+    RawValues values;
     for (int i : fields)
-        bind(position++, i, i, buffer[i]);
-    sqlite3_bind_int64(st, position++, m_address.toLongLong());
-    for (qsizetype j = 0; j < m_identity.size(); ++j)
-        bind(position++, m_identity[j].first, n + j, m_identity[j].second);
+        values.append({i, &buffer[i]});
+    values.append({-1, &m_address});
+    for (const auto &[field, value] : std::as_const(m_identity))
+        values.append({field, &value});
+    bindRawValues(st, values, m_updateUtf8);
 }
 
 int FileCore::updateRows(const QList<Values> &rows, bool showError)

@@ -273,6 +273,9 @@ class FileCore {
     // `fields` (which it chooses), and the binding of those fields, the address and the
     // identity into it.
     sqlite3_stmt *updateStatement(const Values &buffer, QList<int> &fields);
+    // Values to bind from position 1 on, each with its field (-1: an integer of no field).
+    using RawValues = QVarLengthArray<std::pair<int, const QVariant *>, 48>;
+    void bindRawValues(sqlite3_stmt *st, const RawValues &values, QByteArray &utf8);
     void bindUpdateRaw(sqlite3_stmt *st, const Values &buffer, const QList<int> &fields);
     // Whether the row as read holds field as the update would bind value.
     bool storedAs(int field, const QVariant &value) const;
