@@ -307,30 +307,66 @@ int main(int argc, char **argv)
     std::printf("export: %d reports x %d controls, %lld lines, %lld use-bearing declarations, %.1f MB\n",
                 reportes, controles, g.lineas, g.declaraciones, QFile(txa).size() / 1048576.0);
 
-    QTemporaryDir almacen;
-    const Medida b = corro({QStringLiteral("--import"), almacen.path(), txa});
-    const Medida f = corro({QStringLiteral("--pisoc"), almacen.path(), dir.path(), txa});
-    const Medida c = corro({QStringLiteral("--import"), almacen.path(), txa});
-    const Medida piso = corro({QStringLiteral("--piso"), dir.path(), txa, QString::number(b.filas)});
     const QString cambiada = dir.filePath(QStringLiteral("cambiado.TXA"));
     bench::GENEROTXA(cambiada, reportes, controles, true);
-    const Medida d = corro({QStringLiteral("--import"), almacen.path(), cambiada});
-    QTemporaryDir sinHistoria;
-    {
-        QFile ini(QDir(sinHistoria.path()).filePath(QStringLiteral("Dorvel.INI")));
-        if (!ini.open(QIODevice::WriteOnly) || ini.write("[Historial]\nVersiones=0\n") < 0)
-            qFatal("cannot write %s", qPrintable(ini.fileName()));
-    }
-    const Medida b0 = corro({QStringLiteral("--import"), sinHistoria.path(), txa});
-    const Medida c0 = corro({QStringLiteral("--import"), sinHistoria.path(), txa});
-    const Medida d0 = corro({QStringLiteral("--import"), sinHistoria.path(), cambiada});
-    {
-        platform::files::Context ctx(sinHistoria.path());
-        store::Dictionary dic(ctx);
-        if (!store::Historial(dic).listados().isEmpty())
-            qFatal("history was kept with [Historial] Versiones=0");
-    }
 
+    // The machine's speed drifts from minute to minute, so every phase runs once per
+    // round, the rounds in turn, each into stores of its own; the ratios are taken
+    // within a round, and the lines below give the median over the rounds.
+    const int rondas = std::max(1, qEnvironmentVariableIsSet("DORVEL_BENCH_RONDAS")
+                                       ? qEnvironmentVariableIntValue("DORVEL_BENCH_RONDAS")
+                                       : (a.size() > 3 ? a[3].toInt() : 3));
+    struct Ronda {
+        Medida piso, f, b, c, d, b0, c0, d0;
+    };
+    std::vector<Ronda> r(rondas);
+    for (int i = 0; i < rondas; ++i) {
+        Ronda &x = r[i];
+        QTemporaryDir almacen, pisoC, pisoQt;
+        x.b = corro({QStringLiteral("--import"), almacen.path(), txa});
+        x.f = corro({QStringLiteral("--pisoc"), almacen.path(), pisoC.path(), txa});
+        x.c = corro({QStringLiteral("--import"), almacen.path(), txa});
+        x.piso = corro({QStringLiteral("--piso"), pisoQt.path(), txa, QString::number(x.b.filas)});
+        x.d = corro({QStringLiteral("--import"), almacen.path(), cambiada});
+        QTemporaryDir sinHistoria;
+        {
+            QFile ini(QDir(sinHistoria.path()).filePath(QStringLiteral("Dorvel.INI")));
+            if (!ini.open(QIODevice::WriteOnly) || ini.write("[Historial]\nVersiones=0\n") < 0)
+                qFatal("cannot write %s", qPrintable(ini.fileName()));
+        }
+        x.b0 = corro({QStringLiteral("--import"), sinHistoria.path(), txa});
+        x.c0 = corro({QStringLiteral("--import"), sinHistoria.path(), txa});
+        x.d0 = corro({QStringLiteral("--import"), sinHistoria.path(), cambiada});
+        {
+            platform::files::Context ctx(sinHistoria.path());
+            store::Dictionary dic(ctx);
+            if (!store::Historial(dic).listados().isEmpty())
+                qFatal("history was kept with [Historial] Versiones=0");
+        }
+        std::printf("round %d: (f) %.0f ms, (b) %.0f ms, (d) %.0f ms; (b)/(f) = %.2f, (d)/(b) = %.2f\n",
+                    i + 1, x.f.ms, x.b.ms, x.d.ms, x.b.ms / x.f.ms, x.d.ms / x.b.ms);
+        std::fflush(stdout);
+    }
+    // The median of one figure over the rounds (the upper one of the middle two when even).
+    auto mediana = [&r](auto figura) {
+        std::vector<double> v;
+        for (const Ronda &x : r)
+            v.push_back(figura(x));
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    auto medida = [&mediana](Medida Ronda::*m) {
+        Medida x;
+        x.ms = mediana([m](const Ronda &y) { return (y.*m).ms; });
+        x.filas = qint64(mediana([m](const Ronda &y) { return double((y.*m).filas); }));
+        x.picoKb = long(mediana([m](const Ronda &y) { return double((y.*m).picoKb); }));
+        x.coincidentes = qint64(mediana([m](const Ronda &y) { return double((y.*m).coincidentes); }));
+        return x;
+    };
+    const Medida piso = medida(&Ronda::piso), f = medida(&Ronda::f), b = medida(&Ronda::b),
+                 c = medida(&Ronda::c), d = medida(&Ronda::d), b0 = medida(&Ronda::b0),
+                 c0 = medida(&Ronda::c0), d0 = medida(&Ronda::d0);
+    std::printf("median of %d rounds:\n", rondas);
     std::printf("(a) floor:         %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", piso.ms, piso.filas,
                 piso.filas / (piso.ms / 1000.0), piso.picoKb / 1024);
     std::printf("(f) C floor:       %8.0f ms  %7lld rows  %7.0f rows/s  peak %5ld MB\n", f.ms, f.filas,
@@ -344,7 +380,10 @@ int main(int argc, char **argv)
     std::printf("ratios: (b)/(f) = %.2f (target <= 2), (b)/(a) = %.2f (target <= 3), (c)/(b) = %.2f (target "
                 "<= 1.5), (d)/(b) = %.2f (target <= 1.5); peak of (c) %ld MB "
                 "(target < 256)\n",
-                b.ms / f.ms, b.ms / piso.ms, c.ms / b.ms, d.ms / b.ms, c.picoKb / 1024);
+                mediana([](const Ronda &x) { return x.b.ms / x.f.ms; }),
+                mediana([](const Ronda &x) { return x.b.ms / x.piso.ms; }),
+                mediana([](const Ronda &x) { return x.c.ms / x.b.ms; }),
+                mediana([](const Ronda &x) { return x.d.ms / x.b.ms; }), c.picoKb / 1024);
     auto parte = [](const Medida &con, const Medida &sin) { return 100.0 * (con.ms - sin.ms) / sin.ms; };
     std::printf(
         "history off:       (b) %.0f ms, (c) %.0f ms, (d) %.0f ms; the history's share: (b) %+.0f %%, "
