@@ -149,7 +149,7 @@ TEST_F(ListadoClientesTest, SecondReportUsesItsOwnNumbersAndName)
     const Page &p = c.pages[0];
     EXPECT_EQ(first(p, 17)->rect.topLeft(), QPointF(31, 263));
     EXPECT_EQ(first(p, 4)->text, "Ora Razon Social"); // number 4 of this report, untouched by the other's row
-    EXPECT_EQ(first(p, 4)->rect, QRectF(174, 10, 23, 4));
+    EXPECT_EQ(first(p, 4)->rect, QRectF(174, 10, 26, 4));
     // the second detail band grew from 5 to 9: 16 mm a customer
     EXPECT_EQ(p.itemsOf(9)[1]->rect.top() - p.itemsOf(9)[0]->rect.top(), 16);
 }
