@@ -302,8 +302,30 @@ void PROCESOTXA::VEOPREVIO()
         return;
     m_dic.DVLISTNOMBRES.clear();
     m_dic.DVLINO.NOMBRELISTADO = LECTOR.NOMBRELISTADO;
+    if (!PREGUNTOANTES()) {
+        LOC.PREVIO = true; // as after a read that failed
+        return;
+    }
     const int rc = OCUPADA(m_dic.DVLISTNOMBRES, m_dic.DVLINO.KEY01);
     LOC.PREVIO = rc != files::RecordNotFound;
+}
+
+bool PROCESOTXA::PREGUNTOANTES()
+{
+    // A report new to the store is looked up here, then its bands are numbered and
+    // its newest version is read: on a server the three reads go in one statement
+    // (nothing is asked ahead in a folder, nor outside a batch).
+    m_dic.DVLISTNOMBRES.askFetch(m_dic.DVLINO.KEY01);
+    auto &DVLISE = m_dic.DVLISE;
+    const auto banda = DVLISE;
+    m_dic.DVLISTSECTORES.clear();
+    DVLISE.NOMBRELISTADO = LECTOR.NOMBRELISTADO;
+    m_dic.DVLISTSECTORES.askNumber(DVLISE.PORIDSECCION);
+    DVLISE = banda;
+    m_historial.preguntoAntes(LECTOR.NOMBRELISTADO.clip());
+    if (const int rc = files::FileCore::sendAsked(m_dic.context()))
+        return RECHAZADO(rc, m_dic.context().lastError());
+    return true;
 }
 
 bool PROCESOTXA::ABROLOTE()

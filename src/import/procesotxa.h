@@ -129,6 +129,8 @@ class PROCESOTXA {
 
     // Transactions: whole report sections, a fraction of a second each.
     void VEOPREVIO();
+    // Asks ahead the reads a report new to the store comes to; false when the store failed.
+    bool PREGUNTOANTES();
     bool ABROLOTE();
     bool CIERROLOTE();
     void CIERROLOTESIVENCIO();

@@ -688,6 +688,18 @@ int Historial::ultimaVersion(const QString &nombre)
     return m_versiones.rec.VERSION;
 }
 
+void Historial::preguntoAntes(const QString &P_NOMBRE)
+{
+    if (limite() <= 0 || !m_versiones.core().isOpen())
+        return;
+    // As ultimaVersion() reads it; the buffer stays as it was.
+    const DvlihiRecord buffer = m_versiones.rec;
+    m_versiones.clear();
+    m_versiones.rec.NOMBRELISTADO = P_NOMBRE.trimmed();
+    m_versiones.askLast(DvlihiRecord::KEY01, 1);
+    m_versiones.rec = buffer;
+}
+
 bool Historial::leoDatos(const QString &nombre, int version, DvlihfRecord &datos)
 {
     m_filas.clear();

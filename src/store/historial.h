@@ -175,6 +175,11 @@ class Historial {
 
     // Inside the write's batch, before it changes the report's rows.
     void antes(const QString &P_NOMBRE);
+    // Inside a batch: the newest version of a report that anoto() or anotoLuego() will
+    // read there is asked for ahead, to go with the caller's own reads asked ahead
+    // (FileCore::sendAsked()); nothing where versions are not recorded or their file is
+    // not open yet.
+    void preguntoAntes(const QString &P_NOMBRE);
     // Inside the same batch, after the write: the rows as they now stand become
     // the newest version, written by P_QUE.  With P_REEMPLAZO (a version this same
     // run recorded), that version is rewritten instead.  Returns the version's

@@ -83,6 +83,15 @@ template <class R> class File {
             each();
         });
     }
+    // Notes ahead, for FileCore::sendAsked(), what fetch(key), fetchLast(key,
+    // components) or an insert numbered by the auto-numbered `key` will read with the
+    // buffer's values (FileCore::askAhead()).
+    void askFetch(int key) { m_core.askAhead(FileCore::Asked::Row, key, 0, values()); }
+    void askLast(int key, int components)
+    {
+        m_core.askAhead(FileCore::Asked::Last, key, components, values());
+    }
+    void askNumber(int key) { m_core.askAhead(FileCore::Asked::Number, key, 0, values()); }
     // Positions before the first row at or after the buffer's values of `key`.
     int set(int key) { return m_core.set(key, values()); }
     // Positions at the start (for next) or end (for previous) of `key`.

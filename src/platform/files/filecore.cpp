@@ -510,6 +510,8 @@ int FileCore::fetch(int key, Values &buffer)
     if (sqlite3 *h = m_ctx.impl().rawHandle())
         return fetchRaw(h, key, buffer);
     const KeyDef &k = m_def.keys[key];
+    if (answeredAbsent(key, int(k.fields.size()), buffer))
+        return fail(RecordNotFound, errorDescription(RecordNotFound), false);
     if (m_fetchSql.isEmpty())
         m_fetchSql.resize(m_def.keys.size());
     QString &sql = m_fetchSql[key];
@@ -627,6 +629,8 @@ int FileCore::fetchLast(int key, int components, Values &buffer)
         return rc;
     if (sqlite3 *h = m_ctx.impl().rawHandle())
         return groupRaw(h, key, components, buffer, true, {});
+    if (answeredAbsent(key, std::clamp(components, 1, int(m_def.keys[key].fields.size())), buffer))
+        return fail(RecordNotFound, errorDescription(RecordNotFound), false);
     QSqlQuery *q = groupQuery(key, components, buffer, true);
     if (!q)
         return m_errorCode;
@@ -1647,6 +1651,8 @@ void FileCore::dropDeferred()
     m_putSlots.clear();
     m_deferredKeys.clear();
     m_deferredHigh.clear();
+    m_absent.clear();
+    m_asked.clear();
 }
 
 int FileCore::put(const Values &row, const QStringList &kept, const QStringList &added)
@@ -1789,6 +1795,144 @@ int FileCore::flushPuts()
             true);
     }
     return ok();
+}
+
+void FileCore::askAhead(Asked what, int key, int components, const Values &buffer)
+{
+    auto &d = m_ctx.impl();
+    if (!m_open || !m_ctx.inBatch() || !d.dialect->sendsRowsTogether() || key < 0 || key >= m_def.keys.size())
+        return;
+    const KeyDef &k = m_def.keys[key];
+    AskedRead a{what, key, 0, {}, {}};
+    if (what == Asked::Number) {
+        if (k.autoNumber.isEmpty())
+            return;
+        // The numbering reads the highest by the first key that numbers the field.
+        for (int i = 0; i < key; ++i)
+            if (m_def.keys[i].autoNumber == k.autoNumber)
+                return;
+        const qsizetype at = k.fields.indexOf(k.autoNumber);
+        a.components = int(at < 0 ? k.fields.size() : at);
+        a.text = numberPrefix(k, buffer);
+    } else {
+        a.components =
+            what == Asked::Row ? int(k.fields.size()) : std::clamp(components, 1, int(k.fields.size()));
+        a.text = keyText(k, a.components, buffer);
+    }
+    for (int i = 0; i < a.components; ++i) {
+        const int f = m_def.fieldIndex(k.fields[i]);
+        a.binds << bindable(m_def.fields[f], buffer.value(f));
+    }
+    m_asked.append(std::move(a));
+}
+
+QString FileCore::askedSql(const AskedRead &a)
+{
+    QString &sql = m_askedSql[(a.key * 64 + a.components) * 3 + int(a.what)];
+    if (sql.isEmpty()) {
+        // The conditions of the read it stands for (fetch(), groupSql(), assignAutoNumbers()).
+        const KeyDef &k = m_def.keys[a.key];
+        QStringList conds;
+        for (int i = 0; i < a.components; ++i)
+            conds << equals(k.fields[i]);
+        conds << keyCondition(a.key);
+        const QString where = conds.join(QStringLiteral(" AND "));
+        sql = a.what == Asked::Number
+                  ? QStringLiteral("(SELECT max(%1) FROM %2 WHERE %3)")
+                        .arg(quoted(k.autoNumber), qualifiedTable(), where)
+                  : QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(qualifiedTable(), where);
+    }
+    return sql;
+}
+
+int FileCore::sendAsked(Context &ctx)
+{
+    auto &d = ctx.impl();
+    QList<FileCore *> asking;
+    QString sql;
+    for (FileCore *f : std::as_const(d.files)) {
+        if (f->m_asked.isEmpty())
+            continue;
+        asking << f;
+        for (const AskedRead &a : std::as_const(f->m_asked)) {
+            sql += sql.isEmpty() ? QStringLiteral("SELECT ") : QStringLiteral(", ");
+            sql += f->askedSql(a);
+        }
+    }
+    if (asking.isEmpty())
+        return NoError;
+    const auto forget = [&asking] {
+        for (FileCore *f : std::as_const(asking))
+            f->m_asked.clear();
+    };
+    if (!ctx.inBatch()) {
+        forget();
+        return NoError;
+    }
+    QSqlQuery *q = d.statement(sql);
+    if (!q) {
+        forget();
+        return d.errorCode != NoError ? d.errorCode : int(FileSystemError);
+    }
+    for (FileCore *f : std::as_const(asking))
+        for (const AskedRead &a : std::as_const(f->m_asked))
+            for (const QVariant &v : a.binds)
+                q->addBindValue(v);
+    if (!q->exec() || !q->next()) {
+        const QSqlError e = q->lastError();
+        q->finish();
+        forget();
+        d.failed(e, false, d.fileWhere(asking.first()->m_def.baseName));
+        return d.errorCode != NoError ? d.errorCode : int(FileSystemError);
+    }
+    int column = 0;
+    for (FileCore *f : std::as_const(asking))
+        for (const AskedRead &a : std::as_const(f->m_asked))
+            f->takeAnswer(a, q->value(column++));
+    q->finish();
+    forget();
+    return NoError;
+}
+
+void FileCore::takeAnswer(const AskedRead &a, const QVariant &answer)
+{
+    auto &d = m_ctx.impl();
+    const quint64 writes = d.tableWrites.value(m_def.table);
+    if (a.what == Asked::Number) {
+        // As numberDeferred() keeps what it read: the stored highest, or the highest held back.
+        if (m_numbersBatch != d.batchSerial || m_numbersAt != writes) {
+            m_deferredHigh.clear();
+            m_numbersBatch = d.batchSerial;
+            m_numbersAt = writes;
+        }
+        if (m_deferredHigh.size() != m_def.keys.size())
+            m_deferredHigh.resize(m_def.keys.size());
+        if (!m_deferredHigh[a.key].contains(a.text))
+            m_deferredHigh[a.key].insert(a.text, std::max(answer.toLongLong(), pendingHigh(a.key, a.text)));
+        return;
+    }
+    if (answer.toBool())
+        return; // the store has rows of the group: its read reads them
+    if (m_absentBatch != d.batchSerial || m_absentAt != writes) {
+        m_absent.clear();
+        m_absentBatch = d.batchSerial;
+        m_absentAt = writes;
+    }
+    m_absent[a.key * 64 + a.components].insert(a.text);
+}
+
+bool FileCore::answeredAbsent(int key, int components, const Values &buffer)
+{
+    if (m_absent.isEmpty())
+        return false;
+    auto &d = m_ctx.impl();
+    if (!m_ctx.inBatch() || d.batchFailed || d.broken || m_absentBatch != d.batchSerial ||
+        m_absentAt != d.tableWrites.value(m_def.table)) {
+        m_absent.clear();
+        return false;
+    }
+    const auto it = m_absent.constFind(key * 64 + components);
+    return it != m_absent.constEnd() && it->contains(keyText(m_def.keys[key], components, buffer));
 }
 
 qint64 FileCore::pendingHigh(int key, const QString &prefix)

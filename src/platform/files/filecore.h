@@ -165,6 +165,23 @@ class FileCore {
     // a write.  A failure is only returned.  No row is the current one afterwards.
     [[nodiscard]] int put(const Values &row, const QStringList &kept, const QStringList &added);
 
+    // Reads asked ahead.  Inside a batch, on a store whose round trips cost more than
+    // its rows (a server), askAhead() notes a read that a later step of this file will
+    // make with the buffer's values: whether fetch(key) (Row) or fetchLast(key,
+    // components) (Last) finds a row, or the stored highest number an insert's
+    // numbering by the auto-numbered key reads (Number).  sendAsked() asks every read
+    // noted in the context in one statement.  A later fetch()/fetchLast() of a group
+    // the store had no row of then, and the numbering, take the answer instead of
+    // reading, while the batch is the same and this context has written nothing to
+    // the table since (the batch holds the store: no one else writes meanwhile); rows
+    // held back are looked at (sent, or left) as those steps always do.  A group the
+    // store had rows of is read at its step.  Elsewhere askAhead() notes nothing.
+    enum class Asked { Row, Last, Number };
+    void askAhead(Asked what, int key, int components, const Values &buffer);
+    // 0, or the code of the statement that failed (the context's lastError() tells
+    // it, naming the first file asked); nothing is answered then.
+    [[nodiscard]] static int sendAsked(Context &ctx);
+
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
     QString qualifiedTable() const;
@@ -345,6 +362,26 @@ class FileCore {
     int flushOwn();
     int flushPending();
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
+    // Reads noted by askAhead() and not sent yet: the condition's values as bound,
+    // and the group's key text (keyText(), numberPrefix()).
+    struct AskedRead {
+        Asked what;
+        int key, components;
+        Values binds;
+        QString text;
+    };
+    QList<AskedRead> m_asked;
+    QHash<int, QString> m_askedSql; // askedSql(), by key, components and kind, made on first use
+    // The subselect that answers a read asked.
+    QString askedSql(const AskedRead &a);
+    void takeAnswer(const AskedRead &a, const QVariant &answer);
+    // By key * 64 + components: the groups (keyText()) the store had no row of, in
+    // batch m_absentBatch while the table's write count was m_absentAt.
+    QHash<int, QSet<QString>> m_absent;
+    quint64 m_absentBatch = 0, m_absentAt = 0;
+    // Whether an answer says that the store holds no row equal to buffer on the
+    // first `components` components of key (which it still holds so).
+    bool answeredAbsent(int key, int components, const Values &buffer);
     QString m_refusedBy;
     std::unique_ptr<Cursor> m_cursor;
 };

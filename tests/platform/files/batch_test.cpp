@@ -406,6 +406,108 @@ TEST_P(BothStores, RowsNumberedWhileDeferredTakeHighestPlusOne)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// Reads asked ahead in one go (a report new to the store: its page row, its band
+// numbers, its newest version) find what the reads themselves find: a stored row
+// (letter case aside), none, the rows held back of the group, a row written since
+// by another way; the band numbers follow the stored and the held-back ones.  What
+// was asked in one batch says nothing in the next, where another writer may have
+// been.  Outside a batch nothing is asked.
+TEST_P(BothStores, ReadsAskedAheadFindWhatTheReadsFind)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto &nombres = dic.DVLISTNOMBRES;
+    auto &sectores = dic.DVLISTSECTORES;
+    auto &versiones = dic.DVLISTHISTORIA;
+    auto pagina = [&](File<store::DvlinoRecord> &f, const char *listado) {
+        f.clear();
+        f.rec.NOMBRELISTADO = listado;
+        return f.tryInsert();
+    };
+    auto banda = [&](const char *listado, const char *nombre) {
+        sectores.clear();
+        sectores.rec.NOMBRELISTADO = listado;
+        sectores.rec.NOMBRESECCION = nombre;
+        const int rc = sectores.tryInsert();
+        return rc == NoError ? int(sectores.rec.IDSECCION) : -rc;
+    };
+    auto version = [&](File<store::DvlihiRecord> &f, const char *listado, int numero) {
+        f.clear();
+        f.rec.NOMBRELISTADO = listado;
+        f.rec.VERSION = numero;
+        return f.tryInsert();
+    };
+    auto hay = [&](const char *listado) {
+        nombres.clear();
+        nombres.rec.NOMBRELISTADO = listado;
+        return nombres.fetch(store::DvlinoRecord::KEY01);
+    };
+    auto ultima = [&](const char *listado) {
+        versiones.clear();
+        versiones.rec.NOMBRELISTADO = listado;
+        const int rc = versiones.fetchLast(store::DvlihiRecord::KEY01, 1);
+        return rc == NoError ? int(versiones.rec.VERSION) : -rc;
+    };
+    auto pregunto = [&](const QStringList &listados) {
+        for (const QString &l : listados) {
+            nombres.clear();
+            nombres.rec.NOMBRELISTADO = l;
+            nombres.askFetch(store::DvlinoRecord::KEY01);
+            sectores.clear();
+            sectores.rec.NOMBRELISTADO = l;
+            sectores.askNumber(store::DvliseRecord::PORIDSECCION);
+            versiones.clear();
+            versiones.rec.NOMBRELISTADO = l;
+            versiones.askLast(store::DvlihiRecord::KEY01, 1);
+        }
+        return FileCore::sendAsked(ctx);
+    };
+    ASSERT_EQ(pagina(nombres, "Guardado"), NoError);
+    ASSERT_EQ(banda("Guardado", "A"), 1);
+    ASSERT_EQ(banda("Guardado", "B"), 2);
+    ASSERT_EQ(version(versiones, "Guardado", 3), NoError);
+    EXPECT_EQ(pregunto({"Fuera"}), NoError);
+    {
+        Batch batch(ctx);
+        ASSERT_TRUE(batch.isOpen());
+        sectores.core().deferInserts(true);
+        versiones.core().deferInserts(true);
+        ASSERT_EQ(pregunto({"GUARDADO", "Nuevo", "Tarde", "Luego"}), NoError);
+        EXPECT_EQ(hay("guardado"), NoError);
+        EXPECT_EQ(hay("Nuevo"), RecordNotFound);
+        EXPECT_EQ(banda("Guardado", "C"), 3) << "after the stored ones";
+        EXPECT_EQ(banda("Nuevo", "A"), 1);
+        EXPECT_EQ(banda("NUEVO", "B"), 2) << "after the one held back";
+        EXPECT_EQ(ultima("Guardado"), 3);
+        EXPECT_EQ(ultima("Nuevo"), -int(RecordNotFound));
+        EXPECT_EQ(version(versiones, "Nuevo", 1), NoError);
+        EXPECT_EQ(ultima("nuevo"), 1) << "the row held back";
+        File<store::DvlihiRecord> otra(ctx);
+        EXPECT_EQ(version(otra, "Tarde", 5), NoError);
+        EXPECT_EQ(ultima("Tarde"), 5) << "a row written since by another way";
+        sectores.core().deferInserts(false);
+        versiones.core().deferInserts(false);
+        EXPECT_TRUE(batch.commit());
+    }
+    // Another writer between the batches.
+    {
+        Context otro(tienda->ubicacion());
+        File<store::DvlinoRecord> suyas(otro);
+        ASSERT_EQ(pagina(suyas, "Luego"), NoError);
+    }
+    {
+        Batch batch(ctx);
+        ASSERT_TRUE(batch.isOpen());
+        EXPECT_EQ(hay("Luego"), NoError);
+        EXPECT_EQ(hay("Fuera"), RecordNotFound);
+        EXPECT_TRUE(batch.commit());
+    }
+    EXPECT_EQ(sectores.records(), 5);
+    EXPECT_EQ(versiones.records(), 3);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // A row put by its primary key is added where the store has none of that key (letter
 // case aside), else rewrites the stored one but for the fields kept and added; inside
 // a batch, rows put twice fold into one, another file reading the table meanwhile
