@@ -643,7 +643,7 @@ template <class R> bool Historial::leida(platform::files::File<R> &archivo, int 
     return false;
 }
 
-bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f, bool conFuente)
+bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f, bool conFuente, bool conControles)
 {
     f = FilasDeListado();
     m_leida = nullptr;
@@ -661,11 +661,14 @@ bool Historial::leoActuales(const QString &P_NOMBRE, FilasDeListado &f, bool con
     rc = m_sectores.fetchGroup(DvliseRecord::PORIDSECCION, 1, [&] { f.bandas.push_back(m_sectores.rec); });
     if (!leida(m_sectores, rc))
         return false;
-    m_componentes.clear();
-    m_componentes.rec.NOMBRELISTADO = nombre;
-    rc = m_componentes.fetchGroup(DvlicoRecord::KEY03, 1, [&] { f.controles.push_back(m_componentes.rec); });
-    if (!leida(m_componentes, rc))
-        return false;
+    if (conControles) {
+        m_componentes.clear();
+        m_componentes.rec.NOMBRELISTADO = nombre;
+        rc = m_componentes.fetchGroup(DvlicoRecord::KEY03, 1,
+                                      [&] { f.controles.push_back(m_componentes.rec); });
+        if (!leida(m_componentes, rc))
+            return false;
+    }
     if (!conFuente)
         return true;
     m_fuentes.clear();
@@ -870,7 +873,8 @@ Historial::Textos Historial::hagoTextos(const FilasDeListado &f, bool conFuente)
 }
 
 int Historial::tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
-                         FilasDeListado &ahoraFilas, std::optional<FilasDeListado> &anterior)
+                         std::vector<DvlicoRecord> *P_CONTROLES, FilasDeListado &ahoraFilas,
+                         std::optional<FilasDeListado> &anterior)
 {
     const QString clave = nombre.toCaseFolded();
     anterior = m_antes.contains(clave) ? std::optional<FilasDeListado>(m_antes.take(clave)) : std::nullopt;
@@ -887,10 +891,12 @@ int Historial::tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const D
     if (P_FILAS) {
         ahoraFilas = std::move(*P_FILAS);
         ahoraFilas.fuente.reset();
-    } else if (!leoActuales(nombre, ahoraFilas, false)) {
+    } else if (!leoActuales(nombre, ahoraFilas, false, !P_CONTROLES)) {
         m_error = m_leida->errorText();
         m_codigo = m_leida->errorCode();
         return -1;
+    } else if (P_CONTROLES) {
+        ahoraFilas.controles = std::move(*P_CONTROLES);
     }
     if (P_FUENTE) {
         ahoraFilas.fuente = *P_FUENTE;
@@ -915,7 +921,7 @@ int Historial::anoto(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPL
     const QString nombre = P_NOMBRE.trimmed();
     FilasDeListado ahoraFilas;
     std::optional<FilasDeListado> anterior;
-    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, ahoraFilas, anterior); rc <= 0)
+    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, nullptr, ahoraFilas, anterior); rc <= 0)
         return rc;
     Textos textos = hagoTextos(ahoraFilas, false);
     m_quienFijo = false;
@@ -928,11 +934,12 @@ constexpr size_t versionesPorEntrega = 8;
 } // namespace
 
 int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO,
-                          FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE)
+                          FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
+                          std::vector<DvlicoRecord> *P_CONTROLES)
 {
     const QString nombre = P_NOMBRE.trimmed();
     auto p = std::make_unique<Pendiente>();
-    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, *p->filas, p->anterior); rc <= 0)
+    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, P_CONTROLES, *p->filas, p->anterior); rc <= 0)
         return rc;
     p->nombre = nombre;
     p->clave = nombre.toCaseFolded();

@@ -198,9 +198,13 @@ class Historial {
     // The versions wait to be written by terminoPendientes(), which the caller calls
     // with P_TODAS before its batch commits and before antes() or anotoLuego() of a
     // report whose version waits (pendiente()), and may call without it at any time.
-    // Returns -1 when the store failed under it (as anoto()), else 0.
+    // Returns -1 when the store failed under it (as anoto()), else 0.  With P_CONTROLES
+    // (and no P_FILAS), the caller's control rows of the report as the write left them,
+    // in the order of DVLICO.KEY03, stand for the stored ones (taken from it); the page
+    // and band rows are read.
     [[nodiscard]] int anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
-                                 FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr);
+                                 FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr,
+                                 std::vector<DvlicoRecord> *P_CONTROLES = nullptr);
     // For a write of many versions (an import): from juntoVersiones(true) on, the rows
     // of the versions written inside a batch may go to the store with the batch, where
     // the store sends rows together (see FileCore::deferInserts(); a version's number
@@ -250,7 +254,8 @@ class Historial {
     void entrego(); // hands the thread the versions not handed yet
     // anoto() in its halves: the rows taken (1, or what anoto() returns), their texts, the version written.
     int tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
-                  FilasDeListado &ahoraFilas, std::optional<FilasDeListado> &anterior);
+                  std::vector<DvlicoRecord> *P_CONTROLES, FilasDeListado &ahoraFilas,
+                  std::optional<FilasDeListado> &anterior);
     static Textos hagoTextos(const FilasDeListado &f, bool conFuente);
     int escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,
                 const std::optional<FilasDeListado> &anterior, Textos &textos);
@@ -259,7 +264,9 @@ class Historial {
     void fallo(const QString &texto, int codigo);
     template <class R> int fallaDentro(platform::files::File<R> &archivo);
     // The report's rows as they stand; false when a read failed (m_leida says which).
-    bool leoActuales(const QString &nombre, FilasDeListado &filas, bool conFuente = true);
+    // Without conControles the control rows are not read (filas has none).
+    bool leoActuales(const QString &nombre, FilasDeListado &filas, bool conFuente = true,
+                     bool conControles = true);
     template <class R> bool leida(platform::files::File<R> &archivo, int rc);
     // The newest version of a report into m_versiones.rec; 0 when none (or -1 on error).
     int ultimaVersion(const QString &nombre);
