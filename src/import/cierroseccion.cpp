@@ -19,11 +19,12 @@
 //      so no reader of the store applies it.  A later run that finds its declaration
 //      again gives it its number back.
 // The earlier rows are read from the store when the report's section ends, under the
-// batch's write lock, a few fields of them (LEOPREVIAS): the run holds one report's
-// rows at a time, and what another writer stored before the batch took the store is
-// among them.  The rows the run stored itself are known by their numbers (INSERTO-
-// COMPONENTE keeps their ranges); what it did to earlier rows (taken, made orphans)
-// is kept by number for the report's later sections in the run.
+// batch's write lock, a few fields of them (LEOPREVIAS; whole with the history on,
+// for the report's version): the run holds one report's rows at a time, and what
+// another writer stored before the batch took the store is among them.  The rows the
+// run stored itself are known by their numbers (INSERTOCOMPONENTE keeps their
+// ranges); what it did to earlier rows (taken, made orphans) is kept by number for
+// the report's later sections in the run.
 // Invariants.  An earlier row is taken by at most one declaration of a run.  After a
 // section is stored, every row of its report has either the number of a declaration
 // of this run or -1.  Rows made by the run are never matched again within it.
@@ -102,24 +103,14 @@ bool PROCESOTXA::LEOPREVIAS(const QString &nombre)
     const std::vector<MARCA> *marcas = nullptr;
     if (const auto m = LOC.MARCAS.constFind(comoClave(nombre)); m != LOC.MARCAS.constEnd())
         marcas = &*m;
-    auto &archivo = m_dic.DVLISTCOMPONENTES;
-    archivo.clear();
-    m_dic.DVLICO.NOMBRELISTADO = nombre;
-    static const QStringList campos{QStringLiteral("IDLISTADOFINAL"), QStringLiteral("NOMBRELISTADO"),
-                                    QStringLiteral("IDSECCION"), QStringLiteral("NOMBRESECCION"),
-                                    QStringLiteral("LINE")};
-    const int rc = archivo.readColumns(m_dic.DVLICO.KEY03, 1, campos, [&](const files::Values &v) {
-        const auto id = int32_t(v[0].toLongLong());
-        if (ESPROPIA(id))
-            return true;
+    auto agrego = [&](int32_t id, const QString &nombreFila, int16_t idseccion, const QString &seccion,
+                      const QString &line) -> QDVLO & {
         QDVLO &anterior = LOC.PREVIAS.emplace_back();
         anterior.IDLISTADOFINAL = id;
-        // As the record's fields hold them: cut to their width, without trailing blanks.
-        anterior.NOMBRE = decltype(store::DvlicoRecord::NOMBRELISTADO)(v[1].toString()).clip();
-        anterior.IDSECCION = toShort(v[2].toLongLong());
-        anterior.SECCION =
-            m_seccionPlegada.de(decltype(store::DvlicoRecord::NOMBRESECCION)(v[3].toString()).clip());
-        anterior.LINE = decltype(store::DvlicoRecord::LINE)(v[4].toString()).clip();
+        anterior.NOMBRE = nombreFila;
+        anterior.IDSECCION = idseccion;
+        anterior.SECCION = m_seccionPlegada.de(seccion);
+        anterior.LINE = line;
         if (marcas) {
             const auto m = std::lower_bound(marcas->cbegin(), marcas->cend(), id,
                                             [](const MARCA &a, int32_t b) { return a.IDLISTADOFINAL < b; });
@@ -129,6 +120,47 @@ bool PROCESOTXA::LEOPREVIAS(const QString &nombre)
             }
         }
         anterior.HUERFANO = anterior.IDSECCION < 0 && !anterior.HUERFANOAHORA;
+        return anterior;
+    };
+    auto &archivo = m_dic.DVLISTCOMPONENTES;
+    auto &DVLICO = m_dic.DVLICO;
+    archivo.clear();
+    DVLICO.NOMBRELISTADO = nombre;
+    if (m_guardoFilas) {
+        // Whole rows, the run's own too: they become the report's rows for its version.
+        std::vector<store::DvlicoRecord> &filas = m_leidas.filas;
+        int rc = archivo.fetchGroup(DVLICO.KEY03, 1, [&] {
+            filas.push_back(DVLICO);
+            if (ESPROPIA(DVLICO.IDLISTADOFINAL))
+                return;
+            agrego(DVLICO.IDLISTADOFINAL, DVLICO.NOMBRELISTADO.clip(), DVLICO.IDSECCION,
+                   DVLICO.NOMBRESECCION.clip(), DVLICO.LINE.clip())
+                .FILA = qsizetype(filas.size()) - 1;
+        });
+        if (rc == files::RecordNotFound || rc == files::RecordNotAvailable)
+            rc = files::NoError;
+        if (rc != files::NoError) {
+            LOC.PREVIAS.clear();
+            sueltoLeidas();
+            RECHAZADO(rc, archivo.errorText());
+            return false;
+        }
+        // The version reads the group of the trimmed name.
+        m_leidas.valen = nombre == nombre.trimmed();
+        return true;
+    }
+    static const QStringList campos{QStringLiteral("IDLISTADOFINAL"), QStringLiteral("NOMBRELISTADO"),
+                                    QStringLiteral("IDSECCION"), QStringLiteral("NOMBRESECCION"),
+                                    QStringLiteral("LINE")};
+    const int rc = archivo.readColumns(m_dic.DVLICO.KEY03, 1, campos, [&](const files::Values &v) {
+        const auto id = int32_t(v[0].toLongLong());
+        if (ESPROPIA(id))
+            return true;
+        // As the record's fields hold them: cut to their width, without trailing blanks.
+        agrego(id, decltype(store::DvlicoRecord::NOMBRELISTADO)(v[1].toString()).clip(),
+               toShort(v[2].toLongLong()),
+               decltype(store::DvlicoRecord::NOMBRESECCION)(v[3].toString()).clip(),
+               decltype(store::DvlicoRecord::LINE)(v[4].toString()).clip());
         return true;
     });
     if (rc != files::NoError) {
@@ -210,6 +242,8 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
         RECHAZADO(rc, m_dic.DVLISTVERSIONES.errorText());
         return;
     }
+    m_leidas.nombre = nombre;
+    sueltoLeidas();
     if (sinPrevias)
         LOC.PREVIAS.clear();
     else if (!LEOPREVIAS(nombre))
@@ -287,6 +321,8 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
     // A report the store has no row of can meet none: its rows may go to the store
     // together (the file checks them against one another), where that is faster.
     const bool juntas = !LOC.PREVIO && !hayPrevias;
+    if (juntas) // rows held back are checked only when they go
+        sueltoLeidas();
     auto &archivo = m_dic.DVLISTCOMPONENTES.core();
     archivo.deferInserts(juntas);
     for (PENDIENTE &p : pendientes) {
@@ -308,6 +344,31 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
     previas.clear();
 }
 
+void PROCESOTXA::anotoEnLeidas(qsizetype fila)
+{
+    if (!m_leidas.valen)
+        return;
+    const store::DvlicoRecord &DVLICO = m_dic.DVLICO;
+    // A row of another spelling of the name may be in another group than the one read.
+    if (DVLICO.NOMBRELISTADO.clip() != m_leidas.nombre) {
+        sueltoLeidas();
+        return;
+    }
+    std::vector<store::DvlicoRecord> &filas = m_leidas.filas;
+    if (fila < 0) {
+        // A new row is numbered above every stored one; the order is the key's still.
+        if (!filas.empty() && filas.back().IDLISTADOFINAL >= DVLICO.IDLISTADOFINAL)
+            sueltoLeidas();
+        else
+            filas.push_back(DVLICO);
+    } else if (fila < qsizetype(filas.size()) &&
+               filas[size_t(fila)].IDLISTADOFINAL == DVLICO.IDLISTADOFINAL) {
+        filas[size_t(fila)] = DVLICO;
+    } else {
+        sueltoLeidas();
+    }
+}
+
 bool PROCESOTXA::LEOANTERIOR(const QDVLO &anterior)
 {
     // The row is read afresh rather than copied from the list, so a designer save made
@@ -318,6 +379,7 @@ bool PROCESOTXA::LEOANTERIOR(const QDVLO &anterior)
     const int rc = archivo.fetch(m_dic.DVLICO.KEY01);
     if (rc == files::NoError)
         return true;
+    sueltoLeidas();
     if (rc == files::RecordNotFound || rc == files::RecordNotAvailable)
         m_observador.AVISO(archivo.errorText());
     else
@@ -332,6 +394,7 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
         DVLICO = std::move(p.FILA); // every field; the declaration is not read again
         if (AGREGOCOMPONENTE()) {
             ++res.nuevos;
+            anotoEnLeidas(-1);
             marcoCambio(DVLICO.NOMBRELISTADO.clip());
             if (store::FilasDeListado *f = filasParaVersion(DVLICO.NOMBRELISTADO.clip()))
                 f->controles.push_back(DVLICO);
@@ -361,12 +424,14 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
         }
         const int rc = m_dic.DVLISTCOMPONENTES.tryUpdate();
         if (rc != files::NoError) {
+            sueltoLeidas();
             if (rc == files::RecordNotFound || rc == files::RecordNotAvailable || rc == files::DuplicateKey)
                 m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
             else
                 RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText());
             return;
         }
+        anotoEnLeidas(anterior.FILA);
         marcoCambio(DVLICO.NOMBRELISTADO.clip());
         anterior.IDSECCION = idseccion;
         anterior.SECCION = p.SECCION;
@@ -391,12 +456,14 @@ void PROCESOTXA::FUSIONOCOMPONENTE(PENDIENTE &p, QDVLO &anterior, RESUMENLISTADO
     DVLICO.IDSECCION = p.FILA.IDSECCION;
     const int rc = m_dic.DVLISTCOMPONENTES.tryUpdate();
     if (rc != files::NoError) {
+        sueltoLeidas();
         if (rc == files::RecordNotFound || rc == files::RecordNotAvailable || rc == files::DuplicateKey)
             m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
         else
             RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText());
         return;
     }
+    anotoEnLeidas(anterior.FILA);
     marcoCambio(DVLICO.NOMBRELISTADO.clip());
     anterior.IDSECCION = p.FILA.IDSECCION;
     anterior.LINE = p.FILA.LINE.clip();
@@ -449,11 +516,13 @@ void PROCESOTXA::HUERFANOS(RESUMENLISTADO &res)
         DVLICO.IDSECCION = -1;
         const int rc = m_dic.DVLISTCOMPONENTES.tryUpdate();
         if (rc != files::NoError) {
+            sueltoLeidas();
             if (!RECHAZADO(rc, m_dic.DVLISTCOMPONENTES.errorText()))
                 return;
             m_observador.AVISO(m_dic.DVLISTCOMPONENTES.errorText());
             continue;
         }
+        anotoEnLeidas(anterior.FILA);
         marcoCambio(DVLICO.NOMBRELISTADO.clip());
         anterior.IDSECCION = -1;
         anterior.HUERFANOAHORA = true;

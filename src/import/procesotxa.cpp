@@ -86,13 +86,17 @@ void PROCESOTXA::ANOTOVERSION(const QString &nombre)
     // The rows kept are the report's whole only while no other run stored some of it
     // (EMPAREJOLISTADO lets them go when it finds such rows).
     store::FilasDeListado *filas = filasParaVersion(nombre);
+    // Else the control rows as matching the section left them, where they were kept.
+    std::vector<store::DvlicoRecord> *controles =
+        !filas && m_leidas.valen && m_leidas.nombre == nombre ? &m_leidas.filas : nullptr;
     m_ultimoCambio.reset();
     // The version is written while the next reports are read (TERMINOVERSION()).
     const int rc = m_cambiados.remove(clave)
                        ? m_historial.anotoLuego(nombre, m_que, m_versionDeCorrida.value(clave), filas,
-                                                FUENTE.GUARDADA(nombre))
+                                                FUENTE.GUARDADA(nombre), controles)
                        : m_historial.sinCambios(nombre);
     m_filasNuevas.remove(clave);
+    sueltoLeidas();
     if (rc < 0)
         RECHAZADO(m_historial.codigo(), m_historial.error());
 }

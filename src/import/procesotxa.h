@@ -61,10 +61,11 @@ class PROCESOTXA {
         bool HUERFANOAHORA = false; // made an orphan by this run
         bool TOMADO = false;        // a declaration of this run stands for it
         bool USOLEIDO = false;
-        QString NOMBRE;  // the report name as stored
-        QString SECCION; // band name, case folded
-        QString LINE;    // the stored line
-        QString USO;     // the use name its line declares, case folded (see USODE)
+        QString NOMBRE;      // the report name as stored
+        QString SECCION;     // band name, case folded
+        QString LINE;        // the stored line
+        QString USO;         // the use name its line declares, case folded (see USODE)
+        qsizetype FILA = -1; // its row in m_leidas.filas, when they are kept
     };
     // What this run did to an earlier row, for the later sections of the same report.
     struct MARCA {
@@ -106,7 +107,8 @@ class PROCESOTXA {
     void GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res);
     bool LEOANTERIOR(const QDVLO &anterior);
     // Reads into LOC.PREVIAS the rows of the report that this run did not store, with
-    // what the run did to them in its earlier sections; false when the store fails.
+    // what the run did to them in its earlier sections (with the history on, every row
+    // of the report whole into m_leidas as well); false when the store fails.
     bool LEOPREVIAS(const QString &nombre);
     void MARCOPREVIAS(const QString &nombre);
     // Whether this run stored the row numbered id.
@@ -197,6 +199,23 @@ class PROCESOTXA {
     std::optional<QString> m_ultimoCambio; // the name marcoCambio() marked last, in m_cambiados
     bool m_guardoFilas = false;            // the history keeps versions: rows go to m_filasNuevas
     QHash<QString, store::FilasDeListado> m_filasNuevas; // of reports new to the store
+    // With the history on, LEOPREVIAS() reads the earlier rows of the report whole, the
+    // run's own among them, and the run's writes to the report's control rows go to them
+    // too: its version takes them as the report's control rows rather than reading
+    // them back.  Any write that might leave them unlike the stored rows lets them go.
+    struct Leidas {
+        QString nombre; // the report, as EMPAREJOLISTADO() was given it
+        bool valen = false;
+        std::vector<store::DvlicoRecord> filas; // in the order of DVLICO.KEY03
+    };
+    Leidas m_leidas;
+    void sueltoLeidas()
+    {
+        m_leidas.valen = false;
+        m_leidas.filas.clear();
+    }
+    // The buffer as the row just inserted or rewritten (at `fila` of m_leidas.filas, -1 for a new one).
+    void anotoEnLeidas(qsizetype fila);
 
     RESUMEN m_resumen;
     bool m_almacenRoto = false;

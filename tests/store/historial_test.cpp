@@ -221,6 +221,90 @@ TEST(HistoriaDeUnaCorrida, AReportInTwoSectionsGetsOneVersionOfItsRowsAsTheRunLe
     }
 }
 
+// Re-imports that take, move, merge, orphan, bring back and add rows of a report the
+// store holds, in one section or two, in one batch or a batch per section, with a
+// user's change in between: the newest version of the report holds exactly the rows
+// a read of the store gives after each run.
+TEST(HistoriaDeUnaCorrida, AReimportsVersionHoldsTheReportsRowsAsTheStoreReadsThem)
+{
+    const QStringList cabecera{"  HEADER,AT(1000,500,6000,1000),USE(?Header)",
+                               "    STRING('Listado'),AT(2000,100,3000,250),USE(?Titulo),CENTER",
+                               "    STRING(@s40),AT(100,300,3000,200),USE(CLI:RAZON)", "  END"};
+    const QStringList detalle{"Detail DETAIL,AT(,,6000,300),USE(?Detail)",
+                              "    STRING(@n5),AT(10,10,500,200),USE(CLI:NUMERO)",
+                              "    STRING(@s20),AT(600,10,900,200),USE(CLI:NOMBRE)", "  END"};
+    // Moved to the header by text, merged by use name, ?Titulo left out, ?Caja added.
+    const QStringList cabeceraCambiada{"  HEADER,AT(1000,500,6000,1000),USE(?Header)",
+                                       "    STRING(@s40),AT(100,300,3000,200),USE(CLI:RAZON)",
+                                       "    STRING(@s20),AT(600,10,900,200),USE(CLI:NOMBRE)", "  END"};
+    const QStringList detalleCambiado{"Detail DETAIL,AT(,,6000,300),USE(?Detail)",
+                                      "    STRING(@n5),AT(40,10,500,200),USE(CLI:NUMERO)",
+                                      "    BOX,AT(5,5,50,50),USE(?Caja)", "  END"};
+    auto seccion = [](const QString &nombre, const QStringList &bandas) {
+        return QStringList{"[PROCEDURE]", "NAME " + nombre, "[REPORT]",
+                           "Report REPORT,AT(1000,1500,6000,9000),THOUS"} +
+               bandas + QStringList{"END", "[END]"};
+    };
+    struct Caso {
+        const char *que;
+        bool dosSecciones; // the header in a section of its own, another report between
+        bool unLotePorSeccion;
+        bool usuario;           // the user moves CLI:NUMERO after the first import
+        const char *otroNombre; // the name the changed export gives the report ("" the same)
+    };
+    const Caso casos[] = {
+        {"one section", false, false, false, ""},
+        {"one section, the user's change", false, false, true, ""},
+        {"two sections, one batch", true, false, true, ""},
+        {"two sections, a batch per section", true, true, false, ""},
+        {"the name in other letters", false, false, true, "REP"},
+        {"two sections, the second in other letters", true, true, true, "REP"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.que);
+        dorvel::test::Store t;
+        int corrida = 0;
+        auto importo = [&](const QString &nombre, const QStringList &cab, const QStringList &det) {
+            const QString segundo = caso.dosSecciones && *caso.otroNombre ? nombre : QStringLiteral("Rep");
+            const QStringList lineas =
+                caso.dosSecciones
+                    ? seccion(QStringLiteral("Rep"), cab) +
+                          seccion(QStringLiteral("Otro"), {"Detail DETAIL,AT(,,6000,300)",
+                                                           "    BOX,AT(1,1,1,1),USE(?Otra)", "  END"}) +
+                          seccion(segundo, det)
+                    : seccion(nombre, cab + det);
+            files::Context ctx(t.folder());
+            store::Dictionary dic(ctx);
+            struct Nulo : import::OBSERVADOR {
+            } nulo;
+            import::PROCESOTXA proceso(dic, nulo);
+            if (caso.unLotePorSeccion)
+                proceso.fijoLote({0, 1, 0});
+            const QString archivo = QStringLiteral("corrida%1.txa").arg(++corrida);
+            ASSERT_TRUE(proceso.EJECUTO(t.txa(lineas, archivo)).exito());
+            const QList<store::VersionListado> vs = Historial(t.dic).versiones(QStringLiteral("Rep"));
+            ASSERT_FALSE(vs.isEmpty());
+            EXPECT_EQ(vs.first().que, QStringLiteral("Importar ") + archivo);
+            QStringList difs;
+            for (const store::Cambio &c :
+                 store::comparo(version(t, QStringLiteral("Rep"), vs.first().version),
+                                Historial(t.dic).actuales(QStringLiteral("Rep"))))
+                difs << QStringList{c.uso, c.campo, c.antes, c.despues}.join(u'|');
+            EXPECT_TRUE(difs.isEmpty()) << "run " << corrida << ": " << difs.join(u'\n').toStdString();
+            EXPECT_TRUE(version(t, QStringLiteral("Rep"), vs.first().version) ==
+                        Historial(t.dic).actuales(QStringLiteral("Rep")))
+                << "run " << corrida;
+        };
+        const QString otro = *caso.otroNombre ? QString::fromLatin1(caso.otroNombre) : QStringLiteral("Rep");
+        importo(QStringLiteral("Rep"), cabecera, detalle);
+        if (caso.usuario)
+            ASSERT_GT(t.saveMoved(QStringLiteral("Rep"), QStringLiteral("CLI:NUMERO"), 77), 0);
+        importo(otro, cabeceraCambiada, detalleCambiado);
+        // The first export again: ?Titulo back, CLI:NOMBRE back in the detail, ?Caja an orphan.
+        importo(QStringLiteral("Rep"), cabecera, detalle);
+    }
+}
+
 TEST_F(Historia, AnImportThatChangesAReportStoredBeforeHistoryRecordsItsEarlierRowsFirst)
 {
     if (Store::onServer())
