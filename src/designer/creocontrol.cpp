@@ -238,6 +238,9 @@ void CREOCONTROL(screen::Window &w, store::QControles &QCONTROLES, const QString
     // The region is made after its control, so it lies on top and takes the mouse.
     QCONT.CONTROL = w.create(kindOf(tipo), P_TAB);
     QCONT.REGION = w.create(ControlKind::Region, P_TAB);
+    // The band's controls are drawn in one pass over its box.
+    w.drawOnBand(QCONT.CONTROL, P_BOX);
+    w.drawOnBand(QCONT.REGION, P_BOX);
     visto(w, QCONT, tipo, P_TAB, P_BOX, P_DIVISOR);
     QCONTROLES.put();
 }

@@ -82,8 +82,12 @@ void Window::stackAbove(int control, int floor)
     const Ctl *f = d->ctl(floor);
     if (!c || !f || !c->widget || !f->widget || c->widget->parentWidget() != f->widget->parentWidget())
         return;
+    // Drawn by the floor's canvas, it goes above the canvas; else under it, as
+    // under every control made after the floor.
+    QWidget *floorWidget =
+        f->canvas && c->painted && c->painted->canvas() == f->canvas ? f->canvas : f->widget;
     const QObjectList &kids = f->widget->parentWidget()->children(); // bottom to top
-    for (qsizetype i = kids.indexOf(f->widget) + 1; i < kids.size(); ++i) {
+    for (qsizetype i = kids.indexOf(floorWidget) + 1; i < kids.size(); ++i) {
         auto *above = qobject_cast<QWidget *>(kids[i]);
         if (!above)
             continue;

@@ -31,7 +31,21 @@ PaintedControl::PaintedControl(Window::Impl *owner, Ctl *ctl, QWidget *parent)
 // page, the sheet's frame) is not painted when a control over it changes.
 void PaintedControl::refreshOpaque()
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, m_ctl && m_ctl->kind == ControlKind::Box && m_ctl->fill >= 0);
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 m_ctl && !m_canvas && m_ctl->kind == ControlKind::Box && m_ctl->fill >= 0);
+}
+
+// Qt sends no paint to a widget whose updates are off, nor weighs it as opaque
+// against what lies under it: the canvas under it paints its pixels instead.
+void PaintedControl::setCanvas(QWidget *canvas)
+{
+    if (canvas == m_canvas)
+        return;
+    m_canvas = canvas;
+    setAttribute(Qt::WA_UpdatesDisabled, canvas != nullptr);
+    refreshOpaque();
+    if (!canvas)
+        update();
 }
 
 int PaintedControl::penMargin() const
@@ -104,12 +118,17 @@ void PaintedControl::refreshImage()
     }
 }
 
+// Drawn by a canvas, the widget is still painted when it is grabbed by itself.
 void PaintedControl::paintEvent(QPaintEvent *e)
 {
     if (!m_ctl)
         return;
-    const QRect clip = e->rect();
     QPainter p(this);
+    paintOn(p, e->rect());
+}
+
+void PaintedControl::paintOn(QPainter &p, const QRect &clip)
+{
     const Ctl &c = *m_ctl;
     const QRect r = rect();
     switch (c.kind) {
@@ -271,6 +290,43 @@ void PaintedControl::paintImage(QPainter &p)
         p.setPen(QColor(0x55, 0x55, 0x55));
         p.setFont(font());
         p.drawText(r.adjusted(2, 2, -2, -2), Qt::AlignCenter | Qt::TextWordWrap, name);
+    }
+}
+
+BandCanvas::BandCanvas(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    // Never resized as the client grows and shrinks: a resize would repaint it whole.
+    setGeometry(0, 0, 1 << 22, 1 << 22);
+}
+
+void BandCanvas::paintEvent(QPaintEvent *e)
+{
+    const QRect bound = e->rect();
+    QPainter p(this);
+    const QPainter::RenderHints hints = p.renderHints();
+    const QObjectList &kids = parentWidget()->children(); // bottom to top
+    for (qsizetype i = kids.indexOf(this) + 1; i < kids.size(); ++i) {
+        auto *k = dynamic_cast<PaintedControl *>(kids[i]);
+        if (!k || k->canvas() != this || !k->control() || k->isHidden())
+            continue;
+        const QRect g = k->geometry();
+        if (!g.intersects(bound))
+            continue;
+        // As a painter on the widget itself starts: at its corner, cut to it.  A
+        // string cuts itself to it, and a region only fills strips inside it.
+        const ControlKind kind = k->control()->kind;
+        p.setTransform(QTransform::fromTranslate(g.x(), g.y()));
+        if (kind == ControlKind::Line || kind == ControlKind::Image || kind == ControlKind::Box)
+            p.setClipRect(QRect(QPoint(0, 0), g.size()));
+        else if (p.hasClipping())
+            p.setClipping(false);
+        if (p.renderHints() != hints) {
+            p.setRenderHints(~hints, false);
+            p.setRenderHints(hints, true);
+        }
+        k->paintOn(p, bound.intersected(g).translated(-g.topLeft()));
     }
 }
 

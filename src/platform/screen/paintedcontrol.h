@@ -23,7 +23,11 @@ class PaintedControl : public QWidget {
     // Marks the widget opaque when its control paints its whole rectangle.
     void refreshOpaque();
     // Cuts the widget off its control (which is about to go).
-    void detach() { m_ctl = nullptr; }
+    void detach()
+    {
+        m_ctl = nullptr;
+        m_canvas = nullptr;
+    }
     const Ctl *control() const { return m_ctl; }
     // Pixels the drawing of a line reaches beyond its rectangle on each side.
     int penMargin() const;
@@ -36,6 +40,14 @@ class PaintedControl : public QWidget {
     QFont textFont() const;
     // The height of a line of textFont().
     int textLineHeight() const;
+    // The band's canvas that draws this control (Window::drawOnBand), or null when
+    // the widget paints itself.  Drawn by a canvas, the widget asks Qt for no
+    // paint of its own and is never opaque.
+    QWidget *canvas() const { return m_canvas; }
+    void setCanvas(QWidget *canvas);
+    // Draws the control on p, whose origin is the widget's top-left corner; `clip`
+    // is the part asked for, in the widget's pixels.
+    void paintOn(QPainter &p, const QRect &clip);
 
   protected:
     void paintEvent(QPaintEvent *) override;
@@ -53,6 +65,7 @@ class PaintedControl : public QWidget {
     static void paintFrame(QPainter &p, const QRect &r, const QColor &color);
     Window::Impl *m_owner;
     Ctl *m_ctl;
+    QWidget *m_canvas = nullptr;
     QPixmap m_pixmap;
     QString m_pixmapFile;
     QPoint m_lastMove{INT_MIN, INT_MIN}; // global position of the last move raised
@@ -65,6 +78,18 @@ class PaintedControl : public QWidget {
     QString m_laidText;
     QFont m_laidFont;
     QSizeF m_laidSize;
+};
+
+// Laid over a band's box, as large as any client, drawing in one pass the painted
+// controls given to it that lie above it, each at its place in the stacking order
+// and cut to its widget's rectangle, as each would paint itself.  It takes no
+// mouse action: those go to the controls' widgets.
+class BandCanvas : public QWidget {
+  public:
+    explicit BandCanvas(QWidget *parent);
+
+  protected:
+    void paintEvent(QPaintEvent *e) override;
 };
 
 QColor platformColor(int value);

@@ -424,6 +424,8 @@ void Window::Impl::refreshVisibility(Ctl &c)
         if (c.widget->isHidden() == on) {
             noteHeld(c);
             c.widget->setVisible(on);
+            if (c.canvas)
+                c.canvas->setVisible(on);
             if (rulers && c.number == rulers->box)
                 rulers->refresh();
             scheduleExtent();
@@ -467,13 +469,22 @@ void Window::Impl::applyFont(Ctl &c)
 
 bool Window::Impl::isHeld(const Ctl &c) const
 {
-    return held && c.painted && c.widget->parentWidget() == client && !c.widget->updatesEnabled();
+    return c.painted && c.widget->parentWidget() == client &&
+           (c.painted->canvas() || (held && !c.widget->updatesEnabled()));
+}
+
+void Window::Impl::noteArea(const Ctl &c, const QRect &r)
+{
+    if (held)
+        heldArea |= r;
+    else if (QWidget *canvas = c.painted->canvas())
+        canvas->update(r);
 }
 
 void Window::Impl::noteHeld(const Ctl &c)
 {
     if (c.widget && isHeld(c))
-        heldArea |= c.widget->geometry();
+        noteArea(c, c.widget->geometry());
 }
 
 void Window::Impl::repaint(Ctl &c)
@@ -481,7 +492,7 @@ void Window::Impl::repaint(Ctl &c)
     if (!c.widget)
         return;
     if (isHeld(c))
-        heldArea |= c.widget->geometry();
+        noteArea(c, c.widget->geometry());
     else
         c.widget->update();
 }
@@ -529,7 +540,7 @@ void Window::Impl::place(Ctl &c)
     if (c.widget->geometry() == antes)
         return; // placed where it was: nothing to measure again
     if (isHeld(c))
-        heldArea |= antes | c.widget->geometry();
+        noteArea(c, antes | c.widget->geometry());
     if (rulers && c.number == rulers->box)
         rulers->refresh();
     scheduleExtent();
@@ -571,7 +582,7 @@ void Window::Impl::updateExtent()
     // footer is the footer's), however many numbers were ever handed out.
     int left = 0, topmost = 0, farRight = 0, farBottom = 0;
     for (QObject *o : client->children()) {
-        if (!o->isWidgetType() || !static_cast<QWidget *>(o)->isVisibleTo(client))
+        if (!o->isWidgetType() || !static_cast<QWidget *>(o)->isVisibleTo(client) || isCanvas(o))
             continue;
         const QRect g = static_cast<QWidget *>(o)->geometry();
         left = std::min(left, g.left() - originX);

@@ -165,6 +165,13 @@ class Window {
     // for a change that reaches most of a window's controls, where asking for
     // each one's repaint costs more than painting them all once.
     void holdPaint();
+    // A painted control of the client is drawn, at its place in the stacking order,
+    // by one widget laid over the box `band` (made with the band's first control)
+    // in one pass with every other control so given, not by a paint of its own:
+    // a change to it repaints its rectangle there.  Its widget stays what is
+    // placed, shown, hit and asked for its font and tip.  For the controls made
+    // after the box and on its tab; 0 draws it by itself again.
+    void drawOnBand(int control, int band);
 
     // --- zoom (zoom.cpp) ----------------------------------------------------
     // A control with an anchor is drawn zoomed around the anchor's top-left corner

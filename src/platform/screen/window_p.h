@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QStaticText>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -30,6 +31,7 @@ class QTabWidget;
 
 namespace dorvel::platform::screen {
 
+class BandCanvas;
 class PaintedControl;
 class Rulers;
 
@@ -70,6 +72,7 @@ struct Ctl {
     QWidget *widget = nullptr;
     QWidget *page = nullptr;           // a tab's page on its sheet
     PaintedControl *painted = nullptr; // when drawn by the window itself
+    BandCanvas *canvas = nullptr;      // a box's: what draws the controls of its band (drawOnBand)
     std::vector<int> clippedToThis;    // the controls cut to this one's rectangle (setClip)
     // resize manager
     int follow = 0;
@@ -118,7 +121,7 @@ class Window::Impl : public QObject {
     bool resizeSeen = false;
     // holdPaint(): the painted controls held, and the client's pixels they changed.
     bool held = false;
-    std::vector<QPointer<QWidget>> heldWidgets;
+    std::vector<QPointer<PaintedControl>> heldWidgets;
     QRect heldArea;
     // The strings' texts laid out for painting, by text and font, shared by every
     // painted control: a font put back (an undo, a redo, a zoom gone back to)
@@ -138,6 +141,12 @@ class Window::Impl : public QObject {
         int line = 0;
     };
     QHash<std::pair<QFont, int>, FittedSize> fittedSizes;
+    std::vector<QObject *> canvases; // the bands' canvases (drawOnBand)
+
+    bool isCanvas(const QObject *o) const
+    {
+        return std::find(canvases.begin(), canvases.end(), o) != canvases.end();
+    }
 
     Ctl *ctl(int n) const { return n > 0 && n < int(ctls.size()) ? ctls[n].get() : nullptr; }
     Ctl &add(const ControlDescription &design, int number);
@@ -151,10 +160,15 @@ class Window::Impl : public QObject {
     void applyFont(Ctl &c);
     void showTip(Ctl &c); // the tip with its further line, as the widget's tooltip
     // A control's look changed: its widget is repainted, or its rectangle noted
-    // while painting is held (noteHeld notes it only).
-    bool isHeld(const Ctl &c) const; // a widget of the client that holdPaint() holds
+    // while painting is held, or repainted on the canvas that draws it (noteHeld
+    // notes it only when its widget paints itself).
+    // isHeld: a widget of the client that asks Qt for no paint of its own, held
+    // by holdPaint() or drawn by a band's canvas.
+    bool isHeld(const Ctl &c) const;
     void repaint(Ctl &c);
     void noteHeld(const Ctl &c);
+    void noteArea(const Ctl &c, const QRect &r); // for a held control
+
     QFont qfontOf(const FontDescription &f) const;
     int numberOf(QObject *o) const;
     void scheduleExtent();

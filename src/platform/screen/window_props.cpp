@@ -71,6 +71,15 @@ void Window::destroy(int n)
         auto &v = to->clippedToThis;
         v.erase(std::remove(v.begin(), v.end(), n), v.end());
     }
+    if (c->canvas) {
+        // Its band's controls paint themselves again.
+        for (auto &k : d->ctls)
+            if (k && k->painted && k->painted->canvas() == c->canvas)
+                k->painted->setCanvas(nullptr);
+        d->canvases.erase(std::remove(d->canvases.begin(), d->canvases.end(), c->canvas), d->canvases.end());
+        delete c->canvas;
+        c->canvas = nullptr;
+    }
     if (c->widget) {
         d->noteHeld(*c);
         c->widget->hide();
@@ -696,8 +705,8 @@ void Window::redraw()
     d->held = false;
     const QRect area = d->heldArea;
     d->heldArea = QRect();
-    for (const QPointer<QWidget> &w : d->heldWidgets) {
-        if (!w)
+    for (const QPointer<PaintedControl> &w : d->heldWidgets) {
+        if (!w || w->canvas())
             continue;
         w->setAttribute(Qt::WA_UpdatesDisabled, false);
         // Qt repaints no opaque child of a widget asked for a repaint (the band
@@ -709,6 +718,36 @@ void Window::redraw()
     d->heldWidgets.clear();
     if (d->client && !area.isEmpty())
         d->client->update(area);
+}
+
+void Window::drawOnBand(int control, int band)
+{
+    Ctl *c = d->ctl(control);
+    if (!c || !c->painted || c->painted->parentWidget() != d->client)
+        return;
+    Ctl *b = d->ctl(band);
+    if (!b || !b->painted || b->painted->parentWidget() != d->client || b == c || b->parent != c->parent) {
+        d->noteHeld(*c);
+        c->painted->setCanvas(nullptr);
+        return;
+    }
+    const QObjectList &kids = d->client->children(); // bottom to top
+    if (!b->canvas) {
+        // Just above the box, under everything made after it.
+        b->canvas = new BandCanvas(d->client);
+        for (qsizetype i = kids.indexOf(b->widget) + 1; i < kids.size(); ++i)
+            if (auto *above = qobject_cast<QWidget *>(kids[i]); above && above != b->canvas) {
+                b->canvas->stackUnder(above);
+                break;
+            }
+        b->canvas->setVisible(!b->widget->isHidden());
+        d->canvases.push_back(b->canvas);
+    }
+    // Only what lies above the canvas can be drawn by it in its place.
+    if (kids.indexOf(c->widget) < kids.indexOf(b->canvas))
+        return;
+    c->painted->setCanvas(b->canvas);
+    d->noteHeld(*c);
 }
 
 } // namespace dorvel::platform::screen

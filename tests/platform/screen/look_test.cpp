@@ -5,8 +5,12 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace dorvel::platform::screen;
 
@@ -69,4 +73,85 @@ TEST(ScreenLook, LineOfZeroSizeStillHasAWidgetAndALineSpansItsRectangle)
     QWidget *client = w.widget(line)->parentWidget();
     const QImage img = client->grab().toImage();
     EXPECT_EQ(img.pixel(QPoint(w.pixelX(60), g.center().y())), qRgb(0, 0, 0));
+}
+
+namespace {
+// What the offscreen screen holds of a window: painted part by part as it changed.
+QImage onScreen(QWidget *top)
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+    }
+    return top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+} // namespace
+
+// The controls drawn in one pass over their band's box look as they do painted
+// each by itself, and each change leaves on screen what a whole repaint draws.
+TEST(ScreenLook, ControlsDrawnOnTheirBandLookAsEachPaintedByItself)
+{
+    WindowDescription s;
+    s.width = 220;
+    s.height = 140;
+    s.add(ControlKind::Box, 1, 10, 10, 180, 100).fill = colors::White;
+    struct Band {
+        std::unique_ptr<Window> w;
+        int text = 0, box = 0, line = 0, region = 0;
+    };
+    auto make = [&](bool onBand) {
+        Band b{std::make_unique<Window>(s)};
+        Window &w = *b.w;
+        w.open();
+        b.box = w.create(ControlKind::Box);
+        w.setGeometry(b.box, 30, 40, 60, 30);
+        w.setFill(b.box, 0x00FFFF);
+        w.setColor(b.box, colors::Blue);
+        b.text = w.create(ControlKind::String);
+        w.setGeometry(b.text, 20, 20, 80, 10);
+        w.setText(b.text, QStringLiteral("Texto de prueba"));
+        b.line = w.create(ControlKind::Line);
+        w.setGeometry(b.line, 20, 80, 120, 10);
+        w.setLineWidth(b.line, 2);
+        b.region = w.create(ControlKind::Region);
+        w.setGeometry(b.region, 18, 18, 84, 14);
+        w.setColor(b.region, colors::Gray);
+        for (int n : {b.box, b.text, b.line, b.region}) {
+            if (onBand)
+                w.drawOnBand(n, 1);
+            w.unhide(n);
+        }
+        return b;
+    };
+    Band own = make(false), band = make(true);
+    const std::vector<std::pair<const char *, std::function<void(Band &)>>> steps{
+        {"opened", [](Band &) {}},
+        {"moved over the box", [](Band &b) { b.w->setGeometry(b.text, 40, 45, 80, 10); }},
+        {"text", [](Band &b) { b.w->setText(b.text, QStringLiteral("Otro")); }},
+        {"font",
+         [](Band &b) {
+             b.w->setFont(b.text, FontDescription{QStringLiteral("Arial"), 14, -1, 700});
+         }},
+        {"fill", [](Band &b) { b.w->setFill(b.box, colors::White); }},
+        {"hidden", [](Band &b) { b.w->setHidden(b.region, true); }},
+        {"shown again", [](Band &b) { b.w->setHidden(b.region, false); }},
+        {"held",
+         [](Band &b) {
+             b.w->holdPaint();
+             b.w->setGeometry(b.box, 100, 20, 40, 60);
+             b.w->setGeometry(b.line, 20, 100, 150, -20);
+             b.w->redraw();
+         }},
+        {"gone", [](Band &b) { b.w->destroy(b.line); }},
+    };
+    for (const auto &[what, step] : steps) {
+        step(own);
+        step(band);
+        const QImage drawn = onScreen(band.w->widget());
+        const QImage whole = band.w->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(drawn, onScreen(own.w->widget())) << what;
+        EXPECT_EQ(drawn, whole) << what << ": stale pixels";
+    }
+    EXPECT_TRUE(band.w->widget(band.text)->isVisible());
+    EXPECT_EQ(band.w->widget(band.text)->font().pointSize(), 14);
 }
