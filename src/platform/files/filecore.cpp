@@ -98,6 +98,13 @@ FileCore::FileCore(Context &ctx, FileDef def)
     for (const KeyDef &k : m_def.keys)
         if (!k.autoNumber.isEmpty())
             m_autoNumbered << m_def.fieldIndex(k.autoNumber);
+    for (int k = 0; k < m_def.keys.size(); ++k) {
+        const KeyDef &key = m_def.keys[k];
+        const int idx = key.fields.size() == 1 ? m_def.fieldIndex(key.fields.first()) : -1;
+        if (key.unique && idx >= 0 && !isTextKind(m_def.fields[idx].kind) &&
+            m_def.fields[idx].kind != FieldKind::Decimal)
+            m_numberKeys << k;
+    }
     for (const KeyDef &k : m_def.keys) {
         if (!k.primary)
             continue;
@@ -1486,21 +1493,44 @@ QString FileCore::uniqueKeyText(int key, const Values &row) const
 
 bool FileCore::takeDeferredKeys(const Values &row)
 {
-    if (m_deferredKeys.size() != m_def.keys.size())
-        m_deferredKeys.resize(m_def.keys.size());
-    QStringList found;
-    for (int k = 0; k < m_def.keys.size(); ++k) {
+    const qsizetype keys = m_def.keys.size();
+    if (m_deferredKeys.size() != keys) {
+        m_deferredKeys.resize(keys);
+        m_deferredNumbers.resize(keys);
+    }
+    // A unique key of one number is kept as the number; any other as its text.
+    QVarLengthArray<QString, 8> texts(keys);
+    QVarLengthArray<qint64, 8> numbers(keys, 0);
+    for (int k = 0; k < keys; ++k) {
         const KeyDef &key = m_def.keys[k];
-        found << (key.unique ? uniqueKeyText(k, row) : QString());
-        if (!found.last().isEmpty() && m_deferredKeys[k].contains(found.last())) {
+        if (!key.unique)
+            continue;
+        bool taken;
+        if (m_numberKeys.contains(k)) {
+            numbers[k] = numberKeyValue(k, row);
+            taken = numbers[k] != 0 && m_deferredNumbers[k].contains(numbers[k]);
+        } else {
+            texts[k] = uniqueKeyText(k, row);
+            taken = !texts[k].isEmpty() && m_deferredKeys[k].contains(texts[k]);
+        }
+        if (taken) {
             m_refusedBy = key.description;
             return false;
         }
     }
-    for (int k = 0; k < found.size(); ++k)
-        if (!found[k].isEmpty())
-            m_deferredKeys[k].insert(found[k]);
+    for (int k = 0; k < keys; ++k) {
+        if (numbers[k] != 0)
+            m_deferredNumbers[k].insert(numbers[k]);
+        else if (!texts[k].isEmpty())
+            m_deferredKeys[k].insert(texts[k]);
+    }
     return true;
+}
+
+qint64 FileCore::numberKeyValue(int key, const Values &row) const
+{
+    const int idx = m_def.fieldIndex(m_def.keys[key].fields.first());
+    return idx < row.size() ? row.at(idx).toLongLong() : 0;
 }
 
 void FileCore::deferInserts(bool on)
@@ -1552,8 +1582,14 @@ bool FileCore::heldBackMayMatch(int key, const Values &buffer)
     // values of the key cannot change what a read of it finds.
     if (!m_holding || !m_puts.isEmpty() || !m_def.keys[key].unique)
         return m_holding;
+    if (key >= m_deferredKeys.size())
+        return true;
+    if (m_numberKeys.contains(key)) {
+        const qint64 n = numberKeyValue(key, buffer);
+        return n == 0 || m_deferredNumbers[key].contains(n);
+    }
     const QString k = uniqueKeyText(key, buffer);
-    return k.isEmpty() || key >= m_deferredKeys.size() || m_deferredKeys[key].contains(k);
+    return k.isEmpty() || m_deferredKeys[key].contains(k);
 }
 
 bool FileCore::heldBackMayMatchGroup(int key, int components, const Values &buffer)
@@ -1597,8 +1633,10 @@ int FileCore::flushOwn()
         return rc;
     if (const int rc = m_puts.isEmpty() ? int(NoError) : flushPuts())
         return rc;
-    if (!m_deferring) // rows held back from now on are checked against new ones only
+    if (!m_deferring) { // rows held back from now on are checked against new ones only
         m_deferredKeys.clear();
+        m_deferredNumbers.clear();
+    }
     return NoError;
 }
 
@@ -1650,6 +1688,7 @@ void FileCore::dropDeferred()
     m_puts.clear();
     m_putSlots.clear();
     m_deferredKeys.clear();
+    m_deferredNumbers.clear();
     m_deferredHigh.clear();
     m_absent.clear();
     m_asked.clear();

@@ -362,6 +362,11 @@ class FileCore {
     int flushOwn();
     int flushPending();
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
+    // The same for the unique keys of one number component (m_numberKeys), by number.
+    QList<QSet<qint64>> m_deferredNumbers;
+    QList<int> m_numberKeys;
+    // The number a key of m_numberKeys holds in row (0: blank, no row).
+    qint64 numberKeyValue(int key, const Values &row) const;
     // Reads noted by askAhead() and not sent yet: the condition's values as bound,
     // and the group's key text (keyText(), numberPrefix()).
     struct AskedRead {
