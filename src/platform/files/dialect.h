@@ -23,6 +23,28 @@ class QSqlError;
 
 namespace dorvel::platform::files {
 
+// A number field's value as bindable() gives it (values hold numbers as qlonglong).
+inline qint64 numberOf(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::LongLong ? *static_cast<const qlonglong *>(v.constData())
+                                                    : v.toLongLong();
+}
+
+// Appends n as QString::number(n) writes it, with no text made for it.
+inline void appendNumber(QString &out, qint64 n)
+{
+    char16_t digits[24];
+    int at = 24;
+    quint64 u = n < 0 ? 0 - quint64(n) : quint64(n);
+    do {
+        digits[--at] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0)
+        digits[--at] = u'-';
+    out.append(reinterpret_cast<const QChar *>(digits + at), 24 - at);
+}
+
 class Dialect {
   public:
     virtual ~Dialect() = default;

@@ -1469,6 +1469,15 @@ QString FileCore::keyText(const KeyDef &k, int components, const Values &row, bo
     for (int i = 0; i < components; ++i) {
         const QString &c = k.fields[i];
         const int idx = m_def.fieldIndex(c);
+        const FieldKind kind = m_def.fields[idx].kind;
+        if (!isTextKind(kind) && kind != FieldKind::Decimal) {
+            // A number straight into the text, as keyPart() would give it.
+            const qint64 n = idx < row.size() ? numberOf(row.at(idx)) : 0;
+            allZero = allZero && n == 0;
+            appendNumber(text, n);
+            text += QChar(0x1f);
+            continue;
+        }
         bool zero = false;
         const QString part = keyPart(m_def.fields[idx], row, idx, zero);
         allZero = allZero && zero;

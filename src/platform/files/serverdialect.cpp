@@ -203,7 +203,7 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
                 a += QLatin1Char(',');
             const QVariant &v = i < rows[r].size() ? rows[r].at(i) : none;
             if (numeric) {
-                a += QString::number(v.toLongLong());
+                appendNumber(a, numberOf(v));
                 continue;
             }
             const QString text = v.metaType().id() == QMetaType::QString
