@@ -65,8 +65,8 @@ void PROCESOTXA::AGREGOSECCION(const QString &tipo, const QString &nombre)
     if (rc == 0) {
         ++m_resumen.secciones;
         marcoCambio(DVLISE.NOMBRELISTADO.clip());
-        if (store::FilasDeListado *f = filasParaVersion(DVLISE.NOMBRELISTADO.clip()))
-            f->bandas.push_back(DVLISE);
+        if (store::FilasEmpacadas *f = filasParaVersion(DVLISE.NOMBRELISTADO.clip()))
+            f->agregoBanda(DVLISE);
     } else if (RECHAZADO(rc, m_dic.DVLISTSECTORES.errorText()))
         ++m_resumen.existentes;
 }
@@ -120,8 +120,8 @@ void PROCESOTXA::AGREGOREPORTE()
         const int rc = m_dic.DVLISTNOMBRES.tryInsert();
         if (rc == 0) {
             marcoCambio(DVLINO.NOMBRELISTADO.clip());
-            if (store::FilasDeListado *f = filasParaVersion(DVLINO.NOMBRELISTADO.clip()))
-                f->pagina = DVLINO;
+            if (store::FilasEmpacadas *f = filasParaVersion(DVLINO.NOMBRELISTADO.clip()))
+                f->agregoPagina(DVLINO);
         } else if (RECHAZADO(rc, m_dic.DVLISTNOMBRES.errorText())) {
             ++m_resumen.existentes;
         }

@@ -396,8 +396,8 @@ void PROCESOTXA::GUARDOPENDIENTE(PENDIENTE &p, RESUMENLISTADO &res)
             ++res.nuevos;
             anotoEnLeidas(-1);
             marcoCambio(DVLICO.NOMBRELISTADO.clip());
-            if (store::FilasDeListado *f = filasParaVersion(DVLICO.NOMBRELISTADO.clip()))
-                f->controles.push_back(DVLICO);
+            if (store::FilasEmpacadas *f = filasParaVersion(DVLICO.NOMBRELISTADO.clip()))
+                f->agregoControl(DVLICO);
         }
         return;
     }

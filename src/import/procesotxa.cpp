@@ -66,13 +66,13 @@ void PROCESOTXA::marcoCambio(const QString &nombre)
     m_ultimoCambio = nombre;
 }
 
-store::FilasDeListado *PROCESOTXA::filasNuevas(const QString &nombre)
+store::FilasEmpacadas *PROCESOTXA::filasNuevas(const QString &nombre)
 {
     const auto it = m_filasNuevas.find(claveListado(nombre));
     return it == m_filasNuevas.end() ? nullptr : &*it;
 }
 
-store::FilasDeListado *PROCESOTXA::filasParaVersion(const QString &nombre)
+store::FilasEmpacadas *PROCESOTXA::filasParaVersion(const QString &nombre)
 {
     return m_guardoFilas ? filasNuevas(nombre) : nullptr;
 }
@@ -85,7 +85,7 @@ void PROCESOTXA::ANOTOVERSION(const QString &nombre)
     const QString clave = claveListado(nombre);
     // The rows kept are the report's whole only while no other run stored some of it
     // (EMPAREJOLISTADO lets them go when it finds such rows).
-    store::FilasDeListado *filas = filasParaVersion(nombre);
+    store::FilasEmpacadas *filas = filasParaVersion(nombre);
     // Else the control rows as matching the section left them, where they were kept.
     std::vector<store::DvlicoRecord> *controles =
         !filas && m_leidas.valen && m_leidas.nombre == nombre ? &m_leidas.filas : nullptr;

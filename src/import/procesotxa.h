@@ -192,13 +192,13 @@ class PROCESOTXA {
     QString claveListado(const QString &nombre) { return m_claveListado.de(nombre.trimmed()); }
     Plegado m_claveListado;
     void marcoCambio(const QString &nombre);
-    store::FilasDeListado *filasNuevas(const QString &nombre);
+    store::FilasEmpacadas *filasNuevas(const QString &nombre);
     // The same where the rows are kept for a version (null with the history off).
-    store::FilasDeListado *filasParaVersion(const QString &nombre);
+    store::FilasEmpacadas *filasParaVersion(const QString &nombre);
     QSet<QString> m_cambiados;             // since their version was last recorded
     std::optional<QString> m_ultimoCambio; // the name marcoCambio() marked last, in m_cambiados
     bool m_guardoFilas = false;            // the history keeps versions: rows go to m_filasNuevas
-    QHash<QString, store::FilasDeListado> m_filasNuevas; // of reports new to the store
+    QHash<QString, store::FilasEmpacadas> m_filasNuevas; // of reports new to the store
     // With the history on, LEOPREVIAS() reads the earlier rows of the report whole, the
     // run's own among them, and the run's writes to the report's control rows go to them
     // too: its version takes them as the report's control rows rather than reading

@@ -15,8 +15,10 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -181,9 +183,9 @@ QString desescapo(QStringView s)
     return out;
 }
 
-template <class R> void escriboTabla(QByteArray &out, const char *tabla, const std::vector<R> &filas)
+// The header line of a table, made once per table.
+template <class R> const QByteArray &cabeceraDe(const char *tabla)
 {
-    // The header line, made once per table.
     static const QByteArray cabecera = [tabla] {
         const files::FileDef def = files::describe<R>();
         QByteArray c(tabla);
@@ -191,7 +193,12 @@ template <class R> void escriboTabla(QByteArray &out, const char *tabla, const s
             c += '\t' + f.name.toUtf8();
         return c + '\n';
     }();
-    out += cabecera;
+    return cabecera;
+}
+
+template <class R> void escriboTabla(QByteArray &out, const char *tabla, const std::vector<R> &filas)
+{
+    out += cabeceraDe<R>(tabla);
     for (const R &f : filas) {
         EscritorDeFila w{&out};
         const_cast<R &>(f).visit(w); // visit() takes its fields by reference; the writer only reads
@@ -255,6 +262,141 @@ QByteArray textoDeFuente(const FilasDeListado &f)
     QByteArray out;
     escriboTabla(out, "DVLISTFUENTES", std::vector<DvlifuRecord>{*f.fuente});
     return out;
+}
+
+// --- packed rows ------------------------------------------------------------------
+
+// A row's fields into a packed buffer, in the order the record visits them: a text as
+// its length (two units) and its UTF-16 units, every number (an integer field, a
+// decimal's scaled value, a date's day number) as four units.
+struct EmpacadorDeFila {
+    char16_t *d; // where the next field goes
+    static constexpr int64_t sinFecha = std::numeric_limits<int64_t>::min();
+    void numero(int64_t n)
+    {
+        std::memcpy(d, &n, sizeof n);
+        d += 4;
+    }
+    void texto(const QString &s)
+    {
+        const auto n = uint32_t(s.size());
+        std::memcpy(d, &n, sizeof n);
+        // constData(), not utf16(): that one makes a buffer for a null text.
+        if (n)
+            std::memcpy(d + 2, s.constData(), n * sizeof(char16_t));
+        d += 2 + n;
+    }
+    template <int N> void operator()(const char *, const Text<N> &v) { texto(v.clip()); }
+    void operator()(const char *, const int32_t &v) { numero(v); }
+    void operator()(const char *, const int16_t &v) { numero(v); }
+    void operator()(const char *, const uint8_t &v) { numero(v); }
+    template <int D, int P> void operator()(const char *, const Decimal<D, P> &v) { numero(v.scaled()); }
+    void operator()(const char *, const QDate &v) { numero(v.isValid() ? v.toJulianDay() : sinFecha); }
+    void operator()(const char *, const QString &v) { texto(v); }
+};
+
+// The units a row takes packed.
+struct MedidorDeFila {
+    size_t n = 0;
+    template <int N> void operator()(const char *, const Text<N> &v) { n += 2 + size_t(v.clip().size()); }
+    void operator()(const char *, const QString &v) { n += 2 + size_t(v.size()); }
+    template <class T> void operator()(const char *, const T &) { n += 4; }
+};
+
+template <class R> void empaco(std::u16string &out, const R &fila)
+{
+    R &campos = const_cast<R &>(fila); // visit() takes its fields by reference; these only read
+    MedidorDeFila m;
+    campos.visit(m);
+    const size_t desde = out.size();
+    if (out.capacity() < desde + m.n)
+        out.reserve(std::max(2 * out.capacity(), desde + m.n));
+    out.resize(desde + m.n);
+    EmpacadorDeFila w{out.data() + desde};
+    campos.visit(w);
+}
+
+// One packed row back as a line of the text: each field written as EscritorDeFila
+// writes the record's.  It walks a record of the table only for the kinds of its fields.
+struct LectorDeFila {
+    QByteArray *out;
+    const char16_t *p;
+    bool primero = true;
+    void separo()
+    {
+        if (!primero)
+            *out += '\t';
+        primero = false;
+    }
+    int64_t numero()
+    {
+        int64_t n;
+        std::memcpy(&n, p, sizeof n);
+        p += 4;
+        return n;
+    }
+    QStringView texto()
+    {
+        uint32_t n;
+        std::memcpy(&n, p, sizeof n);
+        p += 2;
+        const QStringView s(p, qsizetype(n));
+        p += n;
+        return s;
+    }
+    template <int N> void operator()(const char *, Text<N> &)
+    {
+        separo();
+        agregoEscapado(*out, texto());
+    }
+    void operator()(const char *, int32_t &)
+    {
+        separo();
+        agregoNumero(*out, numero());
+    }
+    void operator()(const char *, int16_t &)
+    {
+        separo();
+        agregoNumero(*out, numero());
+    }
+    void operator()(const char *, uint8_t &)
+    {
+        separo();
+        agregoNumero(*out, numero());
+    }
+    template <int D, int P> void operator()(const char *, Decimal<D, P> &)
+    {
+        separo();
+        agregoEscapado(*out, Decimal<D, P>::fromScaled(numero()).toString());
+    }
+    void operator()(const char *, QDate &)
+    {
+        separo();
+        const int64_t dia = numero();
+        const QDate v = dia == EmpacadorDeFila::sinFecha ? QDate() : QDate::fromJulianDay(dia);
+        if (v.isValid())
+            *out += v.toString(Qt::ISODate).toLatin1();
+    }
+    void operator()(const char *, QString &)
+    {
+        separo();
+        agregoEscapado(*out, texto());
+    }
+};
+
+template <class R> void escriboTablaEmpacada(QByteArray &out, const char *tabla, const std::u16string &datos)
+{
+    out += cabeceraDe<R>(tabla);
+    R modelo;
+    const char16_t *p = datos.data();
+    const char16_t *const fin = p + datos.size();
+    while (p < fin) {
+        LectorDeFila r{&out, p};
+        modelo.visit(r);
+        p = r.p;
+        out += '\n';
+    }
+    out += '\n';
 }
 
 // The compressor of the thread, kept between versions: setting up a zlib stream
@@ -434,6 +576,73 @@ platform::files::FileDef DvlihfRecord::definition()
     d.optional = true;
     d.keys = {claveVersion("DVLIHF:Key01")};
     return d;
+}
+
+namespace {
+// The room of packed rows let go, for the next report's rows (of this thread: an import
+// packs the rows of one report after another, and each buffer would grow again).
+constexpr size_t salaMinima = 1024;   // units; smaller ones are not worth keeping
+constexpr size_t salasGuardadas = 64; // about the versions an import has waiting
+
+std::vector<std::u16string> &salasLibres()
+{
+    thread_local std::vector<std::u16string> libres;
+    return libres;
+}
+
+void tomoSala(std::u16string &b)
+{
+    std::vector<std::u16string> &libres = salasLibres();
+    if (!b.empty() || b.capacity() >= salaMinima || libres.empty())
+        return;
+    b.swap(libres.back());
+    libres.pop_back();
+    b.clear();
+}
+
+void devuelvoSala(std::u16string &b)
+{
+    std::vector<std::u16string> &libres = salasLibres();
+    if (b.capacity() >= salaMinima && libres.size() < salasGuardadas)
+        libres.push_back(std::move(b));
+}
+} // namespace
+
+FilasEmpacadas::~FilasEmpacadas()
+{
+    devuelvoSala(m_bandasDatos);
+    devuelvoSala(m_controlesDatos);
+}
+
+void FilasEmpacadas::agregoPagina(const DvlinoRecord &r)
+{
+    m_pagina.clear();
+    empaco(m_pagina, r);
+    m_hayPagina = true;
+}
+
+void FilasEmpacadas::agregoBanda(const DvliseRecord &r)
+{
+    tomoSala(m_bandasDatos);
+    empaco(m_bandasDatos, r);
+    ++m_bandas;
+}
+
+void FilasEmpacadas::agregoControl(const DvlicoRecord &r)
+{
+    tomoSala(m_controlesDatos);
+    empaco(m_controlesDatos, r);
+    ++m_controles;
+}
+
+QByteArray FilasEmpacadas::texto() const
+{
+    QByteArray out;
+    out.reserve(qsizetype(256) * qsizetype(m_controles + m_bandas + 1));
+    escriboTablaEmpacada<DvlinoRecord>(out, "DVLISTNOMBRES", m_pagina);
+    escriboTablaEmpacada<DvliseRecord>(out, "DVLISTSECTORES", m_bandasDatos);
+    escriboTablaEmpacada<DvlicoRecord>(out, "DVLISTCOMPONENTES", m_controlesDatos);
+    return out;
 }
 
 bool FilasDeListado::operator==(const FilasDeListado &o) const
@@ -765,6 +974,7 @@ struct Historial::Pendiente {
     // Only read there, and let go here, where they were made: freeing them on the other
     // thread makes the two threads contend for the allocator's lock of this one.
     std::unique_ptr<FilasDeListado> filas = std::make_unique<FilasDeListado>();
+    std::optional<FilasEmpacadas> empacadas; // the caller's rows, in place of filas' own
     std::optional<FilasDeListado> anterior;
     Textos textos; // written there before `hecho`, read here after it
     std::atomic<bool> hecho{false};
@@ -836,7 +1046,7 @@ class Historial::Obrero {
             m_enCurso = tomados.size();
             l.unlock();
             for (Pendiente *p : tomados) {
-                p->textos = hagoTextos(*p->filas, true);
+                p->textos = hagoTextos(*p->filas, true, p->empacadas ? &*p->empacadas : nullptr);
                 p->hecho.store(true, std::memory_order_release);
                 l.lock();
                 --m_enCurso;
@@ -858,17 +1068,24 @@ class Historial::Obrero {
     std::thread m_hilo; // last: it starts on the members above
 };
 
-Historial::Textos Historial::hagoTextos(const FilasDeListado &f, bool conFuente)
+Historial::Textos Historial::hagoTextos(const FilasDeListado &f, bool conFuente,
+                                        const FilasEmpacadas *empacadas)
 {
     Historial::Textos t;
-    t.filas = textoDeFilas(f);
+    t.filas = empacadas ? empacadas->texto() : textoDeFilas(f);
     t.fuente = textoDeFuente(f);
     t.filasComprimidas = comprimo(t.filas);
     if (conFuente)
         t.fuenteComprimida = comprimo(t.fuente);
-    t.controles = int32_t(f.controles.size());
-    t.pagina = f.pagina.has_value();
-    t.vacia = !f.pagina && f.controles.empty() && f.bandas.empty();
+    if (empacadas) {
+        t.controles = empacadas->controles();
+        t.pagina = empacadas->tienePagina();
+        t.vacia = empacadas->vacia();
+    } else {
+        t.controles = int32_t(f.controles.size());
+        t.pagina = f.pagina.has_value();
+        t.vacia = !f.pagina && f.controles.empty() && f.bandas.empty();
+    }
     return t;
 }
 
@@ -934,13 +1151,19 @@ constexpr size_t versionesPorEntrega = 8;
 } // namespace
 
 int Historial::anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO,
-                          FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
+                          FilasEmpacadas *P_FILAS, const DvlifuRecord *P_FUENTE,
                           std::vector<DvlicoRecord> *P_CONTROLES)
 {
     const QString nombre = P_NOMBRE.trimmed();
     auto p = std::make_unique<Pendiente>();
-    if (const int rc = tomoFilas(nombre, P_FILAS, P_FUENTE, P_CONTROLES, *p->filas, p->anterior); rc <= 0)
+    // Given rows are not read back: tomoFilas() takes none of its own then.
+    FilasDeListado ninguna;
+    if (const int rc =
+            tomoFilas(nombre, P_FILAS ? &ninguna : nullptr, P_FUENTE, P_CONTROLES, *p->filas, p->anterior);
+        rc <= 0)
         return rc;
+    if (P_FILAS)
+        p->empacadas = std::move(*P_FILAS);
     p->nombre = nombre;
     p->clave = nombre.toCaseFolded();
     p->que = P_QUE;

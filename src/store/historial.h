@@ -56,6 +56,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace dorvel::store {
@@ -117,6 +118,38 @@ struct FilasDeListado {
     std::vector<DvlicoRecord> controles; // by IDLISTADOFINAL
     std::optional<DvlifuRecord> fuente;
     bool operator==(const FilasDeListado &o) const;
+};
+
+// The page, band and control rows of one report kept for its version as they go to
+// the store, packed: each row's fields one after the other in one buffer per table
+// (texts as their UTF-16 units), so that keeping a row costs one copy of its bytes
+// rather than a copy of the record and, later, the freeing of each of its texts.  The
+// version's text made from them is the one its records would give.
+class FilasEmpacadas {
+  public:
+    FilasEmpacadas() = default;
+    FilasEmpacadas(const FilasEmpacadas &) = default;
+    FilasEmpacadas(FilasEmpacadas &&) noexcept = default;
+    FilasEmpacadas &operator=(const FilasEmpacadas &) = default;
+    FilasEmpacadas &operator=(FilasEmpacadas &&) noexcept = default;
+    // Its buffers' room is kept for the rows of the next reports packed on this thread.
+    ~FilasEmpacadas();
+
+    // The page row (a later one replaces it), a band row, a control row.
+    void agregoPagina(const DvlinoRecord &r);
+    void agregoBanda(const DvliseRecord &r);
+    void agregoControl(const DvlicoRecord &r);
+
+    bool tienePagina() const { return m_hayPagina; }
+    int32_t controles() const { return m_controles; }
+    bool vacia() const { return !m_hayPagina && m_controles == 0 && m_bandas == 0; }
+    // The rows as text, as a version's FILAS holds it before compression.
+    QByteArray texto() const;
+
+  private:
+    std::u16string m_pagina, m_bandasDatos, m_controlesDatos;
+    bool m_hayPagina = false;
+    int32_t m_bandas = 0, m_controles = 0;
 };
 
 // One version as listed.
@@ -198,12 +231,13 @@ class Historial {
     // The versions wait to be written by terminoPendientes(), which the caller calls
     // with P_TODAS before its batch commits and before antes() or anotoLuego() of a
     // report whose version waits (pendiente()), and may call without it at any time.
-    // Returns -1 when the store failed under it (as anoto()), else 0.  With P_CONTROLES
-    // (and no P_FILAS), the caller's control rows of the report as the write left them,
-    // in the order of DVLICO.KEY03, stand for the stored ones (taken from it); the page
-    // and band rows are read.
+    // Returns -1 when the store failed under it (as anoto()), else 0.  With P_FILAS, the
+    // rows the write left, packed (taken from it), stand for the stored ones.  With
+    // P_CONTROLES (and no P_FILAS), the caller's control rows of the report as the write
+    // left them, in the order of DVLICO.KEY03, stand for the stored ones (taken from it);
+    // the page and band rows are read.
     [[nodiscard]] int anotoLuego(const QString &P_NOMBRE, const QString &P_QUE, int P_REEMPLAZO = 0,
-                                 FilasDeListado *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr,
+                                 FilasEmpacadas *P_FILAS = nullptr, const DvlifuRecord *P_FUENTE = nullptr,
                                  std::vector<DvlicoRecord> *P_CONTROLES = nullptr);
     // For a write of many versions (an import): from juntoVersiones(true) on, the rows
     // of the versions written inside a batch may go to the store with the batch, where
@@ -256,7 +290,9 @@ class Historial {
     int tomoFilas(const QString &nombre, FilasDeListado *P_FILAS, const DvlifuRecord *P_FUENTE,
                   std::vector<DvlicoRecord> *P_CONTROLES, FilasDeListado &ahoraFilas,
                   std::optional<FilasDeListado> &anterior);
-    static Textos hagoTextos(const FilasDeListado &f, bool conFuente);
+    // From the packed rows where given (the declaration text is f's in any case).
+    static Textos hagoTextos(const FilasDeListado &f, bool conFuente,
+                             const FilasEmpacadas *empacadas = nullptr);
     int escribo(const QString &nombre, const QString &P_QUE, int P_REEMPLAZO,
                 const std::optional<FilasDeListado> &anterior, Textos &textos);
     bool abro();

@@ -305,6 +305,92 @@ TEST(HistoriaDeUnaCorrida, AReimportsVersionHoldsTheReportsRowsAsTheStoreReadsTh
     }
 }
 
+// The stored rows of one version, compressed, as DVLISTHISTFILAS holds them.
+QString filasGuardadas(Store &s, const QString &nombre, int n)
+{
+    files::Context ctx(s.location());
+    store::Dictionary dic(ctx);
+    dic.DVLISTHISTFILAS.clear();
+    dic.DVLISTHISTFILAS.rec.NOMBRELISTADO = nombre;
+    dic.DVLISTHISTFILAS.rec.VERSION = n;
+    EXPECT_EQ(dic.DVLISTHISTFILAS.fetch(store::DvlihfRecord::KEY01), files::NoError);
+    return dic.DVLISTHISTFILAS.rec.FILAS;
+}
+
+// An import keeps the rows of a report new to the store packed as they go in; the
+// version made from them is the one its records give, byte for byte, whatever the texts
+// hold (escaped characters, letters beyond ASCII, a pair of surrogates, blanks) and
+// whatever the numbers (negative, the widest).
+TEST_F(Historia, RowsKeptPackedMakeTheVersionTheirRecordsMake)
+{
+    const QStringList casos{QString(),
+                            QStringLiteral("CLI:NOMBRE"),
+                            QStringLiteral("tab\tbarra\\fin\nretorno\r."),
+                            QStringLiteral("Año — ñandú ✓"),
+                            QStringLiteral("par ") + QChar(char16_t(0xD83D)) + QChar(char16_t(0xDE00)) +
+                                QStringLiteral(" fin"),
+                            QString(999, QLatin1Char('x')) + QStringLiteral("é")};
+    for (qsizetype i = 0; i < casos.size(); ++i) {
+        const QString &t = casos[i];
+        SCOPED_TRACE(t.toStdString());
+        FilasDeListado f;
+        store::FilasEmpacadas e;
+        store::DvlinoRecord pagina;
+        pagina.NOMBRELISTADO = QStringLiteral("R");
+        pagina.LINE = t;
+        pagina.X = -32768;
+        pagina.ALTO = 2147483647;
+        pagina.APAIZADO = 255;
+        pagina.MEDIDA = t;
+        f.pagina = pagina;
+        e.agregoPagina(store::DvlinoRecord()); // replaced by the next
+        e.agregoPagina(pagina);
+        for (int b = 0; b < 2; ++b) {
+            store::DvliseRecord banda;
+            banda.IDSECCION = b + 1;
+            banda.NOMBRESECCION = t + QString::number(b);
+            banda.NOMBRELISTADO = QStringLiteral("R");
+            banda.LARGO = -b;
+            f.bandas.push_back(banda);
+            e.agregoBanda(banda);
+        }
+        for (int c = 0; c < 3; ++c) {
+            store::DvlicoRecord control;
+            control.IDLISTADOFINAL = 100 + c;
+            control.NOMBRELISTADO = QStringLiteral("R");
+            control.LINE = t;
+            control.USE = c == 1 ? QString() : t;
+            control.X = int16_t(-c);
+            control.CONTROL = -2147483647 - 1;
+            control.OCULTA = uint8_t(c);
+            f.controles.push_back(control);
+            e.agregoControl(control);
+        }
+        store::DvlifuRecord fuente;
+        fuente.NOMBRELISTADO = QStringLiteral("R");
+        f.fuente = fuente;
+        const QString deRegistros = QStringLiteral("Registros%1").arg(i);
+        const QString empacadas = QStringLiteral("Empacadas%1").arg(i);
+        {
+            Historial h(s.dic);
+            files::Batch lote(s.ctx);
+            FilasDeListado copia = f;
+            ASSERT_EQ(h.anoto(deRegistros, QStringLiteral("Aceptar"), 0, &copia, &fuente), 1)
+                << h.error().toStdString();
+            ASSERT_EQ(h.anotoLuego(empacadas, QStringLiteral("Aceptar"), 0, &e, &fuente), 0);
+            QStringList escritas;
+            ASSERT_EQ(h.terminoPendientes(
+                          true, [&](const QString &n, int v) { escritas << n + QString::number(v); }),
+                      0);
+            EXPECT_EQ(escritas, QStringList{empacadas + QStringLiteral("1")});
+            ASSERT_TRUE(lote.commit());
+        }
+        EXPECT_EQ(filasGuardadas(s, empacadas, 1), filasGuardadas(s, deRegistros, 1));
+        EXPECT_TRUE(version(s, empacadas, 1) == f);
+        EXPECT_EQ(Historial(s.dic).versiones(empacadas).value(0).controles, 3);
+    }
+}
+
 TEST_F(Historia, AnImportThatChangesAReportStoredBeforeHistoryRecordsItsEarlierRowsFirst)
 {
     if (Store::onServer())
