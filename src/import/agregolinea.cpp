@@ -93,7 +93,7 @@ bool PROCESOTXA::AGREGOCOMPONENTE()
                 break;
             DVLICO.CONTROL = ultimo + 1;
         }
-        int rc = LOC.PREVIO || intento > 0 ? OCUPADA(archivo, DVLICO.KEY05) : int(files::RecordNotFound);
+        int rc = LOC.PREVIO || intento > 0 ? controlOcupado() : int(files::RecordNotFound);
         if (rc == files::NoError)
             continue;
         if (rc == files::RecordNotFound)
@@ -108,6 +108,18 @@ bool PROCESOTXA::AGREGOCOMPONENTE()
     ++m_resumen.rechazados;
     m_observador.AVISO(QStringLiteral("Agregando componentes ") + QString::number(DVLICO.IDSECCION));
     return false;
+}
+
+int PROCESOTXA::controlOcupado()
+{
+    const auto &DVLICO = m_dic.DVLICO;
+    // The key compares names without regard to ASCII case: the rows read are the
+    // report's group of the very name, all of them.
+    if (!m_leidas.valen || DVLICO.NOMBRELISTADO.clip() != m_leidas.nombre)
+        return OCUPADA(m_dic.DVLISTCOMPONENTES, DVLICO.KEY05);
+    const bool hay = std::any_of(m_leidas.filas.cbegin(), m_leidas.filas.cend(),
+                                 [&](const store::DvlicoRecord &r) { return r.CONTROL == DVLICO.CONTROL; });
+    return hay ? files::NoError : files::RecordNotFound;
 }
 
 int PROCESOTXA::leoUltimoControl(int32_t &ultimo)

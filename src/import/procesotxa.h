@@ -216,6 +216,9 @@ class PROCESOTXA {
     }
     // The buffer as the row just inserted or rewritten (at `fila` of m_leidas.filas, -1 for a new one).
     void anotoEnLeidas(qsizetype fila);
+    // OCUPADA() of the buffer's control number (KEY05), answered from m_leidas where
+    // they hold the rows of the buffer's report.
+    int controlOcupado();
 
     RESUMEN m_resumen;
     bool m_almacenRoto = false;
