@@ -737,16 +737,26 @@ QString FileCore::directText(int field) const
     }
 }
 
-bool FileCore::directTextIs(int field, const QString &held) const
+bool FileCore::directTextOther(int field, const QString &held, QString &text) const
 {
     // A null text is never the one held: stored text reads as a text that is not null.
     const int column = field + 1;
-    if (held.isNull() || sqlite3_column_type(m_directRow, column) != SQLITE_TEXT)
-        return false;
-    return QAnyStringView::equal(
-        QUtf8StringView(reinterpret_cast<const char *>(sqlite3_column_text(m_directRow, column)),
-                        sqlite3_column_bytes(m_directRow, column)),
-        held);
+    switch (sqlite3_column_type(m_directRow, column)) {
+    case SQLITE_TEXT: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(m_directRow, column));
+        const int n = sqlite3_column_bytes(m_directRow, column);
+        if (!held.isNull() && QAnyStringView::equal(QUtf8StringView(p, n), held))
+            return false;
+        text = QString::fromUtf8(p, n);
+        return true;
+    }
+    case SQLITE_NULL:
+        text = QString();
+        return true;
+    default:
+        text = rawValue(m_directRow, column).toString();
+        return true;
+    }
 }
 
 qint64 FileCore::directNumber(int field) const

@@ -73,8 +73,9 @@ class FileCore {
     [[nodiscard]] bool fetchGroupDirect(int key, int components, const Values &buffer,
                                         const std::function<void()> &row, int &rc);
     QString directText(int field) const;
-    // Whether directText(field) would give `held` itself (equal, and null or not alike).
-    bool directTextIs(int field, const QString &held) const;
+    // directText(field) into `text`, unless it would give `held` itself (equal, and
+    // neither null): then false, and `text` is left alone.  One look at the column.
+    bool directTextOther(int field, const QString &held, QString &text) const;
     qint64 directNumber(int field) const;
     int set(int key, const Values &buffer);
     int setAll(int key);

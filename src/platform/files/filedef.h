@@ -106,8 +106,9 @@ template <class Core> struct DirectReader {
     // A text equal to the one the field holds (a row like the one before) is kept, shared.
     template <int N> void operator()(const char *, Text<N> &v)
     {
-        if (!core->directTextIs(i, v.clip()))
-            v = core->directText(i);
+        QString t;
+        if (core->directTextOther(i, v.clip(), t))
+            v = t;
         ++i;
     }
     void operator()(const char *, int32_t &v) { v = toLong(core->directNumber(i++)); }
@@ -122,8 +123,7 @@ template <class Core> struct DirectReader {
     void operator()(const char *, QDate &v) { v = QDate::fromString(core->directText(i++), Qt::ISODate); }
     void operator()(const char *, QString &v)
     {
-        if (!core->directTextIs(i, v))
-            v = core->directText(i);
+        (void)core->directTextOther(i, v, v); // v is left as it is when it is the text already
         ++i;
     }
 };
