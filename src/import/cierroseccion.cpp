@@ -244,10 +244,14 @@ void PROCESOTXA::EMPAREJOLISTADO(const QString &nombre, QList<PENDIENTE> &pendie
     }
     m_leidas.nombre = nombre;
     sueltoLeidas();
-    if (sinPrevias)
+    if (sinPrevias) {
         LOC.PREVIAS.clear();
-    else if (!LEOPREVIAS(nombre))
-        return;
+    } else {
+        if (m_guardoFilas) // about as many rows as the section declares
+            m_leidas.filas.reserve(size_t(pendientes.size()));
+        if (!LEOPREVIAS(nombre))
+            return;
+    }
     auto &previas = LOC.PREVIAS;
     const bool hayPrevias = !previas.isEmpty();
     if (hayPrevias) // the rows this run wrote are not the report's only ones
