@@ -93,6 +93,8 @@ void Window::stackAbove(int control, int floor)
             continue;
         if (above != c->widget) {
             c->widget->stackUnder(above);
+            if (c->painted && c->painted->canvas())
+                static_cast<BandCanvas *>(c->painted->canvas())->controlsChanged();
             d->noteHeld(*c); // Qt repaints the others itself
         }
         return;

@@ -37,10 +37,21 @@ void PaintedControl::refreshOpaque()
 
 // Qt sends no paint to a widget whose updates are off, nor weighs it as opaque
 // against what lies under it: the canvas under it paints its pixels instead.
+void PaintedControl::detach()
+{
+    if (m_canvas)
+        static_cast<BandCanvas *>(m_canvas)->controlsChanged();
+    m_ctl = nullptr;
+    m_canvas = nullptr;
+}
+
 void PaintedControl::setCanvas(QWidget *canvas)
 {
     if (canvas == m_canvas)
         return;
+    for (QWidget *k : {m_canvas, canvas})
+        if (k)
+            static_cast<BandCanvas *>(k)->controlsChanged();
     m_canvas = canvas;
     setAttribute(Qt::WA_UpdatesDisabled, canvas != nullptr);
     refreshOpaque();
@@ -306,10 +317,16 @@ void BandCanvas::paintEvent(QPaintEvent *e)
     const QRect bound = e->rect();
     QPainter p(this);
     const QPainter::RenderHints hints = p.renderHints();
-    const QObjectList &kids = parentWidget()->children(); // bottom to top
-    for (qsizetype i = kids.indexOf(this) + 1; i < kids.size(); ++i) {
-        auto *k = dynamic_cast<PaintedControl *>(kids[i]);
-        if (!k || k->canvas() != this || !k->control() || k->isHidden())
+    if (m_stale) {
+        m_drawn.clear();
+        const QObjectList &kids = parentWidget()->children(); // bottom to top
+        for (qsizetype i = kids.indexOf(this) + 1; i < kids.size(); ++i)
+            if (auto *k = dynamic_cast<PaintedControl *>(kids[i]); k && k->canvas() == this)
+                m_drawn.push_back(k);
+        m_stale = false;
+    }
+    for (PaintedControl *k : m_drawn) {
+        if (!k->control() || k->isHidden())
             continue;
         const QRect g = k->geometry();
         if (!g.intersects(bound))

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
+#include <vector>
 
 namespace dorvel::platform::screen {
 
@@ -23,11 +24,7 @@ class PaintedControl : public QWidget {
     // Marks the widget opaque when its control paints its whole rectangle.
     void refreshOpaque();
     // Cuts the widget off its control (which is about to go).
-    void detach()
-    {
-        m_ctl = nullptr;
-        m_canvas = nullptr;
-    }
+    void detach();
     const Ctl *control() const { return m_ctl; }
     // Pixels the drawing of a line reaches beyond its rectangle on each side.
     int penMargin() const;
@@ -87,9 +84,16 @@ class PaintedControl : public QWidget {
 class BandCanvas : public QWidget {
   public:
     explicit BandCanvas(QWidget *parent);
+    // A control was given to it or taken from it, or moved in the stacking order.
+    void controlsChanged() { m_stale = true; }
 
   protected:
     void paintEvent(QPaintEvent *e) override;
+
+  private:
+    // Its controls, bottom to top, found again among the client's widgets when stale.
+    std::vector<PaintedControl *> m_drawn;
+    bool m_stale = true;
 };
 
 QColor platformColor(int value);
