@@ -18,14 +18,18 @@
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 namespace dorvel::platform::screen {
 
@@ -69,6 +73,56 @@ class Sheet : public QTabWidget {
             update(QRect(0, y, b.width(), std::abs(a.height() - b.height()) + 2 * franja));
         }
     }
+};
+
+// A scroll bar that repaints on a change of its range, page or value only when
+// that changes what it draws: the client grows or shrinks by a few pixels as a
+// control is moved past its edge, which most often leaves the slider where it was.
+class ScrollBar : public QScrollBar {
+  public:
+    ScrollBar(Qt::Orientation o, QWidget *parent) : QScrollBar(o, parent) {}
+
+  protected:
+    void sliderChange(SliderChange change) override
+    {
+        if (m_painted && look() == *m_painted)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *e) override
+    {
+        m_painted = look();
+        QScrollBar::paintEvent(e);
+    }
+
+  private:
+    // What a paint draws: where the slider is, and whether an end is reached.
+    struct Look {
+        QRect rect, slider;
+        QStyle::State state;
+        QStyle::SubControls active;
+        bool empty, atStart, atEnd;
+        bool operator==(const Look &o) const
+        {
+            return rect == o.rect && slider == o.slider && state == o.state && active == o.active &&
+                   empty == o.empty && atStart == o.atStart && atEnd == o.atEnd;
+        }
+    };
+    Look look() const
+    {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect slider =
+            style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+        return {opt.rect,
+                slider,
+                opt.state,
+                opt.activeSubControls,
+                opt.minimum == opt.maximum,
+                opt.sliderValue == opt.minimum,
+                opt.sliderValue == opt.maximum};
+    }
+    std::optional<Look> m_painted;
 };
 
 // The top-level widget: hands close requests and resizes to the window.
@@ -137,6 +191,17 @@ Window::Impl::Impl(Window *qq, const WindowDescription &s) : q(qq), design(s)
     scroll = new ScrollArea(t);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
+    scroll->setHorizontalScrollBar(new ScrollBar(Qt::Horizontal, scroll));
+    scroll->setVerticalScrollBar(new ScrollBar(Qt::Vertical, scroll));
+    // Qt lays the scrolled area out again on every change of a bar's range, and
+    // that lifts both bars above the rulers, which repaints them whole: once per
+    // arrow key that moves a control past the edge.  Laid out only when a bar is
+    // to come or go, what is shown is the same.
+    for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()})
+        if (QObject::disconnect(bar, SIGNAL(rangeChanged(int, int)), scroll, SLOT(_q_showOrHideScrollBars())))
+            QObject::connect(
+                bar, &QScrollBar::rangeChanged, scroll, [this] { relayoutScrollBars(); },
+                Qt::QueuedConnection);
     client = new QWidget;
     // The content keeps its place when the area grows or shrinks (it grows to hold
     // a control beyond its edge): only the part uncovered is painted, not the whole.
@@ -604,6 +669,24 @@ void Window::Impl::updateExtent()
         bottom = std::max(bottom, farBottom + originY + margin);
     if (client->width() != right || client->height() != bottom)
         client->resize(right, bottom);
+}
+
+void Window::Impl::relayoutScrollBars()
+{
+    const bool transient = scroll->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, scroll);
+    for (QScrollBar *bar : {scroll->horizontalScrollBar(), scroll->verticalScrollBar()}) {
+        const Qt::ScrollBarPolicy policy = bar->orientation() == Qt::Horizontal
+                                               ? scroll->horizontalScrollBarPolicy()
+                                               : scroll->verticalScrollBarPolicy();
+        const bool wanted = bar->minimum() < bar->maximum() && !bar->sizeHint().isEmpty();
+        // Its strip is shown exactly when the last layout wanted the bar.
+        const bool shown = bar->parentWidget() && bar->parentWidget()->isVisibleTo(scroll);
+        if (transient || (policy == Qt::ScrollBarAsNeeded && wanted != shown)) {
+            QEvent relayout(QEvent::LayoutRequest);
+            QCoreApplication::sendEvent(scroll, &relayout);
+            return;
+        }
+    }
 }
 
 void Window::Impl::settleScrollBars()

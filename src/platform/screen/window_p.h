@@ -174,7 +174,8 @@ class Window::Impl : public QObject {
     void scheduleExtent();
     void updateExtent();
     void applyFollow();
-    void settleScrollBars(); // after the window is first shown
+    void settleScrollBars();   // after the window is first shown
+    void relayoutScrollBars(); // a bar's range changed: laid out when it is to come or go
     // zoom.cpp: dialog units to client pixels and back, in a control's space.
     const Ctl *zoomAnchor(const Ctl &c) const;
     int pxX(const Ctl &c, int du) const;

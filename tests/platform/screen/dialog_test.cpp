@@ -49,6 +49,45 @@ TEST(ScreenDialog, ControlsInsideAFixedWindowBringNoScrollBarsAndOneBeyondItDoes
     }
 }
 
+// A control moved past the window's edge brings the bars it needs, and moved back
+// takes them away, laid out as Qt's own layout of the scrolled area lays them out.
+TEST(ScreenDialog, ScrollBarsComeAndGoAsAControlMovesPastTheEdgeAndBack)
+{
+    WindowDescription s;
+    s.width = 200;
+    s.height = 100;
+    s.resizable = true;
+    Window w(s);
+    const int c = w.create(ControlKind::String);
+    w.setText(c, QStringLiteral("Texto"));
+    w.unhide(c);
+    w.open();
+    enum Bars { None, Both, AsLaidOut };
+    const struct {
+        int x, y;
+        Bars bars;
+    } moves[] = {{20, 20, None},   {260, 20, AsLaidOut}, {260, 150, Both},
+                 {270, 155, Both}, {20, 150, AsLaidOut}, {20, 20, None}};
+    QScrollArea *a = scrollOf(w);
+    QScrollBar *across = a->horizontalScrollBar(), *down = a->verticalScrollBar();
+    for (const auto &m : moves) {
+        w.setGeometry(c, m.x, m.y, 40, 10);
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        const QRect laid = a->viewport()->geometry();
+        const bool h = across->isVisible(), v = down->isVisible();
+        if (m.bars != AsLaidOut) {
+            EXPECT_EQ(h, m.bars == Both) << m.x << "," << m.y;
+            EXPECT_EQ(v, m.bars == Both) << m.x << "," << m.y;
+        }
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(a, &relayout);
+        EXPECT_EQ(a->viewport()->geometry(), laid) << m.x << "," << m.y;
+        EXPECT_EQ(across->isVisible(), h) << m.x << "," << m.y;
+        EXPECT_EQ(down->isVisible(), v) << m.x << "," << m.y;
+    }
+}
+
 TEST(ScreenDialog, AnEntryTakesNoMoreThanItsMaximumOfCharacters)
 {
     QString v;
