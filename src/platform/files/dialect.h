@@ -95,8 +95,8 @@ class Dialect {
     // empty where rows go one at a time (SQLite).
     virtual bool sendsRowsTogether() const = 0;
     virtual QVariantList rowsParams(const FileDef &, const QList<Values> &) const { return {}; }
-    // An INSERT of the rows, returning each stored row's address (a row a unique key
-    // refuses returns none).
+    // An INSERT of the rows, returning each stored row's address; a row a unique key
+    // refuses fails the statement (the rows are all new, or their batch fails).
     virtual QString insertRowsSql(const QString &, const FileDef &) const { return {}; }
     // An UPDATE by the rows, the table's rows named t and the given ones v in `sets`
     // ("A" = v."A", ...) and `match`.

@@ -1687,7 +1687,7 @@ int FileCore::flushPending()
         d.batchFailed = true;
         const int code = done ? int(DuplicateKey) : codeOf(err);
         return fail(code,
-                    done
+                    code == DuplicateKey
                         ? QStringLiteral("Clave duplicada en %1: el almacén ya tenía una fila dada por nueva")
                               .arg(m_def.messageName)
                         : failure(err, code, true),

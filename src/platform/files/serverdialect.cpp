@@ -16,6 +16,9 @@
 //
 // An INSERT ends in ON CONFLICT DO NOTHING: a row refused by a unique key comes back
 // as no row instead of an error, which on this server would spoil the transaction.
+// Rows held back and sent together are the exception: they were all given as new, so
+// one refused fails its batch anyway, and a plain INSERT spares the server a probe of
+// every unique key per row before the row goes in.
 // Rows are addressed by ctid, which an update moves; the new one comes back through
 // RETURNING.
 #include "platform/files/context_p.h"
@@ -129,9 +132,7 @@ class ServerDialect final : public Dialect {
     bool sendsRowsTogether() const override { return true; }
     QString insertRowsSql(const QString &table, const FileDef &def) const override
     {
-        return QStringLiteral(
-                   "INSERT INTO %1 (%2) SELECT * FROM %3 ON CONFLICT DO NOTHING RETURNING CAST(ctid "
-                   "AS text)")
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT * FROM %3 RETURNING CAST(ctid AS text)")
             .arg(table, columnList(def), rowsFrom(def));
     }
     QString updateRowsSql(const QString &table, const FileDef &def, const QString &sets,
