@@ -221,9 +221,14 @@ void LISTADOSABM::abroDisenador(const QString &nombre)
         self->m_enDiseno.clear();
         self->m_guardia.reset();
         const bool otraVez = self->m_designer->recargar();
-        LISTADOSUPD *closed = self->m_designer.release();
+        self->m_cerrado = std::move(self->m_designer);
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [closed] { delete closed; }, Qt::QueuedConnection);
+            QCoreApplication::instance(),
+            [self, vivo = std::weak_ptr<bool>(self->m_vivo)] {
+                if (!vivo.expired())
+                    self->m_cerrado.reset();
+            },
+            Qt::QueuedConnection);
         self->refresco();
         self->m_window->select(LIST);
         // "Volver a cargar": the report again, as stored now.

@@ -73,6 +73,9 @@ class LISTADOSABM {
     platform::files::File<store::DvlinoRecord> m_lista;
     std::unique_ptr<platform::screen::Window> m_window;
     std::unique_ptr<LISTADOSUPD> m_designer;
+    // A closed designer waits here for the event loop; the list deletes it in its own
+    // destructor if it goes first, while the store the designer reads is still open.
+    std::unique_ptr<LISTADOSUPD> m_cerrado;
     std::unique_ptr<HistorialCons> m_historial;
     std::unique_ptr<BorradosCons> m_borrados;
     std::unique_ptr<store::Guardia> m_guardia; // the designer's claim on its report

@@ -69,6 +69,24 @@ TEST_F(ListadosAbm, CambiarOpensTheDesignerOnTheSelectedReportAndBlocksTheList)
     EXPECT_EQ(s.ws.GlobalResponse, store::RequestCancelled);
 }
 
+// A list closed, with its store, before the event loop deletes the designer it
+// closed: the designer goes with the list, while the store is still open.
+TEST(ListadosAbmCierre, AListGoneBeforeTheEventLoopTakesItsClosedDesignerWithIt)
+{
+    {
+        ConDosListados s;
+        LISTADOSABM abm(s.dic, s.ws);
+        abm.open();
+        abm.window().setListSelection(listados::LIST, 1);
+        QTest::mouseClick(abm.window().widget(listados::CHANGE), Qt::LeftButton);
+        ASSERT_NE(abm.designer(), nullptr);
+        QTest::mouseClick(abm.designer()->window().widget(reporte::CANCELBUTTON), Qt::LeftButton);
+        QApplication::processEvents(); // the designer closes and its deletion is posted
+        EXPECT_EQ(abm.designer(), nullptr);
+    }
+    QApplication::processEvents(); // nothing left to run on the closed store
+}
+
 TEST_F(ListadosAbm, BorrarDeletesTheReportWithItsBandsAndControlsWithoutAsking)
 {
     twoReports(s);
