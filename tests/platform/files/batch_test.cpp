@@ -794,6 +794,54 @@ TEST_P(BothStores, AnInsertStoresEveryFieldAsGivenAndTheRowIsTheCurrentOne)
     EXPECT_EQ(dic.DVLISE.X, -12);
 }
 
+// Rows held back and sent together land field for field as given: texts with the
+// characters a list of values quotes or separates, empty texts, negative numbers,
+// each row's values in its own row.
+TEST_P(BothStores, RowsHeldBackLandFieldForFieldAsGiven)
+{
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    struct Fila {
+        const char *linea;
+        const char *picture;
+        int x;
+        int alto;
+    };
+    const Fila filas[] = {
+        {R"(dice "hola")", R"(C:\carpeta\)", -12, 7},  {"{a,b}", "", 0, -70000},   {"", R"(\")", 32767, 0},
+        {"NULL", "ñandú, € y \t", -32768, 2147483647}, {R"(\)", R"({"}")", 1, -1},
+    };
+    {
+        Batch batch(ctx);
+        dic.DVLISTCOMPONENTES.core().deferInserts(true);
+        int id = 0;
+        for (const Fila &f : filas) {
+            dic.DVLISTCOMPONENTES.clear();
+            dic.DVLICO.IDLISTADOFINAL = ++id;
+            dic.DVLICO.NOMBRELISTADO = "Comillas";
+            dic.DVLICO.CONTROL = id;
+            dic.DVLICO.LINE = QString::fromUtf8(f.linea);
+            dic.DVLICO.PICTURE = QString::fromUtf8(f.picture);
+            dic.DVLICO.X = int16_t(f.x);
+            dic.DVLICO.ALTO = f.alto;
+            ASSERT_EQ(dic.DVLISTCOMPONENTES.tryInsert(), NoError) << f.linea;
+        }
+        dic.DVLISTCOMPONENTES.core().deferInserts(false);
+        ASSERT_TRUE(batch.commit()) << qPrintable(ctx.lastError());
+    }
+    int id = 0;
+    for (const Fila &f : filas) {
+        dic.DVLISTCOMPONENTES.clear();
+        dic.DVLICO.IDLISTADOFINAL = ++id;
+        ASSERT_EQ(dic.DVLISTCOMPONENTES.fetch(dic.DVLICO.KEY01), NoError) << f.linea;
+        EXPECT_EQ(dic.DVLICO.CONTROL, id);
+        EXPECT_EQ(dic.DVLICO.LINE.clip(), QString::fromUtf8(f.linea));
+        EXPECT_EQ(dic.DVLICO.PICTURE.clip(), QString::fromUtf8(f.picture)) << f.linea;
+        EXPECT_EQ(dic.DVLICO.X, f.x) << f.linea;
+        EXPECT_EQ(dic.DVLICO.ALTO, f.alto) << f.linea;
+    }
+}
+
 // An update rewrites the row last read with every field as given (text beyond ASCII,
 // tabs and line ends, negative numbers, the fields another file of the context
 // rewrote since), inside a batch and out of one; it refuses a unique key another row
