@@ -187,23 +187,28 @@ class ServerDialect final : public Dialect {
 };
 
 // The rows as one array literal per field ("{1,2}", "{\"a\",\"b\"}"): each text quoted,
-// its quotes and backslashes escaped, the rest as it is.
+// its quotes and backslashes escaped, the rest as it is.  The literals grow side by
+// side, a row at a time, so that each row's values are read while they are at hand.
 QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &rows) const
 {
-    QVariantList out;
-    out.reserve(def.fields.size());
-    const QVariant none;
-    for (int i = 0; i < def.fields.size(); ++i) {
+    const qsizetype fields = def.fields.size();
+    QList<bool> numeric(fields);
+    QStringList arrays(fields);
+    for (qsizetype i = 0; i < fields; ++i) {
         const FieldKind k = def.fields[i].kind;
-        const bool numeric = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
-        QString a;
-        a.reserve(rows.size() * (numeric ? 6 : 16) + 2);
-        a += QLatin1Char('{');
-        for (qsizetype r = 0; r < rows.size(); ++r) {
+        numeric[i] = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
+        arrays[i].reserve(rows.size() * (numeric[i] ? 6 : 16) + 2);
+        arrays[i] += QLatin1Char('{');
+    }
+    const QVariant none;
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const Values &row = rows[r];
+        for (qsizetype i = 0; i < fields; ++i) {
+            QString &a = arrays[i];
             if (r)
                 a += QLatin1Char(',');
-            const QVariant &v = i < rows[r].size() ? rows[r].at(i) : none;
-            if (numeric) {
+            const QVariant &v = i < row.size() ? row.at(i) : none;
+            if (numeric[i]) {
                 appendNumber(a, numberOf(v));
                 continue;
             }
@@ -223,8 +228,12 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
             a += QStringView(text).sliced(from);
             a += QLatin1Char('"');
         }
+    }
+    QVariantList out;
+    out.reserve(fields);
+    for (QString &a : arrays) {
         a += QLatin1Char('}');
-        out << a;
+        out << std::move(a);
     }
     return out;
 }
