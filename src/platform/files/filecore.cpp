@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "platform/errors.h"
@@ -1662,7 +1663,7 @@ int FileCore::flushOwn()
 int FileCore::flushPending()
 {
     auto &d = m_ctx.impl();
-    const QList<Values> rows = std::move(m_pending);
+    QList<Values> rows = std::move(m_pending);
     forgetPending();
     QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), m_def));
     if (!q) {
@@ -1671,7 +1672,12 @@ int FileCore::flushPending()
     }
     for (const QVariant &v : d.dialect->rowsParams(m_def, rows))
         q->addBindValue(v);
+    const qsizetype given = rows.size();
+    // The rows' values are all in the parameters now: they are freed while the server
+    // stores the rows, where freeing some ten thousand values would add to the wait.
+    std::thread freeing([held = std::move(rows)]() mutable { held = {}; });
     const bool done = q->exec();
+    freeing.join();
     QVariant last;
     int stored = 0;
     while (done && q->next()) {
@@ -1680,8 +1686,8 @@ int FileCore::flushPending()
     }
     const QSqlError err = q->lastError();
     q->finish();
-    wrote(done && stored == rows.size());
-    if (!done || stored != rows.size()) {
+    wrote(done && stored == given);
+    if (!done || stored != given) {
         // The rows given as new were not all new (or the store failed): the batch
         // they belong to cannot commit.
         d.batchFailed = true;
