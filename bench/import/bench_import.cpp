@@ -35,6 +35,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace dorvel;
@@ -271,6 +272,10 @@ struct Medida {
 
 Medida corro(const QStringList &args)
 {
+    // Every phase starts on a settled disk: what the phases before it wrote and
+    // deleted (the stores of the round before, with their discards on a disk that
+    // trims on delete) is flushed first, not charged to the phase that follows.
+    ::sync();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QCoreApplication::applicationFilePath(), args);
