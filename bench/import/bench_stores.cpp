@@ -38,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdio>
+#include <unistd.h>
 
 using namespace dorvel;
 namespace files = platform::files;
@@ -96,6 +97,9 @@ QString nuevoAlmacen(const QString &carpeta, const QString &servidor, QStringLis
 
 double importo(const QString &donde, const QString &txa)
 {
+    // Each import starts on a settled disk: what was written and deleted before it
+    // (the other store's files, the server's own) is flushed first.
+    ::sync();
     QElapsedTimer t;
     t.start();
     files::Context ctx(donde);
