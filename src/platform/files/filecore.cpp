@@ -1964,13 +1964,7 @@ void FileCore::takeAnswer(const AskedRead &a, const QVariant &answer)
     const quint64 writes = d.tableWrites.value(m_def.table);
     if (a.what == Asked::Number) {
         // As numberDeferred() keeps what it read: the stored highest, or the highest held back.
-        if (m_numbersBatch != d.batchSerial || m_numbersAt != writes) {
-            m_deferredHigh.clear();
-            m_numbersBatch = d.batchSerial;
-            m_numbersAt = writes;
-        }
-        if (m_deferredHigh.size() != m_def.keys.size())
-            m_deferredHigh.resize(m_def.keys.size());
+        numbersOfNow();
         if (!m_deferredHigh[a.key].contains(a.text))
             m_deferredHigh[a.key].insert(a.text, std::max(answer.toLongLong(), pendingHigh(a.key, a.text)));
         return;
@@ -2038,7 +2032,7 @@ QString FileCore::numberPrefix(const KeyDef &key, const Values &row) const
     return keyText(key, int(at < 0 ? key.fields.size() : at), row);
 }
 
-int FileCore::numberDeferred(Values &row)
+void FileCore::numbersOfNow()
 {
     auto &d = m_ctx.impl();
     const quint64 writes = d.tableWrites.value(m_def.table);
@@ -2049,6 +2043,12 @@ int FileCore::numberDeferred(Values &row)
     }
     if (m_deferredHigh.size() != m_def.keys.size())
         m_deferredHigh.resize(m_def.keys.size());
+}
+
+int FileCore::numberDeferred(Values &row)
+{
+    auto &d = m_ctx.impl();
+    numbersOfNow();
     // The stored rows' highest numbers, for leading components not met yet in this
     // batch: read as a single insert would read them (the rows held back are not in
     // the store yet, and are looked at below).

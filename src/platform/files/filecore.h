@@ -321,6 +321,8 @@ class FileCore {
     // auto-numbered key, the highest number known per leading components, valid in
     // batch m_numbersBatch while the table's write count is m_numbersAt.
     int numberDeferred(Values &buffer);
+    // m_deferredHigh as valid now: emptied when the batch or the table's writes moved on.
+    void numbersOfNow();
     void noteDeferredNumbers(const Values &row);
     QString numberPrefix(const KeyDef &key, const Values &row) const;
     // After a write to this file's table: other ways read their numbers again; this
