@@ -45,22 +45,6 @@ QVariant bindable(const FieldDef &f, const QVariant &v)
     return v.toLongLong();
 }
 
-// A field's value as a key's text compares it (before any case folding), as bindable()
-// gives it; zero tells a blank or zero value.
-QString keyPart(const FieldDef &f, const Values &row, int idx, bool &zero)
-{
-    static const QVariant none;
-    const QVariant &v = idx < row.size() ? row.at(idx) : none;
-    if (isTextKind(f.kind) || f.kind == FieldKind::Decimal) {
-        QString part = v.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
-                                                               : v.toString();
-        zero = part.isEmpty();
-        return part;
-    }
-    const qint64 n = v.toLongLong();
-    zero = n == 0;
-    return QString::number(n);
-}
 } // namespace
 
 struct FileCore::Cursor {
@@ -457,6 +441,14 @@ QVariant FileCore::rawValue(sqlite3_stmt *st, int column)
     }
 }
 
+int FileCore::failedStep(sqlite3 *h, sqlite3_stmt *st)
+{
+    const QSqlError e = rawError(h);
+    sqlite3_reset(st);
+    const int code = codeOf(e);
+    return fail(code, failure(e, code, false), true);
+}
+
 void FileCore::readRawRow(sqlite3_stmt *st, QVariant &address, Values &out) const
 {
     const int n = int(m_def.fields.size());
@@ -497,10 +489,7 @@ int FileCore::fetchRaw(sqlite3 *h, int key, Values &buffer)
         return fail(RecordNotFound, errorDescription(RecordNotFound), false);
     }
     if (rc != SQLITE_ROW) {
-        const QSqlError e = rawError(h);
-        sqlite3_reset(st);
-        const int code = codeOf(e);
-        return fail(code, failure(e, code, false), true);
+        return failedStep(h, st);
     }
     readRawRow(st, m_address, buffer);
     sqlite3_reset(st); // an open read would hold the file's shared lock
@@ -615,10 +604,7 @@ int FileCore::groupRaw(sqlite3 *h, int key, int components, Values &buffer, bool
     }
     if (rc != SQLITE_DONE) {
         // A step that failed part-way (a damaged file) is an error, not the end of the group.
-        const QSqlError e = rawError(h);
-        sqlite3_reset(st);
-        const int code = codeOf(e);
-        return fail(code, failure(e, code, false), true);
+        return failedStep(h, st);
     }
     sqlite3_reset(st); // an open read would hold the file's shared lock
     if (!last)
@@ -713,10 +699,7 @@ bool FileCore::fetchGroupDirect(int key, int components, const Values &buffer,
     m_directRow = outer;
     if (step != SQLITE_DONE) {
         // A step that failed part-way (a damaged file) is an error, not the end of the group.
-        const QSqlError e = rawError(h);
-        sqlite3_reset(st);
-        const int code = codeOf(e);
-        rc = fail(code, failure(e, code, false), true);
+        rc = failedStep(h, st);
         return true;
     }
     sqlite3_reset(st); // an open read would hold the file's shared lock
@@ -905,11 +888,8 @@ int FileCore::readChunkRaw(sqlite3 *h, const QString &sql, const Values &binds, 
     }
     // A step that failed part-way (a damaged file) is an error, not the end of the file.
     if (rc != SQLITE_DONE) {
-        const QSqlError e = rawError(h);
-        sqlite3_reset(st);
         c.rows.clear();
-        const int code = codeOf(e);
-        return fail(code, failure(e, code, false), true);
+        return failedStep(h, st);
     }
     sqlite3_reset(st);
     c.exhausted = c.rows.size() < limit;
@@ -1482,16 +1462,20 @@ QString FileCore::keyText(const KeyDef &k, int components, const Values &row, bo
         const int idx = m_def.fieldIndex(c);
         const FieldKind kind = m_def.fields[idx].kind;
         if (!isTextKind(kind) && kind != FieldKind::Decimal) {
-            // A number straight into the text, as keyPart() would give it.
+            // A number straight into the text, as QString::number() writes it.
             const qint64 n = idx < row.size() ? numberOf(row.at(idx)) : 0;
             allZero = allZero && n == 0;
             appendNumber(text, n);
             text += QChar(0x1f);
             continue;
         }
-        bool zero = false;
-        const QString part = keyPart(m_def.fields[idx], row, idx, zero);
-        allZero = allZero && zero;
+        // A text as bindable() gives it (before any case folding).
+        static const QVariant none;
+        const QVariant &v = idx < row.size() ? row.at(idx) : none;
+        const QString part = v.metaType().id() == QMetaType::QString
+                                 ? *static_cast<const QString *>(v.constData())
+                                 : v.toString();
+        allZero = allZero && part.isEmpty();
         if (m_caseless.contains(c))
             appendFolded(text, part);
         else
@@ -2662,10 +2646,7 @@ int FileCore::readColumns(int key, const QStringList &fields, const std::functio
             more = row(v);
         }
         if (more && rc != SQLITE_DONE) {
-            const QSqlError e = rawError(h);
-            sqlite3_reset(st);
-            const int code = codeOf(e);
-            return fail(code, failure(e, code, false), true);
+            return failedStep(h, st);
         }
         sqlite3_reset(st); // an open read would hold the file's shared lock
         return ok();

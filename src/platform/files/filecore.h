@@ -250,6 +250,8 @@ class FileCore {
     // One column of the row st stands on, as the generic path reads it.
     static QVariant rawValue(sqlite3_stmt *st, int column);
     static QSqlError rawError(sqlite3 *h);
+    // A read's step on st that failed: st reset, the failure set and shown, its code.
+    int failedStep(sqlite3 *h, sqlite3_stmt *st);
     QString describeDuplicate(const Values &buffer, bool updating = false);
     bool keepsKey(const KeyDef &k, const Values &buffer) const;
 
