@@ -1,4 +1,6 @@
-// bench_import [REPORTES] [CONTROLES]: import speed against plain SQLite floors.
+// bench_import [REPORTES] [CONTROLES] [RONDAS]: import speed against plain SQLite floors,
+// every phase once per round (3, or DORVEL_BENCH_RONDAS), each round's figures and then
+// their medians.
 // bench_import --genero FILE [REPORTES] [CONTROLES] [cambiada]: writes the export (or
 // the one with a tenth changed) only, for profiling.
 //

@@ -1202,11 +1202,10 @@ bool Historial::pendiente(const QString &P_NOMBRE) const
 
 int Historial::terminoPendientes(bool P_TODAS, const std::function<void(const QString &, int)> &P_ESCRITA)
 {
-    if (P_TODAS)
+    if (P_TODAS) {
         entrego();
-    // Who writes is looked up once for the versions of a batch.
-    if (P_TODAS)
-        m_quienFijo = false;
+        m_quienFijo = false; // who writes is looked up once for the versions of a batch
+    }
     while (m_dados > 0) {
         Pendiente &p = *m_pendientes.front();
         if (P_TODAS)

@@ -265,13 +265,12 @@ TEST(HistoriaDeUnaCorrida, AReimportsVersionHoldsTheReportsRowsAsTheStoreReadsTh
         dorvel::test::Store t;
         int corrida = 0;
         auto importo = [&](const QString &nombre, const QStringList &cab, const QStringList &det) {
-            const QString segundo = caso.dosSecciones && *caso.otroNombre ? nombre : QStringLiteral("Rep");
             const QStringList lineas =
                 caso.dosSecciones
                     ? seccion(QStringLiteral("Rep"), cab) +
                           seccion(QStringLiteral("Otro"), {"Detail DETAIL,AT(,,6000,300)",
                                                            "    BOX,AT(1,1,1,1),USE(?Otra)", "  END"}) +
-                          seccion(segundo, det)
+                          seccion(nombre, det)
                     : seccion(nombre, cab + det);
             files::Context ctx(t.folder());
             store::Dictionary dic(ctx);
