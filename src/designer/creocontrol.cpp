@@ -13,34 +13,26 @@ using screen::ControlKind;
 
 namespace {
 
-// Whether a field holds `valor` (a word without trailing blanks), compared in
-// place: comparing with the text itself makes a string of it each time, and a
-// step that shows a whole band again compares every control's fields many times.
-template <int N> bool es(const Text<N> &campo, const char *valor)
-{
-    return campo.clip() == QLatin1String(valor);
-}
-
 ControlKind kindOf(const Text<1> &tipo)
 {
-    if (es(tipo, tipodato::imagen))
+    if (tipo == tipodato::imagen)
         return ControlKind::Image;
-    if (es(tipo, tipodato::linea))
+    if (tipo == tipodato::linea)
         return ControlKind::Line;
-    if (es(tipo, tipodato::box))
+    if (tipo == tipodato::box)
         return ControlKind::Box;
     return ControlKind::String; // "T", "V", "O" and the band markers
 }
 
 screen::Align alignOf(const Text<20> &a)
 {
-    if (es(a, "LEFT"))
+    if (a == "LEFT")
         return screen::Align::Left;
-    if (es(a, "RIGHT"))
+    if (a == "RIGHT")
         return screen::Align::Right;
-    if (es(a, "CENTER"))
+    if (a == "CENTER")
         return screen::Align::Center;
-    if (es(a, "DECIMAL"))
+    if (a == "DECIMAL")
         return screen::Align::Decimal;
     return screen::Align::None;
 }
@@ -82,7 +74,7 @@ screen::FontDescription fuenteDe(const store::QControlesEntry &QCONT, const Text
     font.color = screen::colorFromText(QCONT.COLOR.clip());
     font.style = screen::styleFromText(QCONT.ESTILO.clip());
     for (const Marker &m : markers)
-        if (es(tipo, m.tipo)) {
+        if (tipo == m.tipo) {
             font.size = m.cuerpo;
             font.color = screen::colors::Red;
         }
@@ -113,11 +105,11 @@ void situoControl(screen::Window &w, const store::QControlesEntry &QCONT, const 
     // default size, so the control stays in sight and can be taken again.
     int alto = QCONT.ALTO > 0 ? D.toScreen(QCONT.ALTO) : altoPorDefecto;
     int largo = QCONT.LARGO > 0 ? D.toScreen(QCONT.LARGO) : largoPorDefecto;
-    if (es(tipo, tipodato::linea)) {
+    if (tipo == tipodato::linea) {
         alto = D.toScreen(QCONT.ALTO);
         largo = D.toScreen(QCONT.LARGO);
         w.setLineWidth(control, QCONT.CUERPO);
-    } else if (es(tipo, tipodato::box)) {
+    } else if (tipo == tipodato::box) {
         w.setLineWidth(control, QCONT.CUERPO);
     }
     w.setGeometry(control, x, y, largo, alto);
@@ -127,7 +119,7 @@ void situoControl(screen::Window &w, const store::QControlesEntry &QCONT, const 
 void situoRegion(screen::Window &w, const store::QControlesEntry &QCONT, const Text<1> &tipo)
 {
     const int control = QCONT.CONTROL, region = QCONT.REGION;
-    if (es(tipo, tipodato::linea)) {
+    if (tipo == tipodato::linea) {
         const int la = w.height(control), ll = w.width(control);
         w.setGeometry(region, w.x(control), w.y(control) - alzadoLinea,
                       ll > ladoRegionLinea ? ll : ladoRegionLinea, la > altoLineaFina ? la : ladoRegionLinea);
@@ -160,9 +152,9 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     situoControl(w, QCONT, tipo, P_BOX, D);
 
     QString texto;
-    if (es(tipo, tipodato::texto))
+    if (tipo == tipodato::texto)
         texto = QCONT.TEXTO.clip();
-    else if (es(tipo, tipodato::imagen)) {
+    else if (tipo == tipodato::imagen) {
         texto = QCONT.IMAGEN.clip();
         w.setImageFile(control, QCONT.IMAGEN.clip());
     } else
@@ -174,14 +166,14 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     w.setColor(control, screen::colorFromText(QCONT.COLOR.clip()));
 
     for (const Marker &m : markers)
-        if (es(tipo, m.tipo)) {
+        if (tipo == m.tipo) {
             texto = QString::fromUtf8(m.texto);
-            if (es(tipo, tipodato::detail))
+            if (tipo == tipodato::detail)
                 texto += QCONT.NOMBRESECCION.str();
             w.setAlignment(control, screen::Align::Center, 0);
             // The form band spans the page under the header: its name goes in
             // its middle, clear of the header's at the top.
-            w.setCentredVertically(control, es(tipo, tipodato::form));
+            w.setCentredVertically(control, tipo == tipodato::form);
         }
     w.setText(control, texto);
     w.setTip(control, texto);
@@ -194,11 +186,11 @@ void visto(screen::Window &w, store::QControlesEntry &QCONT, const Text<1> &tipo
     w.setColor(region, screen::colors::Silver);
     w.setImmediate(region, true);
     w.alert(region, teclaRegion529);
-    if (es(tipo, tipodato::variable) || es(tipo, tipodato::cajaTexto))
+    if (tipo == tipodato::variable || tipo == tipodato::cajaTexto)
         w.setTip(region, QStringLiteral("Variable: ") + QCONT.NOMBRE.clip());
-    else if (es(tipo, tipodato::texto))
+    else if (tipo == tipodato::texto)
         w.setTip(region, QStringLiteral("Texto: ") + QCONT.NOMBRE.clip());
-    else if (es(tipo, tipodato::imagen))
+    else if (tipo == tipodato::imagen)
         w.setTip(region, QStringLiteral("Imagen: ") + fileNameOf(QCONT.IMAGEN.clip()));
 
     QCONT.TAB = P_TAB;
