@@ -86,9 +86,9 @@ screen::FontDescription fuenteDe(const store::QControlesEntry &QCONT, const Text
 // font.
 bool mismaSalvoFuente(const store::QControlesEntry &a, const store::QControlesEntry &b, int32_t P_BOX)
 {
-    constexpr int cuerpo = 14, letra = 17;
-    for (int f = 4; f <= 22; ++f)
-        if (f != cuerpo && f != letra && !store::QControlesEntry::sameField(f, a, b))
+    namespace qcont = store::qcont;
+    for (int f = qcont::TIPO; f <= qcont::OFFSET; ++f)
+        if (f != qcont::CUERPO && f != qcont::LETRA && !store::QControlesEntry::sameField(f, a, b))
             return false;
     return a.IDLISTADOFINAL == b.IDLISTADOFINAL && a.BOX == P_BOX;
 }

@@ -39,7 +39,7 @@ constexpr size_t cambiosParaPintarTodo = 24;
 // The fields the user changes; the others say where the screen control is.
 bool mismaEntrada(const store::QControlesEntry &a, const store::QControlesEntry &b)
 {
-    for (int f = 4; f <= 22; ++f)
+    for (int f = store::qcont::TIPO; f <= store::qcont::OFFSET; ++f)
         if (!store::QControlesEntry::sameField(f, a, b))
             return false;
     return a.IDLISTADOFINAL == b.IDLISTADOFINAL;

@@ -35,8 +35,6 @@ void PaintedControl::refreshOpaque()
                  m_ctl && !m_canvas && m_ctl->kind == ControlKind::Box && m_ctl->fill >= 0);
 }
 
-// Qt sends no paint to a widget whose updates are off, nor weighs it as opaque
-// against what lies under it: the canvas under it paints its pixels instead.
 void PaintedControl::detach()
 {
     if (m_canvas)
@@ -45,6 +43,8 @@ void PaintedControl::detach()
     m_canvas = nullptr;
 }
 
+// Qt sends no paint to a widget whose updates are off, nor weighs it as opaque
+// against what lies under it: the canvas under it paints its pixels instead.
 void PaintedControl::setCanvas(QWidget *canvas)
 {
     if (canvas == m_canvas)

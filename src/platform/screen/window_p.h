@@ -161,7 +161,8 @@ class Window::Impl : public QObject {
     void showTip(Ctl &c); // the tip with its further line, as the widget's tooltip
     // A control's look changed: its widget is repainted, or its rectangle noted
     // while painting is held, or repainted on the canvas that draws it (noteHeld
-    // notes it only when its widget paints itself).
+    // notes or repaints the rectangle of a held or canvas-drawn control only, and
+    // never asks a widget for a paint of its own).
     // isHeld: a widget of the client that asks Qt for no paint of its own, held
     // by holdPaint() or drawn by a band's canvas.
     bool isHeld(const Ctl &c) const;
