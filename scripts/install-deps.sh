@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-svg-dev libqt6svg6
-  libqt6sql6-psql postgresql
+  libqt6sql6-psql libpq-dev postgresql
   libgl-dev libxkbcommon-dev
   libwmf-dev libwmf-bin fonts-urw-base35
   googletest libgtest-dev libgmock-dev
