@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QUuid>
 #include <sqlite3.h>
+#include <utility>
 
 namespace dorvel::platform::files {
 
@@ -178,8 +179,18 @@ void Context::Impl::failed(const QSqlError &e, bool writing, const QString &wher
     error = failure(e, errorCode, writing, where.isEmpty() ? storeWhere() : where);
 }
 
+int Context::Impl::settle()
+{
+    if (!inFlight)
+        return NoError;
+    FileCore *f = std::exchange(inFlight, nullptr);
+    return f->landSent();
+}
+
 QSqlQuery *Context::Impl::statement(const QString &sql)
 {
+    if (inFlight && settle() != NoError)
+        return nullptr;
     auto it = statements.find(sql);
     if (it == statements.end()) {
         QSqlQuery q(db);
@@ -246,6 +257,8 @@ void Context::Impl::clearStatements()
 
 bool Context::Impl::exec(const QString &sql, const QString &where)
 {
+    if (inFlight && settle() != NoError)
+        return false;
     QSqlQuery q(db);
     if (!q.exec(sql)) {
         failed(q.lastError(), true, where);
@@ -269,6 +282,10 @@ bool Context::Impl::beginImmediate()
 
 bool Context::Impl::commit(const QString &where)
 {
+    if (settle() != NoError) {
+        rollback();
+        return false;
+    }
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("COMMIT")))
         return true;
@@ -282,6 +299,15 @@ void Context::Impl::rollback()
 {
     // After some failures (a full disk, an I/O error, a failed COMMIT) SQLite has
     // rolled back already: a ROLLBACK then only fails ("no transaction is active").
+    if (inFlight) {
+        // Rows sent and not answered are answered first; a refusal of theirs is told
+        // by their file, and the failure that led here stays the one set.
+        const QString kept = error;
+        const int keptCode = errorCode;
+        (void)settle();
+        error = kept;
+        errorCode = keptCode;
+    }
     sqlite3 *h = rawHandle();
     if (!h || !sqlite3_get_autocommit(h)) {
         // What failed is told by the step that failed; a rollback that fails after it
@@ -315,6 +341,7 @@ int Context::Impl::codeOf(const QSqlError &e)
 
 void Context::Impl::closeConnection()
 {
+    (void)settle(); // a lost connection answers at once
     clearStatements();
     db.close();
     opened = false;
@@ -345,6 +372,7 @@ Context::~Context()
             d->batchDepth = 1;
             rollbackBatch();
         }
+        (void)d->settle();
         d->clearStatements();
         d->db.close();
     }
@@ -464,6 +492,7 @@ bool Context::beginBatch()
     ++d->batchDepth;
     ++d->batchSerial;
     d->batchFailed = false;
+    d->toldSent.clear();
     if (!d->beginImmediate()) {
         d->batchDepth = 0;
         return false;

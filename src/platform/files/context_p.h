@@ -40,6 +40,18 @@ struct Context::Impl {
     QHash<QString, QSqlQuery> statements;
     QList<class FileCore *> files; // the file managers built on this context
     std::unique_ptr<WriteTurn> turn;
+    // The file whose rows held back are sent and not answered yet (Dialect::sendRows(),
+    // one statement at most).  settle() reads the answer before anything else uses the
+    // connection: every statement(), exec(), commit, rollback and close, and the
+    // dialect's own statements, call it first.
+    class FileCore *inFlight = nullptr;
+    // NoError when nothing is in flight or the rows went in; else the code of the
+    // refusal, with error and errorCode set and the batch failed (the file that sent
+    // the rows has told it).
+    int settle();
+    // The text of the refusal settle() found, told once by the file that sent the rows:
+    // a later step of the batch failing for it does not tell it again.
+    QString toldSent;
     int errorCode = 0; // of the last failed transaction step (begin, commit)
 
     // Returns a prepared statement for sql, prepared once per context.

@@ -16,10 +16,9 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
-
-class QSqlError;
 
 namespace dorvel::platform::files {
 
@@ -111,6 +110,23 @@ class Dialect {
     {
         return {};
     }
+    // Rows sent ahead, where the store answers them while the client goes on (a
+    // server): sendRows() sends sql (insertRowsSql() or putRowsSql()) with params,
+    // rowsParams() as UTF-8 text, and returns without waiting; false with error set
+    // when it could not be sent.  collectRows() waits for the answer of the one sent:
+    // whatever the connection does next waits for it (Context::Impl::settle()).
+    // rows counts the rows returned (an INSERT's) or else those the statement wrote.
+    struct RowsAnswer {
+        bool done = false;
+        qsizetype rows = 0;
+        QVariant last; // the first column of the last row returned
+        QSqlError error;
+    };
+    virtual bool sendRows(Context::Impl &, const QString &, const QList<QByteArray> &, QSqlError &)
+    {
+        return false;
+    }
+    virtual RowsAnswer collectRows(Context::Impl &) { return {}; }
     // An INSERT that numbers its row itself (highest + 1 of field `numberField` among
     // the rows `numberWhere` picks, its parameters after the row's), returning the
     // address and the number, and no row where a unique key refuses it or no number is

@@ -163,7 +163,12 @@ bool FileCore::execGuarded(QSqlQuery *q, bool mayConflict)
 
 FileCore::~FileCore()
 {
-    m_ctx.impl().files.removeAll(this);
+    auto &d = m_ctx.impl();
+    if (d.inFlight == this)
+        (void)d.settle(); // told as any refusal is; the batch cannot commit then
+    if (m_freeing.joinable())
+        m_freeing.join();
+    d.files.removeAll(this);
 }
 
 QString FileCore::qualifiedTable() const
@@ -182,8 +187,9 @@ int FileCore::fail(int code, const QString &text, bool show)
 {
     m_errorCode = code;
     m_errorText = text;
-    // A failure of the store is told with what the user can do about it.
-    if (show && !m_quiet)
+    // A failure of the store is told with what the user can do about it; a refusal of
+    // rows sent ahead once, by the file that sent them.
+    if (show && !m_quiet && (m_ctx.impl().toldSent.isEmpty() || text != m_ctx.impl().toldSent))
         ErrorManager::instance().message(remedyOf(code).isEmpty() ? text
                                                                   : storeFailureMessage({}, {}, code, text));
     return code;
@@ -509,6 +515,8 @@ int FileCore::fetch(int key, Values &buffer)
     const KeyDef &k = m_def.keys[key];
     if (answeredAbsent(key, int(k.fields.size()), buffer))
         return fail(RecordNotFound, errorDescription(RecordNotFound), false);
+    if (const int rc = settled())
+        return rc;
     if (m_fetchSql.isEmpty())
         m_fetchSql.resize(m_def.keys.size());
     QString &sql = m_fetchSql[key];
@@ -558,6 +566,8 @@ const QString &FileCore::groupSql(int key, int &components, bool last)
 QSqlQuery *FileCore::groupQuery(int key, int &components, const Values &buffer, bool last)
 {
     const KeyDef &k = m_def.keys[key];
+    if (settled() != NoError)
+        return nullptr;
     QSqlQuery *q = m_ctx.impl().statement(groupSql(key, components, last));
     if (!q) {
         fail(contextCode(FileSystemError), m_ctx.lastError(), true);
@@ -1566,6 +1576,7 @@ int FileCore::deferInsert(Values &buffer, bool showError)
     noteDeferredNumbers(buffer);
     m_cursor->invalidate();
     m_address = QVariant(); // known once the row is in the store
+    m_addressAwaited = false;
     rememberIdentity(buffer);
     if (m_pending.size() >= kDeferredRows)
         return flushOwn();
@@ -1576,7 +1587,21 @@ int FileCore::flushInserts()
 {
     if (const int rc = flushOthers())
         return rc;
-    return m_holding ? flushOwn() : int(NoError);
+    if (const int rc = m_holding ? flushOwn() : int(NoError))
+        return rc;
+    return settled();
+}
+
+int FileCore::settled()
+{
+    auto &d = m_ctx.impl();
+    if (!d.inFlight)
+        return NoError;
+    const FileCore *sender = d.inFlight;
+    const int rc = d.settle();
+    if (rc == NoError || sender == this)
+        return rc;
+    return fail(rc, d.error, false); // told by the file that sent them
 }
 
 bool FileCore::heldBackMayMatch(int key, const Values &buffer)
@@ -1646,45 +1671,78 @@ int FileCore::flushOwn()
 
 int FileCore::flushPending()
 {
-    auto &d = m_ctx.impl();
     QList<Values> rows = std::move(m_pending);
     forgetPending();
-    QSqlQuery *q = d.statement(d.dialect->insertRowsSql(qualifiedTable(), m_def));
-    if (!q) {
+    return sendHeld(m_ctx.impl().dialect->insertRowsSql(qualifiedTable(), m_def), std::move(rows), false);
+}
+
+int FileCore::sendHeld(const QString &sql, QList<Values> &&rows, bool puts)
+{
+    auto &d = m_ctx.impl();
+    // One statement in flight at a time: the one before is answered first.
+    if (const int rc = settled()) {
         d.batchFailed = true;
-        return fail(FileSystemError, m_ctx.lastError(), true);
+        return rc;
     }
+    QList<QByteArray> params;
     for (const QVariant &v : d.dialect->rowsParams(m_def, rows))
-        q->addBindValue(v);
-    const qsizetype given = rows.size();
+        params << v.toString().toUtf8();
+    m_sentRows = rows.size();
+    m_sentPuts = puts;
     // The rows' values are all in the parameters now: they are freed while the server
     // stores the rows, where freeing some ten thousand values would add to the wait.
-    std::thread freeing([held = std::move(rows)]() mutable { held = {}; });
-    const bool done = q->exec();
-    freeing.join();
-    QVariant last;
-    int stored = 0;
-    while (done && q->next()) {
-        last = q->value(0);
-        ++stored;
-    }
-    const QSqlError err = q->lastError();
-    q->finish();
-    wrote(done && stored == given);
-    if (!done || stored != given) {
-        // The rows given as new were not all new (or the store failed): the batch
-        // they belong to cannot commit.
+    if (m_freeing.joinable())
+        m_freeing.join();
+    m_freeing = std::thread([held = std::move(rows)]() mutable { held = {}; });
+    QSqlError err;
+    const bool sent = d.dialect->sendRows(d, sql, params, err);
+    // Stored or not, other ways of reading the table read it again (the rows are in
+    // the statement); this file keeps its numbers, which count the rows sent.
+    wrote(!puts);
+    if (!sent) {
+        m_freeing.join();
         d.batchFailed = true;
-        const int code = done ? int(DuplicateKey) : codeOf(err);
-        return fail(code,
-                    code == DuplicateKey
-                        ? QStringLiteral("Clave duplicada en %1: el almacén ya tenía una fila dada por nueva")
-                              .arg(m_def.messageName)
-                        : failure(err, code, true),
-                    true);
+        const int code = codeOf(err);
+        return fail(code, failure(err, code, true), true);
     }
-    m_address = last;
-    return ok();
+    d.inFlight = this;
+    m_addressAwaited = !puts;
+    return NoError;
+}
+
+int FileCore::landSent()
+{
+    auto &d = m_ctx.impl();
+    const Dialect::RowsAnswer a = d.dialect->collectRows(d);
+    if (m_freeing.joinable())
+        m_freeing.join();
+    const bool awaited = std::exchange(m_addressAwaited, false);
+    if (a.done && a.rows == m_sentRows) {
+        if (awaited)
+            m_address = a.last;
+        return NoError;
+    }
+    // The rows given as new were not all new (or the store failed): the batch they
+    // belong to cannot commit.
+    d.batchFailed = true;
+    int code;
+    QString text;
+    if (!m_sentPuts) {
+        code = a.done ? int(DuplicateKey) : codeOf(a.error);
+        text = code == DuplicateKey
+                   ? QStringLiteral("Clave duplicada en %1: el almacén ya tenía una fila dada por nueva")
+                         .arg(m_def.messageName)
+                   : failure(a.error, code, true);
+    } else {
+        code = a.done ? int(RecordNotAvailable) : codeOf(a.error);
+        text = a.done ? QStringLiteral("No se pudieron grabar juntos registros de %1").arg(m_def.messageName)
+                      : failure(a.error, code, true);
+    }
+    fail(code, text, true);
+    d.toldSent = text;
+    d.error = text;
+    d.errorCode = code;
+    return code;
 }
 
 void FileCore::dropDeferred()
@@ -1789,6 +1847,7 @@ int FileCore::put(const Values &row, const QStringList &kept, const QStringList 
     noteHolding();
     m_cursor->invalidate();
     m_address = QVariant();
+    m_addressAwaited = false;
     m_identity.clear();
     m_current.clear();
     if (m_puts.size() >= kDeferredRows)
@@ -1799,7 +1858,7 @@ int FileCore::put(const Values &row, const QStringList &kept, const QStringList 
 int FileCore::flushPuts()
 {
     auto &d = m_ctx.impl();
-    const QList<Values> rows = std::move(m_puts);
+    QList<Values> rows = std::move(m_puts);
     m_puts.clear();
     m_putSlots.clear();
     int primaryKey = -1;
@@ -1820,29 +1879,8 @@ int FileCore::flushPuts()
         terms << column(c);
     const QString conflict = QLatin1Char('(') + terms.join(QLatin1Char(',')) + QStringLiteral(") WHERE ") +
                              keyCondition(primaryKey);
-    const QString sql = d.dialect->putRowsSql(qualifiedTable(), m_def, conflict, sets.join(QLatin1Char(',')));
-    QSqlQuery *q = d.statement(sql);
-    if (!q) {
-        d.batchFailed = true;
-        return fail(FileSystemError, m_ctx.lastError(), true);
-    }
-    for (const QVariant &v : d.dialect->rowsParams(m_def, rows))
-        q->addBindValue(v);
-    const bool done = q->exec();
-    const QSqlError err = q->lastError();
-    const int written = done ? q->numRowsAffected() : 0;
-    q->finish();
-    wrote();
-    if (!done || written != rows.size()) {
-        d.batchFailed = true;
-        const int code = done ? int(RecordNotAvailable) : codeOf(err);
-        return fail(
-            code,
-            done ? QStringLiteral("No se pudieron grabar juntos registros de %1").arg(m_def.messageName)
-                 : failure(err, code, true),
-            true);
-    }
-    return ok();
+    return sendHeld(d.dialect->putRowsSql(qualifiedTable(), m_def, conflict, sets.join(QLatin1Char(','))),
+                    std::move(rows), true);
 }
 
 void FileCore::askAhead(Asked what, int key, int components, const Values &buffer)

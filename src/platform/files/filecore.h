@@ -27,6 +27,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class QSqlQuery;
@@ -150,8 +151,11 @@ class FileCore {
     // go before any other operation of this file, before any read or write of their
     // table through another file of the context, at flushInserts(), and before the
     // batch commits; rows the store refuses all the same fail that step and the
-    // batch.  A fetchLast() or fetchGroup() of a group that no held-back row is in
-    // does not send them.  A store that sends each row at once ignores all this.
+    // batch.  A full statement of them (some hundreds) is sent without waiting for the
+    // store's answer, which the next step to use the connection waits for: a refusal
+    // then fails that step (of any file of the context) and the batch.  A fetchLast() or fetchGroup() of a
+    // group that no held-back row is in does not send them.  A store that sends each row at once ignores all
+    // this.
     void deferInserts(bool on);
     [[nodiscard]] int flushInserts();
     // Forgets the pending rows (the batch was rolled back, or committed them).
@@ -182,6 +186,11 @@ class FileCore {
     // 0, or the code of the statement that failed (the context's lastError() tells
     // it, naming the first file asked); nothing is answered then.
     [[nodiscard]] static int sendAsked(Context &ctx);
+
+    // Reads the answer to the rows this file sent without waiting (Context::Impl::settle()
+    // calls it): NoError when they all went in, else the code of their refusal, told
+    // here, with the batch failed and the context's error set.
+    [[nodiscard]] int landSent();
 
     int errorCode() const { return m_errorCode; }
     QString errorText() const { return m_errorText; }
@@ -366,6 +375,19 @@ class FileCore {
     void forgetPending();
     int flushOwn();
     int flushPending();
+    // Sends rows (taken) by sql, a statement of rows held back, without waiting for
+    // the answer (landSent() reads it); puts: rows put, whose statement returns none.
+    int sendHeld(const QString &sql, QList<Values> &&rows, bool puts);
+    // Waits for rows in flight (of any file of the context): NoError, or the code of
+    // their refusal, which this file's step then fails with.
+    int settled();
+    qsizetype m_sentRows = 0;
+    bool m_sentPuts = false;
+    // The address of the last row sent becomes the current one when it comes back,
+    // unless a row held back since took its place.
+    bool m_addressAwaited = false;
+    // Frees the values of the rows sent while the store stores them.
+    std::thread m_freeing;
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
     // The same for the unique keys of one number component (m_numberKeys), by number.
     QList<QSet<qint64>> m_deferredNumbers;

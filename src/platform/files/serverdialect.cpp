@@ -21,6 +21,11 @@
 // every unique key per row before the row goes in.
 // Rows are addressed by ctid, which an update moves; the new one comes back through
 // RETURNING.
+//
+// The rows held back go through the driver's own libpq connection: their statement is
+// prepared once per connection, sent with the arrays as native text parameters (the
+// server reads each as the array it is, with no literal to lex), and not waited for;
+// the client goes on with the next rows while the server stores these.
 #include "platform/files/context_p.h"
 #include "platform/files/dialect.h"
 #include "platform/files/errors.h"
@@ -31,9 +36,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVarLengthArray>
+#include <libpq-fe.h>
 
 namespace dorvel::platform::files {
 
@@ -177,6 +185,16 @@ class ServerDialect final : public Dialect {
     }
     QString numberedInsertSql(const QString &table, const FileDef &def, int numberField,
                               const QString &numberWhere) const override;
+    bool sendRows(Context::Impl &d, const QString &sql, const QList<QByteArray> &params,
+                  QSqlError &error) override;
+    RowsAnswer collectRows(Context::Impl &d) override;
+    // The libpq connection under d.db; null when the driver gives none.
+    static PGconn *connectionOf(Context::Impl &d);
+    // The name sql is prepared under on c (prepared on first use); empty with error set.
+    QByteArray preparedName(PGconn *c, const QString &sql, QSqlError &error);
+    // The statements prepared on m_preparedOn, by their text.
+    QHash<QString, QByteArray> m_prepared;
+    PGconn *m_preparedOn = nullptr;
 
     static constexpr int kLockClass = 0x44565253; // the store's write lock
     int m_storeKey = 0;                           // hashtext(current_schema())
@@ -262,6 +280,132 @@ QString ServerDialect::numberedInsertSql(const QString &table, const FileDef &de
         .arg(table, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), number, numberWhere);
 }
 
+namespace {
+
+// A failure of libpq as the driver words it: the connection's message, and where there
+// is a result its SQLSTATE, also after the message.
+QSqlError errorOf(PGconn *c, const PGresult *r)
+{
+    QString message = c ? QString::fromUtf8(PQerrorMessage(c)) : QString();
+    QString state;
+    if (r) {
+        state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+        message += QStringLiteral("(%1)").arg(state);
+    }
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), message, QSqlError::StatementError,
+                     state);
+}
+
+// sql with its parameters numbered ($1, $2, ...) as libpq takes them, for its ? marks
+// outside quotes.
+QByteArray numbered(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 64);
+    QChar quote;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'?') {
+            out += QLatin1Char('$');
+            appendNumber(out, ++n);
+            continue;
+        }
+        out += c;
+    }
+    return out.toUtf8();
+}
+
+} // namespace
+
+PGconn *ServerDialect::connectionOf(Context::Impl &d)
+{
+    if (!d.db.isOpen() || !d.db.driver())
+        return nullptr;
+    const QVariant h = d.db.driver()->handle();
+    // Named by its typedef or by its struct, as the driver was built.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.data());
+}
+
+QByteArray ServerDialect::preparedName(PGconn *c, const QString &sql, QSqlError &error)
+{
+    if (c != m_preparedOn) {
+        m_prepared.clear();
+        m_preparedOn = c;
+    }
+    if (const auto it = m_prepared.constFind(sql); it != m_prepared.constEnd())
+        return it.value();
+    const QByteArray name = "dorvel_filas_" + QByteArray::number(m_prepared.size() + 1);
+    PGresult *r = PQprepare(c, name.constData(), numbered(sql).constData(), 0, nullptr);
+    const bool done = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!done)
+        error = errorOf(c, r);
+    PQclear(r);
+    if (!done)
+        return {};
+    m_prepared.insert(sql, name);
+    return name;
+}
+
+bool ServerDialect::sendRows(Context::Impl &d, const QString &sql, const QList<QByteArray> &params,
+                             QSqlError &error)
+{
+    PGconn *c = connectionOf(d);
+    if (!c) {
+        error = QSqlError(QStringLiteral("QPSQL: no connection"), {}, QSqlError::ConnectionError);
+        return false;
+    }
+    // The driver reads a forward-only result row by row and leaves its end to be read
+    // by its next statement: a read finished already may still have it pending.
+    while (PGresult *r = PQgetResult(c))
+        PQclear(r);
+    const QByteArray name = preparedName(c, sql, error);
+    if (name.isEmpty())
+        return false;
+    QVarLengthArray<const char *, 64> values;
+    for (const QByteArray &p : params)
+        values.append(p.constData());
+    if (PQsendQueryPrepared(c, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+        return true;
+    error = errorOf(c, nullptr);
+    return false;
+}
+
+Dialect::RowsAnswer ServerDialect::collectRows(Context::Impl &d)
+{
+    RowsAnswer a;
+    PGconn *c = connectionOf(d);
+    bool first = true;
+    // Every result of the statement is read, so the connection is idle again.
+    while (PGresult *r = c ? PQgetResult(c) : nullptr) {
+        if (first) {
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_TUPLES_OK) {
+                a.done = true;
+                a.rows = PQntuples(r);
+                if (a.rows > 0)
+                    a.last = QString::fromUtf8(PQgetvalue(r, int(a.rows - 1), 0));
+            } else if (status == PGRES_COMMAND_OK) {
+                a.done = true;
+                a.rows = QByteArray(PQcmdTuples(r)).toLongLong();
+            } else {
+                a.error = errorOf(c, r);
+            }
+            first = false;
+        }
+        PQclear(r);
+    }
+    if (first) // no answer at all: the connection failed under it
+        a.error = errorOf(c, nullptr);
+    return a;
+}
+
 int ServerDialect::connect(Context::Impl &d)
 {
     const StoreAddress &a = d.address;
@@ -317,12 +461,16 @@ int ServerDialect::connect(Context::Impl &d)
         return FileSystemError;
     }
     m_storeKey = q.value(0).toInt();
+    m_prepared.clear(); // a new connection has none of the statements prepared
+    m_preparedOn = nullptr;
     m_clockRead.invalidate(); // a new connection reads the server's clock again
     return NoError;
 }
 
 int ServerDialect::tableExists(Context::Impl &d, const QString &, const QString &table)
 {
+    if (d.settle() != NoError)
+        return -1;
     QSqlQuery q(d.db);
     q.prepare(QStringLiteral("SELECT to_regclass(?) IS NOT NULL"));
     q.addBindValue(quoted(table));
@@ -401,6 +549,10 @@ QDateTime ServerDialect::storeTime(Context::Impl &d)
     // process's monotonic clock (which the desktop's own clock being set does not
     // move), so a write that stamps its rows costs no round trip of its own.
     if (!m_clockRead.isValid() || m_clockRead.elapsed() >= kClockRereadMs) {
+        if (d.settle() != NoError) {
+            m_clockRead.invalidate();
+            return {};
+        }
         QSqlQuery q(d.db);
         if (!q.exec(QStringLiteral("SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) * 1000 AS bigint)")) ||
             !q.next()) {

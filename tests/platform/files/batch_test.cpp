@@ -356,6 +356,185 @@ TEST_P(BothStores, DeferredInsertsAnswerAtOnceAndLandWithTheBatch)
     EXPECT_EQ(dic.DVLISTVERSIONES.records(), 0);
 }
 
+// A statement of rows held back (some hundreds) goes without waiting for the store's
+// answer; whatever uses the connection next waits for it first, and finds the rows in:
+// a read of another table or of the same, a narrow read, a count, a sequential read,
+// the row last inserted rewritten, a row put, the store's clock, the commit, the
+// rollback.  A thousand rows make at least one such statement, whatever its size.
+TEST_P(BothStores, RowsSentAheadAreAnsweredBeforeTheConnectionIsUsedAgain)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    constexpr int filas = 1000;
+    auto &componentes = dic.DVLISTCOMPONENTES;
+    int id = 0, reescrita = 0;
+    QString lote;
+    auto grupo = [&] {
+        componentes.clear();
+        dic.DVLICO.NOMBRELISTADO = lote;
+    };
+    struct Caso {
+        const char *paso;
+        std::function<void()> hago;
+        bool commit = true;
+    };
+    const Caso casos[] = {
+        {"the commit", [] {}},
+        {"the rollback", [] {}, false},
+        {"a read of another table",
+         [&] {
+             dic.DVLISTNOMBRES.clear();
+             dic.DVLINO.NOMBRELISTADO = lote;
+             EXPECT_EQ(dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01), RecordNotFound);
+         }},
+        {"the last row of the group",
+         [&] {
+             grupo();
+             ASSERT_EQ(componentes.fetchLast(dic.DVLICO.KEY03, 1), NoError);
+             EXPECT_EQ(dic.DVLICO.IDLISTADOFINAL, id);
+         }},
+        {"a narrow read",
+         [&] {
+             grupo();
+             int leidas = 0;
+             EXPECT_EQ(componentes.readColumns(dic.DVLICO.KEY03, 1, {"CONTROL"},
+                                               [&](const Values &) { return ++leidas > 0; }),
+                       NoError);
+             EXPECT_EQ(leidas, filas);
+         }},
+        {"a count", [&] { EXPECT_EQ(componentes.records(), id); }},
+        {"a sequential read",
+         [&] {
+             componentes.clear();
+             componentes.set(dic.DVLICO.KEY01);
+             ASSERT_EQ(componentes.next(), NoError);
+             EXPECT_EQ(dic.DVLICO.IDLISTADOFINAL, 1);
+         }},
+        {"the row last inserted rewritten",
+         [&] {
+             dic.DVLICO.LINE = "reescrita";
+             EXPECT_EQ(componentes.tryUpdate(), NoError);
+             reescrita = id;
+         }},
+        {"a row put",
+         [&] {
+             File<store::DvliveRecord> versiones(ctx);
+             versiones.rec.NOMBRELISTADO = lote;
+             EXPECT_EQ(versiones.tryPut(), NoError);
+         }},
+        {"the store's clock", [&] { EXPECT_TRUE(ctx.now().isValid()); }},
+        {"a row numbered in another table",
+         [&] {
+             auto &sectores = dic.DVLISTSECTORES;
+             sectores.core().deferInserts(true);
+             sectores.clear();
+             sectores.rec.NOMBRELISTADO = lote;
+             sectores.rec.NOMBRESECCION = "A";
+             EXPECT_EQ(sectores.tryInsert(), NoError);
+             EXPECT_EQ(sectores.rec.IDSECCION, 1);
+             sectores.core().deferInserts(false);
+         }},
+    };
+    int stored = 0;
+    for (const Caso &caso : casos) {
+        lote = QStringLiteral("Lote%1").arg(id);
+        {
+            Batch batch(ctx);
+            ASSERT_TRUE(batch.isOpen()) << caso.paso;
+            componentes.core().deferInserts(true);
+            for (int control = 1; control <= filas; ++control) {
+                grupo();
+                dic.DVLICO.CONTROL = control;
+                dic.DVLICO.IDLISTADOFINAL = ++id;
+                ASSERT_EQ(componentes.tryInsert(), NoError) << caso.paso;
+            }
+            componentes.core().deferInserts(false);
+            caso.hago();
+            if (caso.commit)
+                EXPECT_TRUE(batch.commit()) << caso.paso << ": " << ctx.lastError().toStdString();
+            else
+                batch.rollback();
+        }
+        if (caso.commit)
+            stored += filas;
+        else
+            id -= filas;
+        EXPECT_EQ(componentes.records(), stored) << caso.paso;
+    }
+    componentes.clear();
+    dic.DVLICO.IDLISTADOFINAL = reescrita;
+    ASSERT_EQ(componentes.fetch(dic.DVLICO.KEY01), NoError);
+    EXPECT_EQ(dic.DVLICO.LINE.clip(), "reescrita");
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
+// Rows sent ahead that the store refuses fail the step that waits for their answer
+// (here a read of another table) and the batch, whose rows are then not stored: a row
+// given as new that the store had already, or the server gone away under them
+// (its backend ended as an administrator ends it).  The user is told once, in the
+// words of a refusal told at once.
+TEST_P(BothStores, RowsSentAheadAndRefusedFailTheNextStepAndTheBatch)
+{
+    if (!tienda->esServidor())
+        GTEST_SKIP() << "a folder store sends each row at once";
+    struct Caso {
+        const char *falla;
+        int code;
+        const char *texto;
+        const char *preparo; // on the server before the batch, if any
+    };
+    const Caso casos[] = {
+        {"a row the store had", DuplicateKey, "Clave duplicada en", nullptr},
+        {"the server gone", ConnectionLost, "conexión con el servidor",
+         "CREATE FUNCTION corto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+         "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
+         "CREATE TRIGGER corto AFTER INSERT ON \"DVLISTCOMPONENTES\" FOR EACH STATEMENT "
+         "EXECUTE FUNCTION corto()"},
+    };
+    for (const Caso &caso : casos) {
+        test::TiendaDePrueba propia(test::Tienda::Servidor);
+        CapturedErrors errors;
+        Context ctx(propia.ubicacion());
+        store::Dictionary dic(ctx);
+        auto &componentes = dic.DVLISTCOMPONENTES;
+        auto fila = [&](const char *listado, int control, int id) {
+            componentes.clear();
+            dic.DVLICO.NOMBRELISTADO = listado;
+            dic.DVLICO.CONTROL = control;
+            dic.DVLICO.IDLISTADOFINAL = id;
+            return componentes.tryInsert();
+        };
+        ASSERT_EQ(fila("Visto", 1, 1), NoError);
+        if (caso.preparo)
+            ASSERT_TRUE(propia.sql(QString::fromUtf8(caso.preparo))) << caso.falla;
+        {
+            Batch batch(ctx);
+            componentes.core().deferInserts(true);
+            if (caso.code == DuplicateKey) // refused by the store only
+                ASSERT_EQ(fila("visto", 1, 2), NoError);
+            // More rows than one statement takes, fewer than two: the first goes ahead.
+            for (int control = 1; control < 600; ++control)
+                ASSERT_EQ(fila("Lote", control, 2 + control), NoError) << caso.falla;
+            componentes.core().deferInserts(false);
+            dic.DVLISTNOMBRES.clear();
+            dic.DVLINO.NOMBRELISTADO = "Lote";
+            EXPECT_EQ(dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01), caso.code) << caso.falla;
+            EXPECT_TRUE(dic.DVLISTNOMBRES.errorText().contains(QString::fromUtf8(caso.texto)))
+                << dic.DVLISTNOMBRES.errorText().toStdString();
+            EXPECT_FALSE(batch.commit()) << caso.falla;
+        }
+        ASSERT_EQ(errors.messages.size(), 1)
+            << caso.falla << ": " << errors.messages.join('\n').toStdString();
+        EXPECT_TRUE(errors.messages[0].contains(QString::fromUtf8(caso.texto)))
+            << errors.messages[0].toStdString();
+        EXPECT_TRUE(propia.sql(QStringLiteral("DROP TRIGGER IF EXISTS corto ON \"DVLISTCOMPONENTES\"")));
+        Context despues(propia.ubicacion()); // the store as another desktop finds it
+        store::Dictionary leo(despues);
+        EXPECT_EQ(leo.DVLISTCOMPONENTES.records(), 1) << caso.falla;
+    }
+}
+
 // Rows numbered while a file defers them (the band rows of a report new to the
 // store) take highest + 1 as one at a time would: after the stored rows of their
 // leading components (letter case aside), after the rows held back, after a row
