@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "platform/errors.h"
@@ -166,8 +165,6 @@ FileCore::~FileCore()
     auto &d = m_ctx.impl();
     if (d.inFlight == this)
         (void)d.settle(); // told as any refusal is; the batch cannot commit then
-    if (m_freeing.joinable())
-        m_freeing.join();
     d.files.removeAll(this);
 }
 
@@ -1689,18 +1686,15 @@ int FileCore::sendHeld(const QString &sql, QList<Values> &&rows, bool puts)
         params << v.toString().toUtf8();
     m_sentRows = rows.size();
     m_sentPuts = puts;
-    // The rows' values are all in the parameters now: they are freed while the server
-    // stores the rows, where freeing some ten thousand values would add to the wait.
-    if (m_freeing.joinable())
-        m_freeing.join();
-    m_freeing = std::thread([held = std::move(rows)]() mutable { held = {}; });
     QSqlError err;
     const bool sent = d.dialect->sendRows(d, sql, params, err);
+    // The rows' values are freed while the server stores them.
+    rows = {};
+    params = {};
     // Stored or not, other ways of reading the table read it again (the rows are in
     // the statement); this file keeps its numbers, which count the rows sent.
     wrote(!puts);
     if (!sent) {
-        m_freeing.join();
         d.batchFailed = true;
         const int code = codeOf(err);
         return fail(code, failure(err, code, true), true);
@@ -1714,8 +1708,6 @@ int FileCore::landSent()
 {
     auto &d = m_ctx.impl();
     const Dialect::RowsAnswer a = d.dialect->collectRows(d);
-    if (m_freeing.joinable())
-        m_freeing.join();
     const bool awaited = std::exchange(m_addressAwaited, false);
     if (a.done && a.rows == m_sentRows) {
         if (awaited)

@@ -27,7 +27,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 class QSqlQuery;
@@ -386,8 +385,6 @@ class FileCore {
     // The address of the last row sent becomes the current one when it comes back,
     // unless a row held back since took its place.
     bool m_addressAwaited = false;
-    // Frees the values of the rows sent while the store stores them.
-    std::thread m_freeing;
     QList<QSet<QString>> m_deferredKeys; // by key: the unique keys inserted while deferring
     // The same for the unique keys of one number component (m_numberKeys), by number.
     QList<QSet<qint64>> m_deferredNumbers;
