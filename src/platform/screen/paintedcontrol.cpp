@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTransform>
 #include <climits>
+#include <cmath>
 
 namespace dorvel::platform::screen {
 
@@ -226,6 +227,23 @@ void PaintedControl::paintGrid(QPainter &p, const QRect &clip)
     p.drawPoints(dots.constData(), int(dots.size()));
 }
 
+namespace {
+
+// Whether text whose glyphs cover at most `ink` (as the font measures it at a
+// whole pixel) stays inside `r` when drawn at ink's place.  A glyph drawn at a
+// fraction of a pixel may reach one pixel further right, or down and up when
+// its line starts between two rows.
+bool inside(const QRectF &ink, const QRect &r)
+{
+    const bool between = ink.top() != std::floor(ink.top());
+    const int left = int(std::floor(ink.left())), right = int(std::ceil(ink.right())) + 1;
+    const int top = int(std::floor(ink.top())) - between, bottom = int(std::ceil(ink.bottom())) + between;
+    return left >= r.left() && top >= r.top() && right <= r.left() + r.width() &&
+           bottom <= r.top() + r.height();
+}
+
+} // namespace
+
 void PaintedControl::paintString(QPainter &p)
 {
     const Ctl &c = *m_ctl;
@@ -253,10 +271,12 @@ void PaintedControl::paintString(QPainter &p)
             // Placed by its advance and line height, as a text drawn in a rectangle is.
             const QFontMetricsF fm(f);
             t.size = QSizeF(fm.horizontalAdvance(line), fm.height());
+            t.ink = fm.boundingRect(line).translated(0, fm.ascent());
             at = laidTexts.insert({c.text, f}, t);
         }
         m_laid = at->laid;
         m_laidSize = at->size;
+        m_laidInk = at->ink;
     }
     const QSizeF size = m_laidSize;
     QRectF r = rect();
@@ -277,7 +297,10 @@ void PaintedControl::paintString(QPainter &p)
         break;
     }
     const qreal y = c.middle ? r.top() + (r.height() - size.height()) / 2 : r.top();
-    p.setClipRect(rect());
+    // Cut to the rectangle only when a glyph may reach past it: text drawn
+    // through a painter's clip costs more than the text itself.
+    if (!inside(m_laidInk.translated(x, y), rect()))
+        p.setClipRect(rect());
     p.drawStaticText(QPointF(x, y), m_laid);
 }
 

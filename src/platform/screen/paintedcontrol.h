@@ -75,6 +75,7 @@ class PaintedControl : public QWidget {
     QString m_laidText;
     QFont m_laidFont;
     QSizeF m_laidSize;
+    QRectF m_laidInk;
 };
 
 // Laid over a band's box, as large as any client, drawing in one pass the painted

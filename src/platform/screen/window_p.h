@@ -130,6 +130,7 @@ class Window::Impl : public QObject {
     struct LaidText {
         QStaticText laid;
         QSizeF size; // its advance and line height
+        QRectF ink;  // the pixels its glyphs may cover, from its top-left corner
     };
     QHash<std::pair<QString, QFont>, LaidText> laidTexts;
     static constexpr qsizetype measuresMax = 8192;

@@ -155,3 +155,64 @@ TEST(ScreenLook, ControlsDrawnOnTheirBandLookAsEachPaintedByItself)
     EXPECT_TRUE(band.w->widget(band.text)->isVisible());
     EXPECT_EQ(band.w->widget(band.text)->font().pointSize(), 14);
 }
+
+// A string drawn on its band is cut to its rectangle exactly as one painted by
+// itself, whatever its alignment, font and room: texts that fit to the pixel,
+// that are placed between two pixels, and that run past an edge.
+TEST(ScreenLook, StringsOnTheirBandAreCutToTheirRectangleAsPaintedByThemselves)
+{
+    struct Case {
+        const char *text;
+        int x, y, w, h;
+        Align align;
+        int offset;
+        FontDescription font;
+        bool middle;
+    };
+    const FontDescription plain{}, large{QStringLiteral("Arial"), 14, -1, 700};
+    const FontDescription italic{QStringLiteral("Arial"), 11, -1, 0x1000 | 700};
+    const std::vector<Case> cases{
+        {"Texto 1", 4, 4, 60, 10, Align::Left, 0, plain, false},
+        {"Texto 12", 4, 16, 60, 10, Align::Right, 0, plain, false},
+        {"Año Ñandú", 4, 28, 61, 11, Align::Center, 0, plain, true},
+        {"Propiedad 7", 4, 42, 70, 9, Align::Decimal, 3, large, false},
+        {"Wfjgy|", 4, 54, 23, 8, Align::Left, 0, italic, false},
+        {"Wfjgy|", 32, 54, 23, 13, Align::Center, 0, italic, true},
+        {"Mucho texto que no cabe", 80, 4, 40, 10, Align::Left, 0, large, false},
+        {"Mucho texto que no cabe", 80, 18, 40, 10, Align::Right, 2, plain, false},
+        {"Mucho texto que no cabe", 80, 32, 41, 7, Align::Center, 0, italic, true},
+        {"Al borde", 80, 46, 31, 10, Align::Left, 1, plain, false},
+        {"Al borde", 80, 58, 32, 10, Align::Right, 1, plain, false},
+    };
+    WindowDescription s;
+    s.width = 180;
+    s.height = 100;
+    s.add(ControlKind::Box, 1, 2, 2, 170, 80).fill = colors::White;
+    auto make = [&](bool onBand) {
+        auto w = std::make_unique<Window>(s);
+        w->open();
+        w->setZoomAnchor(1, 1);
+        for (const Case &c : cases) {
+            const int n = w->create(ControlKind::String);
+            w->setZoomAnchor(n, 1);
+            w->setGeometry(n, c.x, c.y, c.w, c.h);
+            w->setText(n, QString::fromUtf8(c.text));
+            w->setAlignment(n, c.align, c.offset);
+            w->setCentredVertically(n, c.middle);
+            w->setFont(n, c.font);
+            if (onBand)
+                w->drawOnBand(n, 1);
+            w->unhide(n);
+        }
+        return w;
+    };
+    const std::unique_ptr<Window> own = make(false), band = make(true);
+    for (int zoom : {100, 150, 300}) {
+        for (Window *w : {own.get(), band.get()})
+            w->setZoom(zoom);
+        const QImage drawn = onScreen(band->widget());
+        EXPECT_EQ(drawn, onScreen(own->widget())) << "zoom " << zoom;
+        EXPECT_EQ(drawn, band->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32))
+            << "zoom " << zoom;
+    }
+}
