@@ -36,6 +36,7 @@ struct Context::Impl {
     quint64 batchSerial = 0;             // the outermost batches begun so far
     QHash<QString, quint64> tableWrites; // writes so far, by table (numbers held back, filecore.cpp)
     int holding = 0;                     // file managers holding rows back (deferInserts(), put())
+    bool answered = false;               // a file manager took answers to reads asked ahead (askAhead())
     QStringList attached;                // schema names in use
     QHash<QString, QSqlQuery> statements;
     QList<class FileCore *> files; // the file managers built on this context

@@ -1316,6 +1316,7 @@ int FileCore::endDirectInsert(bool showError, const std::function<Values()> &row
         if (!numbered.isEmpty())
             noteDeferredNumbers(numbered);
         wrote(!numbered.isEmpty());
+        forgetAnswers(nullptr);
         if (!endWrite(own, true))
             return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
         m_address = address;
@@ -1402,6 +1403,7 @@ int FileCore::insert(Values &buffer, bool showError, bool number)
         }
         if (code == NoError) {
             wrote();
+            forgetAnswers(&row);
             if (!endWrite(own, true))
                 return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
             m_address = address;
@@ -1566,6 +1568,7 @@ int FileCore::deferInsert(Values &buffer, bool showError)
                 .arg(m_def.messageName, m_refusedBy.isEmpty() ? QStringLiteral("única") : m_refusedBy),
             showError);
     m_pending.append(buffer);
+    forgetAnswers(&buffer);
     for (auto it = m_pendingGroups.begin(); it != m_pendingGroups.end(); ++it)
         it->insert(keyText(m_def.keys[it.key() / 64], it.key() % 64, buffer));
     notePendingHigh(buffer);
@@ -1749,7 +1752,7 @@ void FileCore::dropDeferred()
     m_deferredKeys.clear();
     m_deferredNumbers.clear();
     m_deferredHigh.clear();
-    m_absent.clear();
+    dropAnswers();
     m_asked.clear();
 }
 
@@ -1804,6 +1807,7 @@ int FileCore::put(const Values &row, const QStringList &kept, const QStringList 
         return rc;
     m_putKept = keptFields;
     m_putAdded = addedFields;
+    forgetAnswers(nullptr); // the stored row it may rewrite is not known
     // The key as the store compares it; a key whose components are all blank or zero
     // holds no row, so such a row is always a new one.
     QString slot;
@@ -1875,13 +1879,18 @@ int FileCore::flushPuts()
                     std::move(rows), true);
 }
 
+bool FileCore::asksAhead()
+{
+    return open() == NoError && m_ctx.impl().dialect->sendsRowsTogether();
+}
+
 void FileCore::askAhead(Asked what, int key, int components, const Values &buffer)
 {
     auto &d = m_ctx.impl();
     if (!m_open || !m_ctx.inBatch() || !d.dialect->sendsRowsTogether() || key < 0 || key >= m_def.keys.size())
         return;
     const KeyDef &k = m_def.keys[key];
-    AskedRead a{what, key, 0, {}, {}};
+    AskedRead a{what, key, 0, {}, {}, buffer};
     if (what == Asked::Number) {
         if (k.autoNumber.isEmpty())
             return;
@@ -1975,36 +1984,99 @@ int FileCore::sendAsked(Context &ctx)
 void FileCore::takeAnswer(const AskedRead &a, const QVariant &answer)
 {
     auto &d = m_ctx.impl();
-    const quint64 writes = d.tableWrites.value(m_def.table);
-    if (a.what == Asked::Number) {
-        // As numberDeferred() keeps what it read: the stored highest, or the highest held back.
-        numbersOfNow();
-        if (!m_deferredHigh[a.key].contains(a.text))
-            m_deferredHigh[a.key].insert(a.text, std::max(answer.toLongLong(), pendingHigh(a.key, a.text)));
-        return;
-    }
-    if (answer.toBool())
+    if (a.what != Asked::Number && answer.toBool())
         return; // the store has rows of the group: its read reads them
-    if (m_absentBatch != d.batchSerial || m_absentAt != writes) {
-        m_absent.clear();
-        m_absentBatch = d.batchSerial;
-        m_absentAt = writes;
-    }
-    m_absent[a.key * 64 + a.components].insert(a.text);
+    // The store's answer leaves out rows held back: a group they may be in is read at its step.
+    if (groupHeldBack(a.key, a.components, a.buffer))
+        return;
+    answersOfNow();
+    m_answersBatch = d.batchSerial;
+    d.answered = true;
+    if (a.what == Asked::Number)
+        m_answeredHigh[a.key].insert(a.text, answer.toLongLong());
+    else
+        m_absent[a.key * 64 + a.components].insert(a.text);
+}
+
+void FileCore::answersOfNow()
+{
+    if (m_absent.isEmpty() && m_answeredHigh.isEmpty())
+        return;
+    auto &d = m_ctx.impl();
+    if (!m_ctx.inBatch() || d.batchFailed || d.broken || m_answersBatch != d.batchSerial)
+        dropAnswers();
+}
+
+void FileCore::dropAnswers()
+{
+    m_absent.clear();
+    m_answeredHigh.clear();
 }
 
 bool FileCore::answeredAbsent(int key, int components, const Values &buffer)
 {
+    answersOfNow();
     if (m_absent.isEmpty())
         return false;
-    auto &d = m_ctx.impl();
-    if (!m_ctx.inBatch() || d.batchFailed || d.broken || m_absentBatch != d.batchSerial ||
-        m_absentAt != d.tableWrites.value(m_def.table)) {
-        m_absent.clear();
-        return false;
-    }
     const auto it = m_absent.constFind(key * 64 + components);
     return it != m_absent.constEnd() && it->contains(keyText(m_def.keys[key], components, buffer));
+}
+
+std::optional<qint64> FileCore::answeredHigh(int key, const Values &row)
+{
+    answersOfNow();
+    const auto it = m_answeredHigh.constFind(key);
+    if (it == m_answeredHigh.constEnd())
+        return std::nullopt;
+    const auto high = it->constFind(numberPrefix(m_def.keys[key], row));
+    if (high == it->constEnd())
+        return std::nullopt;
+    return *high;
+}
+
+void FileCore::forgetAnswers(const Values *row)
+{
+    auto &d = m_ctx.impl();
+    if (!d.answered)
+        return;
+    for (FileCore *f : std::as_const(d.files)) {
+        if ((f->m_absent.isEmpty() && f->m_answeredHigh.isEmpty()) || f->m_def.table != m_def.table)
+            continue;
+        if (!row || f->m_def.fields.size() != m_def.fields.size()) {
+            f->dropAnswers();
+            continue;
+        }
+        for (auto it = f->m_absent.begin(); it != f->m_absent.end(); ++it)
+            it->remove(f->keyText(f->m_def.keys[it.key() / 64], it.key() % 64, *row));
+        for (auto it = f->m_answeredHigh.begin(); it != f->m_answeredHigh.end(); ++it)
+            it->remove(f->numberPrefix(f->m_def.keys[it.key()], *row));
+    }
+}
+
+void FileCore::forgetAnswersOfCurrent()
+{
+    auto &d = m_ctx.impl();
+    if (!d.answered)
+        return;
+    const bool stored = m_current.size() == m_def.fields.size() && m_ctx.inBatch() &&
+                        m_currentBatch == d.batchSerial &&
+                        m_currentWrites == d.tableWrites.value(m_def.table);
+    forgetAnswers(stored ? &m_current : nullptr);
+}
+
+bool FileCore::groupHeldBack(int key, int components, const Values &buffer)
+{
+    auto &d = m_ctx.impl();
+    if (d.holding == 0)
+        return false;
+    for (FileCore *f : std::as_const(d.files)) {
+        if (!f->m_holding || f->m_def.table != m_def.table)
+            continue;
+        if (components < 1 || f->m_def.fields.size() != m_def.fields.size() ||
+            f->heldBackMayMatchGroup(key, components, buffer))
+            return true;
+    }
+    return false;
 }
 
 qint64 FileCore::pendingHigh(int key, const QString &prefix)
@@ -2077,13 +2149,16 @@ int FileCore::numberDeferred(Values &row)
         const QString prefix = numberPrefix(k, row);
         auto it = m_deferredHigh[key].find(prefix);
         if (it == m_deferredHigh[key].end()) {
-            if (!stored) {
-                stored = row;
-                if (const int rc = assignAutoNumbers(*stored))
-                    return rc;
+            std::optional<qint64> high = answeredHigh(key, row);
+            if (!high) {
+                if (!stored) {
+                    stored = row;
+                    if (const int rc = assignAutoNumbers(*stored))
+                        return rc;
+                }
+                high = (*stored)[idx].toLongLong() - 1;
             }
-            const qint64 high = (*stored)[idx].toLongLong() - 1;
-            it = m_deferredHigh[key].insert(prefix, std::max(high, pendingHigh(key, prefix)));
+            it = m_deferredHigh[key].insert(prefix, std::max(*high, pendingHigh(key, prefix)));
         }
         // The numbers are LONGs: past the largest one there is none left to give.
         if (*it >= std::numeric_limits<int32_t>::max()) {
@@ -2206,6 +2281,8 @@ int FileCore::update(const Values &buffer, bool showError)
             q->finish();
         }
     }
+    forgetAnswersOfCurrent();
+    forgetAnswers(&buffer);
     wrote();
     if (!endWrite(own, true))
         return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
@@ -2319,6 +2396,7 @@ int FileCore::updateRows(const QList<Values> &rows, bool showError)
     int changed = 0;
     int code = NoError;
     QSqlError err;
+    forgetAnswers(nullptr); // the rows as stored are not known
     wrote();
     const QString together = d.dialect->updateRowsSql(table, m_def, sets.join(QLatin1Char(',')), QString());
     if (!together.isEmpty()) {
@@ -2429,6 +2507,7 @@ int FileCore::remove(bool showError)
             return fail(code, failure(err, code, true), showError);
         }
     }
+    forgetAnswersOfCurrent();
     wrote();
     if (!endWrite(own, true))
         return fail(contextCode(FileSystemError), m_ctx.lastError(), showError);
@@ -2451,6 +2530,9 @@ void FileCore::rememberIdentity(const Values &row)
 {
     m_readBatch = 0; // the row as given, not known as stored (fetchRaw() notes a read)
     m_current = row;
+    auto &d = m_ctx.impl();
+    m_currentBatch = d.batchSerial;
+    m_currentWrites = d.tableWrites.value(m_def.table);
     m_identity.clear();
     for (int idx : m_primary)
         m_identity.append({idx, bindable(m_def.fields[idx], row.value(idx))});
@@ -2508,6 +2590,7 @@ int FileCore::removeWhere(const QString &field, const QVariant &value)
     const bool done = q->exec();
     const QSqlError err = q->lastError();
     q->finish();
+    forgetAnswers(nullptr);
     wrote();
     m_cursor->invalidate();
     if (!done) {
@@ -2529,6 +2612,7 @@ int FileCore::removeAll()
     const bool done = q->exec();
     const QSqlError err = q->lastError();
     q->finish();
+    forgetAnswers(nullptr);
     wrote();
     m_cursor->invalidate();
     m_address = QVariant();

@@ -27,6 +27,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -175,13 +176,19 @@ class FileCore {
     // components) (Last) finds a row, or the stored highest number an insert's
     // numbering by the auto-numbered key reads (Number).  sendAsked() asks every read
     // noted in the context in one statement.  A later fetch()/fetchLast() of a group
-    // the store had no row of then, and the numbering, take the answer instead of
-    // reading, while the batch is the same and this context has written nothing to
-    // the table since (the batch holds the store: no one else writes meanwhile); rows
-    // held back are looked at (sent, or left) as those steps always do.  A group the
+    // the store had no row of then, and the numbering of rows held back, take the
+    // answer instead of reading.  An answer is of its group (the rows equal to the
+    // buffer on the components read): it holds while the batch is the same (the batch
+    // holds the store: no one else writes meanwhile) and no row of that group has been
+    // written or held back since through any file of the context; a write of rows of
+    // other groups leaves it, one whose rows are not known (removeWhere(), put(),
+    // updateRows(), a row not read in this batch) drops every answer of the table.
+    // No answer is kept for a group that rows held back may be in.  A group the
     // store had rows of is read at its step.  Elsewhere askAhead() notes nothing.
     enum class Asked { Row, Last, Number };
     void askAhead(Asked what, int key, int components, const Values &buffer);
+    // Whether askAhead() notes reads on this store (inside a batch).
+    bool asksAhead();
     // 0, or the code of the statement that failed (the context's lastError() tells
     // it, naming the first file asked); nothing is answered then.
     [[nodiscard]] static int sendAsked(Context &ctx);
@@ -277,6 +284,8 @@ class FileCore {
     // and whose address a new row got since, is not taken for it.
     QList<QPair<int, QVariant>> m_identity;
     Values m_current; // the row last read or written, as it was
+    // The batch and the table's write count when m_current was read or written.
+    quint64 m_currentBatch = 0, m_currentWrites = 0;
     void rememberIdentity(const Values &row);
     QString identityCondition() const;
     void bindIdentity(QSqlQuery *q) const;
@@ -398,19 +407,37 @@ class FileCore {
         int key, components;
         Values binds;
         QString text;
+        Values buffer; // as asked with
     };
     QList<AskedRead> m_asked;
     QHash<int, QString> m_askedSql; // askedSql(), by key, components and kind, made on first use
     // The subselect that answers a read asked.
     QString askedSql(const AskedRead &a);
     void takeAnswer(const AskedRead &a, const QVariant &answer);
-    // By key * 64 + components: the groups (keyText()) the store had no row of, in
-    // batch m_absentBatch while the table's write count was m_absentAt.
+    // Answers of batch m_answersBatch.  By key * 64 + components: the groups
+    // (keyText()) the store had no row of.  By auto-numbered key: the stored highest
+    // number of each group (numberPrefix()).
     QHash<int, QSet<QString>> m_absent;
-    quint64 m_absentBatch = 0, m_absentAt = 0;
+    QHash<int, QHash<QString, qint64>> m_answeredHigh;
+    quint64 m_answersBatch = 0;
+    // Drops the answers when the batch they were taken in is over (or failed).
+    void answersOfNow();
+    void dropAnswers();
     // Whether an answer says that the store holds no row equal to buffer on the
     // first `components` components of key (which it still holds so).
     bool answeredAbsent(int key, int components, const Values &buffer);
+    // The stored highest number of key's group of row, where an answer gives it.
+    std::optional<qint64> answeredHigh(int key, const Values &row);
+    // Before or after a write to the table through this file: the answers of the
+    // groups of `row` (every answer of the table when null) are dropped, in every
+    // file of the context on the table.
+    void forgetAnswers(const Values *row);
+    // forgetAnswers() for the row last read, where it is known as stored (read in
+    // this batch, nothing written to the table since), else for every row.
+    void forgetAnswersOfCurrent();
+    // Whether rows held back by a file of the context on the table may be in the
+    // group of buffer's first `components` components of key.
+    bool groupHeldBack(int key, int components, const Values &buffer);
     QString m_refusedBy;
     std::unique_ptr<Cursor> m_cursor;
 };

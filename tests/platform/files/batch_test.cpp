@@ -687,6 +687,117 @@ TEST_P(BothStores, ReadsAskedAheadFindWhatTheReadsFind)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
+// An answer to a read asked ahead is of its group: a write of one report's rows voids
+// that report's answers, whether the row goes to the store at once or is held back,
+// through the file that asked or another one of the context, and leaves the answers
+// of the other reports as they were; a write whose rows are not known voids every
+// answer of its table.  Rows slipped in by a writer that takes no turn at the store
+// (straight SQL: every real writer waits while a batch holds the store) show which
+// reads take their answer, for those do not see them.  A folder asks nothing ahead.
+TEST_P(BothStores, AnAnswerAskedAheadHoldsUntilARowOfItsGroupIsWritten)
+{
+    if (!tienda->esServidor())
+        GTEST_SKIP() << "a folder asks nothing ahead";
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    store::Dictionary dic(ctx);
+    auto &nombres = dic.DVLISTNOMBRES;
+    auto &sectores = dic.DVLISTSECTORES;
+    auto &versiones = dic.DVLISTHISTORIA;
+    auto pagina = [&](File<store::DvlinoRecord> &f, const char *listado) {
+        f.clear();
+        f.rec.NOMBRELISTADO = listado;
+        return f.tryInsert();
+    };
+    auto hay = [&](const char *listado) {
+        nombres.clear();
+        nombres.rec.NOMBRELISTADO = listado;
+        return nombres.fetch(store::DvlinoRecord::KEY01);
+    };
+    auto banda = [&](const char *listado, const char *nombre) {
+        sectores.clear();
+        sectores.rec.NOMBRELISTADO = listado;
+        sectores.rec.NOMBRESECCION = nombre;
+        const int rc = sectores.tryInsert();
+        return rc == NoError ? int(sectores.rec.IDSECCION) : -rc;
+    };
+    auto ultima = [&](const char *listado) {
+        versiones.clear();
+        versiones.rec.NOMBRELISTADO = listado;
+        const int rc = versiones.fetchLast(store::DvlihiRecord::KEY01, 1);
+        return rc == NoError ? int(versiones.rec.VERSION) : -rc;
+    };
+    const QStringList listados{"A", "B", "C", "D", "E", "F"};
+    // The files open before the batch: nothing is asked of a file not open yet.
+    EXPECT_EQ(hay("Z"), RecordNotFound);
+    EXPECT_EQ(banda("Z", "X"), 1);
+    EXPECT_EQ(ultima("Z"), -int(RecordNotFound));
+    Batch batch(ctx);
+    ASSERT_TRUE(batch.isOpen());
+    for (const QString &l : listados) {
+        nombres.clear();
+        nombres.rec.NOMBRELISTADO = l;
+        nombres.askFetch(store::DvlinoRecord::KEY01);
+        sectores.clear();
+        sectores.rec.NOMBRELISTADO = l;
+        sectores.askNumber(store::DvliseRecord::PORIDSECCION);
+        versiones.clear();
+        versiones.rec.NOMBRELISTADO = l;
+        versiones.askLast(store::DvlihiRecord::KEY01, 1);
+    }
+    ASSERT_EQ(FileCore::sendAsked(ctx), NoError);
+    for (const QString &l : listados) {
+        const QString t = tienda->esquema();
+        ASSERT_TRUE(tienda->sql(
+            QStringLiteral("INSERT INTO \"%1\".\"DVLISTSECTORES\" (\"NOMBRELISTADO\", \"IDSECCION\", "
+                           "\"NOMBRESECCION\") VALUES ('%2', 7, 'Colada')")
+                .arg(t, l)));
+        ASSERT_TRUE(tienda->sql(
+            QStringLiteral(
+                "INSERT INTO \"%1\".\"DVLISTHISTORIA\" (\"NOMBRELISTADO\", \"VERSION\") VALUES ('%2', 9)")
+                .arg(t, l)));
+        if (l >= "D") // A, B and C are written below
+            ASSERT_TRUE(tienda->sql(
+                QStringLiteral("INSERT INTO \"%1\".\"DVLISTNOMBRES\" (\"NOMBRELISTADO\") VALUES ('%2')")
+                    .arg(t, l)));
+    }
+    // Page rows: A's written at once, B's held back, C's through another file.
+    EXPECT_EQ(pagina(nombres, "A"), NoError);
+    nombres.core().deferInserts(true);
+    EXPECT_EQ(pagina(nombres, "b"), NoError);
+    nombres.core().deferInserts(false);
+    File<store::DvlinoRecord> otra(ctx);
+    EXPECT_EQ(pagina(otra, "C"), NoError);
+    EXPECT_EQ(hay("a"), NoError);
+    EXPECT_EQ(hay("B"), NoError);
+    EXPECT_EQ(hay("c"), NoError);
+    EXPECT_EQ(hay("D"), RecordNotFound) << "answered";
+    // Band numbers: each report's first band numbered from its answer, the next from the one before.
+    sectores.core().deferInserts(true);
+    EXPECT_EQ(banda("A", "X"), 1);
+    EXPECT_EQ(banda("a", "Y"), 2);
+    sectores.core().deferInserts(false);
+    EXPECT_EQ(banda("C", "X"), 8) << "not held back: numbered by the store";
+    sectores.core().deferInserts(true);
+    EXPECT_EQ(banda("D", "X"), 1) << "answered";
+    sectores.core().deferInserts(false);
+    // Versions: A's written, then read and rewritten.
+    versiones.clear();
+    versiones.rec.NOMBRELISTADO = "A";
+    versiones.rec.VERSION = 10;
+    EXPECT_EQ(versiones.tryInsert(), NoError);
+    EXPECT_EQ(ultima("A"), 10);
+    versiones.rec.USUARIO = "otro";
+    EXPECT_EQ(versiones.tryUpdate(), NoError);
+    EXPECT_EQ(ultima("B"), -int(RecordNotFound)) << "answered";
+    // A write whose rows are not known.
+    EXPECT_EQ(nombres.core().removeWhere("NOMBRELISTADO", QStringLiteral("Z")), NoError);
+    EXPECT_EQ(hay("E"), NoError);
+    EXPECT_EQ(ultima("E"), -int(RecordNotFound)) << "another table's answer";
+    batch.rollback();
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
+}
+
 // A row put by its primary key is added where the store has none of that key (letter
 // case aside), else rewrites the stored one but for the fields kept and added; inside
 // a batch, rows put twice fold into one, another file reading the table meanwhile
