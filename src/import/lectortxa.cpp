@@ -43,9 +43,25 @@ void LECTORTXA::TERMINODECLARACION()
 LECTORTXA::PASO LECTORTXA::TOMOLINEA(const QString &P_LINEA)
 {
     const QString linea = clipped(P_LINEA);
-    const QString left = sinBlancosIniciales(linea);
+    const PASO paso = sigoSeccion(linea);
+    if (paso != DECLARACION)
+        return paso;
+    PEGOLINEA(sinBlancosIniciales(linea));
+    return PEGAR ? NADA : DECLARACION;
+}
 
-    if (left.startsWith(QLatin1String("END")))
+LECTORTXA::PASO LECTORTXA::miroLinea(const QString &P_LINEA)
+{
+    const PASO paso = sigoSeccion(clipped(P_LINEA));
+    return paso == DECLARACION ? NADA : paso;
+}
+
+LECTORTXA::PASO LECTORTXA::sigoSeccion(const QString &linea)
+{
+    qsizetype blancos = 0;
+    while (blancos < linea.size() && linea.at(blancos) == QLatin1Char(' '))
+        ++blancos;
+    if (QStringView(linea).mid(blancos).startsWith(QLatin1String("END")))
         return NADA;
     if (linea.startsWith(QLatin1String("[PROCEDURE]")))
         GUARDARNOMBRE = true;
@@ -67,11 +83,7 @@ LECTORTXA::PASO LECTORTXA::TOMOLINEA(const QString &P_LINEA)
         ENDECLARACION = false;
         return estaba ? FIN : NADA;
     }
-    if (!ENDECLARACION)
-        return NADA;
-
-    PEGOLINEA(left);
-    return PEGAR ? NADA : DECLARACION;
+    return ENDECLARACION ? DECLARACION : NADA;
 }
 
 void LECTORTXA::PEGOLINEA(const QString &left)

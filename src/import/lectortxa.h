@@ -43,6 +43,10 @@ class LECTORTXA {
     static constexpr int ANCHOLINEA = 2000;
 
     PASO TOMOLINEA(const QString &P_LINEA);
+    // What TOMOLINEA() would say of the line for sections and names, without joining
+    // declarations (a line of one is NADA): the same INICIO, FIN and NOMBRE on the
+    // same lines, with the same NOMBRELISTADO, for a look at the lines ahead.
+    PASO miroLinea(const QString &P_LINEA);
     void TERMINODECLARACION();
     void BLANQUEOVARIABLES();
 
@@ -54,6 +58,9 @@ class LECTORTXA {
     bool PEGAR = false;
 
   private:
+    // The part of TOMOLINEA() that follows sections and names; DECLARACION for a line
+    // inside a report section, which TOMOLINEA() goes on to join.
+    PASO sigoSeccion(const QString &linea);
     void PEGOLINEA(const QString &left);
     // The tail cut off a piece that ended inside a split quoted text («' &»); empty
     // when the last piece did not.

@@ -40,6 +40,23 @@ TEST_P(Lector, GivesTheDeclarations)
     EXPECT_EQ(declaraciones(GetParam().lineas), GetParam().esperado);
 }
 
+// A scanner that only looks at the lines (the look ahead of the import) says the same
+// of sections and names as the one that joins the declarations, line for line.
+TEST_P(Lector, ALookAtTheLinesFindsTheSameSectionsAndNames)
+{
+    LECTORTXA lee, mira;
+    for (const QString &linea : GetParam().lineas) {
+        LECTORTXA::PASO paso = lee.TOMOLINEA(linea);
+        if (paso == LECTORTXA::DECLARACION) {
+            lee.TERMINODECLARACION();
+            paso = LECTORTXA::NADA;
+        }
+        EXPECT_EQ(mira.miroLinea(linea), paso) << linea.toStdString();
+        EXPECT_EQ(mira.NOMBRELISTADO.clip(), lee.NOMBRELISTADO.clip()) << linea.toStdString();
+        EXPECT_EQ(mira.ENDECLARACION, lee.ENDECLARACION) << linea.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Casos, Lector,
     ::testing::Values(
