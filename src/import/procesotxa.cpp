@@ -13,7 +13,6 @@
 // earlier import and do not stop anything.
 #include "import/procesotxa.h"
 
-#include "import/lineatxa.h"
 #include "import/ocupada_p.h"
 #include "platform/errors.h"
 #include "platform/files/errors.h"
@@ -31,11 +30,18 @@ namespace {
 // While a writer waits, the open batch asks again at most this often (milliseconds):
 // the question costs two system calls, and boundaries come every few lines.
 constexpr qint64 intervaloTurno = 10;
+// Reports whose reads one round trip asks ahead at most, besides the one that asks,
+// and the lines read ahead at most to find them.  The server's time for the
+// statement grows faster than its reads (with 128 reports it takes half again as
+// long as the same reads asked a report at a time): some tens a round trip cost it
+// least.
+constexpr int reportesAdelante = 32;
+constexpr qsizetype lineasAdelante = 16384;
 } // namespace
 
 PROCESOTXA::PROCESOTXA(store::Dictionary &dic, OBSERVADOR &observador)
-    : m_dic(dic), m_observador(observador), m_guardia(std::make_unique<store::Guardia>(dic.context())),
-      m_historial(dic)
+    : m_dic(dic), m_observador(observador), m_lineas(dic.DVLISTADO),
+      m_guardia(std::make_unique<store::Guardia>(dic.context())), m_historial(dic)
 {
 }
 
@@ -177,9 +183,13 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
     m_guardoFilas = store::limiteDeVersiones(m_dic.context().dataDir()) > 0;
     m_filasNuevas.clear();
 
-    QString linea;
+    // On a server the reads of reports new to the store are asked many at a time.
+    m_preguntoAntes = m_dic.DVLISTNOMBRES.core().asksAhead();
+    m_preguntados.clear();
+    m_lineas.empiezo();
+    QString limpia;
     while (!m_almacenRoto) {
-        const int rc = m_dic.DVLISTADO.next(linea);
+        const int rc = m_lineas.leo(limpia);
         if (rc == files::RecordNotAvailable)
             break;
         if (rc != files::NoError) {
@@ -187,7 +197,6 @@ RESUMEN PROCESOTXA::EJECUTO(const QString &P_ARCHIVO)
             m_resumen.motivo = m_dic.DVLISTADO.errorText();
             break;
         }
-        const QString limpia = LIMPIOLINEA(linea);
         const LECTORTXA::PASO paso = LECTOR.TOMOLINEA(limpia);
         // A report open in a designer is left as it is, its whole section unread.
         if (paso == LECTORTXA::INICIO)
@@ -317,19 +326,45 @@ void PROCESOTXA::VEOPREVIO()
 bool PROCESOTXA::PREGUNTOANTES()
 {
     // A report new to the store is looked up here, then its bands are numbered and
-    // its newest version is read: on a server the three reads go in one statement
-    // (nothing is asked ahead in a folder, nor outside a batch).
+    // its newest version is read: on a server the three reads go in one statement,
+    // with the same reads of the next reports of the export that the open batch has
+    // not asked yet and that were not in the store when the run began (nothing is
+    // asked ahead in a folder, nor outside a batch).  What was asked of a report
+    // holds until the batch ends or a row of the report is written (the file layer
+    // keeps that rule); a report asked already is not asked again in the batch.
+    if (!m_preguntoAntes)
+        return true;
+    const QString nombre = LECTOR.NOMBRELISTADO.clip();
+    if (m_preguntados.remove(nombre))
+        return true;
+    const auto pagina = m_dic.DVLINO;
+    preguntoPor(nombre);
+    for (const QString &siguiente : m_lineas.proximos(LECTOR, reportesAdelante, lineasAdelante)) {
+        if (siguiente == nombre || m_preguntados.contains(siguiente) ||
+            LOC.CONPREVIAS.contains(siguiente.toCaseFolded()))
+            continue;
+        preguntoPor(siguiente);
+        m_preguntados.insert(siguiente);
+    }
+    m_dic.DVLINO = pagina;
+    if (const int rc = files::FileCore::sendAsked(m_dic.context()))
+        return RECHAZADO(rc, m_dic.context().lastError());
+    return true;
+}
+
+void PROCESOTXA::preguntoPor(const QString &nombre)
+{
+    // The buffers as the reads will fill them; the band buffer stays as it was.
+    m_dic.DVLISTNOMBRES.clear();
+    m_dic.DVLINO.NOMBRELISTADO = nombre;
     m_dic.DVLISTNOMBRES.askFetch(m_dic.DVLINO.KEY01);
     auto &DVLISE = m_dic.DVLISE;
     const auto banda = DVLISE;
     m_dic.DVLISTSECTORES.clear();
-    DVLISE.NOMBRELISTADO = LECTOR.NOMBRELISTADO;
+    DVLISE.NOMBRELISTADO = nombre;
     m_dic.DVLISTSECTORES.askNumber(DVLISE.PORIDSECCION);
     DVLISE = banda;
-    m_historial.preguntoAntes(LECTOR.NOMBRELISTADO.clip());
-    if (const int rc = files::FileCore::sendAsked(m_dic.context()))
-        return RECHAZADO(rc, m_dic.context().lastError());
-    return true;
+    m_historial.preguntoAntes(nombre);
 }
 
 bool PROCESOTXA::ABROLOTE()
@@ -340,6 +375,7 @@ bool PROCESOTXA::ABROLOTE()
         return false;
     }
     m_lote.start();
+    m_preguntados.clear(); // what an earlier batch asked says nothing in this one
     m_filasAlAbrir = m_resumen.agregados + m_resumen.secciones;
     m_consultaTurno = 0;
     LOC.ULTIMOID = -1;

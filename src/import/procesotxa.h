@@ -5,6 +5,7 @@
 // The object runs on the thread that calls EJECUTO() and works through the
 // dictionary it is given, which must belong to that thread.  Its routines are the
 // steps of the import and share the LOC state of one run.
+#include "import/adelanto.h"
 #include "import/guardofuente.h"
 #include "import/lectortxa.h"
 #include "import/observador.h"
@@ -131,8 +132,14 @@ class PROCESOTXA {
 
     // Transactions: whole report sections, a fraction of a second each.
     void VEOPREVIO();
-    // Asks ahead the reads a report new to the store comes to; false when the store failed.
+    // Asks ahead the reads a report new to the store comes to, with those of the next
+    // reports of the export, where the store answers them ahead; false when the store failed.
     bool PREGUNTOANTES();
+    // Notes the reads of report `nombre` for FileCore::sendAsked().
+    void preguntoPor(const QString &nombre);
+    // The reports whose reads the open batch asked ahead and has not come to yet.
+    QSet<QString> m_preguntados;
+    bool m_preguntoAntes = false; // the store answers reads asked ahead
     bool ABROLOTE();
     bool CIERROLOTE();
     void CIERROLOTESIVENCIO();
@@ -140,6 +147,7 @@ class PROCESOTXA {
     store::Dictionary &m_dic;
     OBSERVADOR &m_observador;
     LECTORTXA LECTOR;
+    Adelanto m_lineas;          // the export's lines, from DVLISTADO
     GUARDOFUENTE FUENTE{m_dic}; // the declaration text of every section read
 
     struct Loc {
