@@ -1684,16 +1684,11 @@ int FileCore::sendHeld(const QString &sql, QList<Values> &&rows, bool puts)
         d.batchFailed = true;
         return rc;
     }
-    QList<QByteArray> params;
-    for (const QVariant &v : d.dialect->rowsParams(m_def, rows))
-        params << v.toString().toUtf8();
     m_sentRows = rows.size();
     m_sentPuts = puts;
     QSqlError err;
-    const bool sent = d.dialect->sendRows(d, sql, params, err);
-    // The rows' values are freed while the server stores them.
-    rows = {};
-    params = {};
+    const bool sent = d.dialect->sendRows(d, sql, m_def, rows, err);
+    rows = {}; // the rows' values are freed while the server stores them
     // Stored or not, other ways of reading the table read it again (the rows are in
     // the statement); this file keeps its numbers, which count the rows sent.
     wrote(!puts);

@@ -32,6 +32,7 @@
 #include "platform/settings.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -40,7 +41,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QVarLengthArray>
+#include <QtEndian>
 #include <libpq-fe.h>
 
 namespace dorvel::platform::files {
@@ -185,8 +188,12 @@ class ServerDialect final : public Dialect {
     }
     QString numberedInsertSql(const QString &table, const FileDef &def, int numberField,
                               const QString &numberWhere) const override;
-    bool sendRows(Context::Impl &d, const QString &sql, const QList<QByteArray> &params,
+    bool sendRows(Context::Impl &d, const QString &sql, const FileDef &def, const QList<Values> &rows,
                   QSqlError &error) override;
+    // The rows' parameters for sendRows(): each field's values as one array in the
+    // server's binary form (binary set), or as rowsParams()'s text where a number does
+    // not fit its column's type (so the server refuses it as it always has).
+    QList<QByteArray> binaryRows(const FileDef &def, const QList<Values> &rows, QList<bool> &binary) const;
     RowsAnswer collectRows(Context::Impl &d) override;
     // The libpq connection under d.db; null when the driver gives none.
     static PGconn *connectionOf(Context::Impl &d);
@@ -353,8 +360,82 @@ QByteArray ServerDialect::preparedName(PGconn *c, const QString &sql, QSqlError 
     return name;
 }
 
-bool ServerDialect::sendRows(Context::Impl &d, const QString &sql, const QList<QByteArray> &params,
-                             QSqlError &error)
+// In the binary form (what the server's array_recv reads): the number of dimensions
+// (1), a flags word (0: no nulls), the elements' type, the dimension's length and lower
+// bound (1), then each element as its length and its bytes: numbers in network order,
+// text as UTF-8.  The server reads lengths and numbers, with no text to parse.
+QList<QByteArray> ServerDialect::binaryRows(const FileDef &def, const QList<Values> &rows,
+                                            QList<bool> &binary) const
+{
+    constexpr quint32 int2Type = 21, int4Type = 23, textType = 25; // the server's type numbers
+    const auto put32 = [](char *at, quint32 v) { qToBigEndian(v, at); };
+    const qsizetype fields = def.fields.size();
+    QList<QByteArray> out(fields);
+    binary = QList<bool>(fields, true);
+    QVariantList texts; // rowsParams(), made when a number does not fit
+    const QVariant none;
+    for (qsizetype i = 0; i < fields; ++i) {
+        const FieldKind k = def.fields[i].kind;
+        const bool numeric = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
+        const int width = k == FieldKind::Long ? 4 : 2;
+        QByteArray &a = out[i];
+        qsizetype room = 20;
+        for (const Values &row : rows) {
+            const QVariant &v = i < row.size() ? row.at(i) : none;
+            room += 4 + (numeric ? width
+                                 : 3 * (v.metaType().id() == QMetaType::QString
+                                            ? static_cast<const QString *>(v.constData())->size()
+                                            : v.toString().size()));
+        }
+        a.resize(room);
+        char *p = a.data();
+        put32(p, 1);
+        put32(p + 4, 0);
+        put32(p + 8, numeric ? (width == 4 ? int4Type : int2Type) : textType);
+        put32(p + 12, quint32(rows.size()));
+        put32(p + 16, 1);
+        p += 20;
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        bool fits = true;
+        for (const Values &row : rows) {
+            const QVariant &v = i < row.size() ? row.at(i) : none;
+            if (numeric) {
+                const qint64 n = numberOf(v);
+                fits =
+                    width == 4
+                        ? n >= std::numeric_limits<qint32>::min() && n <= std::numeric_limits<qint32>::max()
+                        : n >= std::numeric_limits<qint16>::min() && n <= std::numeric_limits<qint16>::max();
+                if (!fits)
+                    break;
+                put32(p, quint32(width));
+                if (width == 4)
+                    put32(p + 4, quint32(qint32(n)));
+                else
+                    qToBigEndian(quint16(qint16(n)), p + 4);
+                p += 4 + width;
+                continue;
+            }
+            const QString text = v.metaType().id() == QMetaType::QString
+                                     ? *static_cast<const QString *>(v.constData())
+                                     : v.toString();
+            char *end = utf8.appendToBuffer(p + 4, text);
+            put32(p, quint32(end - p - 4));
+            p = end;
+        }
+        if (!fits) {
+            if (texts.isEmpty())
+                texts = rowsParams(def, rows);
+            a = texts[i].toString().toUtf8();
+            binary[i] = false;
+            continue;
+        }
+        a.resize(p - a.data());
+    }
+    return out;
+}
+
+bool ServerDialect::sendRows(Context::Impl &d, const QString &sql, const FileDef &def,
+                             const QList<Values> &rows, QSqlError &error)
 {
     PGconn *c = connectionOf(d);
     if (!c) {
@@ -368,10 +449,17 @@ bool ServerDialect::sendRows(Context::Impl &d, const QString &sql, const QList<Q
     const QByteArray name = preparedName(c, sql, error);
     if (name.isEmpty())
         return false;
+    QList<bool> binary;
+    const QList<QByteArray> params = binaryRows(def, rows, binary);
     QVarLengthArray<const char *, 64> values;
-    for (const QByteArray &p : params)
-        values.append(p.constData());
-    if (PQsendQueryPrepared(c, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+    QVarLengthArray<int, 64> lengths, formats;
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        values.append(params[i].constData());
+        lengths.append(int(params[i].size()));
+        formats.append(binary[i] ? 1 : 0);
+    }
+    if (PQsendQueryPrepared(c, name.constData(), int(values.size()), values.data(), lengths.data(),
+                            formats.data(), 0))
         return true;
     error = errorOf(c, nullptr);
     return false;

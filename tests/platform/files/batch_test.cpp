@@ -471,8 +471,8 @@ TEST_P(BothStores, RowsSentAheadAreAnsweredBeforeTheConnectionIsUsedAgain)
 
 // Rows sent ahead that the store refuses fail the step that waits for their answer
 // (here a read of another table) and the batch, whose rows are then not stored: a row
-// given as new that the store had already, or the server gone away under them
-// (its backend ended as an administrator ends it).  The user is told once, in the
+// given as new that the store had already, a number its column cannot hold, or the
+// server gone away under them (its backend ended as an administrator ends it).  The user is told once, in the
 // words of a refusal told at once.
 TEST_P(BothStores, RowsSentAheadAndRefusedFailTheNextStepAndTheBatch)
 {
@@ -486,6 +486,7 @@ TEST_P(BothStores, RowsSentAheadAndRefusedFailTheNextStepAndTheBatch)
     };
     const Caso casos[] = {
         {"a row the store had", DuplicateKey, "Clave duplicada en", nullptr},
+        {"a number out of its column's range", FileSystemError, "smallint", nullptr},
         {"the server gone", ConnectionLost, "conexión con el servidor",
          "CREATE FUNCTION corto() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
          "PERFORM pg_terminate_backend(pg_backend_pid()); RETURN NEW; END $$; "
@@ -513,6 +514,14 @@ TEST_P(BothStores, RowsSentAheadAndRefusedFailTheNextStepAndTheBatch)
             componentes.core().deferInserts(true);
             if (caso.code == DuplicateKey) // refused by the store only
                 ASSERT_EQ(fila("visto", 1, 2), NoError);
+            if (caso.code == FileSystemError) {
+                componentes.clear();
+                Values fuera = componentes.values();
+                fuera[componentes.core().definition().fieldIndex("IDLISTADOFINAL")] = 2;
+                fuera[componentes.core().definition().fieldIndex("NOMBRELISTADO")] = "Fuera";
+                fuera[componentes.core().definition().fieldIndex("X")] = 40000; // X is a SHORT
+                ASSERT_EQ(componentes.core().insert(fuera, false), NoError);
+            }
             // More rows than one statement takes, fewer than two: the first goes ahead.
             for (int control = 1; control < 600; ++control)
                 ASSERT_EQ(fila("Lote", control, 2 + control), NoError) << caso.falla;
