@@ -67,7 +67,9 @@ template <int N> class Text {
     friend bool operator==(const Text &a, const Text &b) { return a.m_value == b.m_value; }
     friend bool operator==(const Text &a, const QString &b) { return a.m_value == clipped(b); }
     // Compared in place: the literal's trailing blanks are left out and the rest is
-    // read as UTF-8 against the value, with no string made of it.
+    // read as UTF-8 against the value, with no string made of it.  Its ASCII head
+    // stands for as many characters of the value, so it is compared byte by
+    // character; the rest, from the first byte that is not ASCII, as UTF-8.
     friend bool operator==(const Text &a, const char *b)
     {
         if (!b)
@@ -75,7 +77,16 @@ template <int N> class Text {
         qsizetype n = qsizetype(std::strlen(b));
         while (n > 0 && b[n - 1] == ' ')
             --n;
-        return QAnyStringView::equal(QStringView(a.m_value), QUtf8StringView(b, n));
+        const QChar *v = a.m_value.constData();
+        const qsizetype size = a.m_value.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(b[i]);
+            if (c >= 0x80)
+                return QAnyStringView::equal(QStringView(v + i, size - i), QUtf8StringView(b + i, n - i));
+            if (i == size || v[i].unicode() != c)
+                return false;
+        }
+        return size == n;
     }
     template <int M> friend bool operator==(const Text &a, const Text<M> &b) { return a.clip() == b.clip(); }
 

@@ -31,6 +31,12 @@ TEST(TextField, ComparedWithALiteralIgnoresTrailingBlanksOnly)
         {"LEFTMOST", "LEFT", false}, // cut to the field's width: "LEFTM"
         {"Año", "Año", true},
         {"Año", "Ano", false},
+        {"Ano", "Año", false},
+        {"Año", "Años", false},
+        {"Años", "Año", false},
+        {"Ñu", "Ñu ", true},
+        {"AñoÑ", "AñoÑ", true},
+        {"AñoN", "AñoÑ", false},
     };
     for (const Case &c : casos) {
         const Text<5> t(c.valor);
