@@ -297,8 +297,6 @@ bool Context::Impl::commit(const QString &where)
 
 void Context::Impl::rollback()
 {
-    // After some failures (a full disk, an I/O error, a failed COMMIT) SQLite has
-    // rolled back already: a ROLLBACK then only fails ("no transaction is active").
     if (inFlight) {
         // Rows sent and not answered are answered first; a refusal of theirs is told
         // by their file, and the failure that led here stays the one set.
@@ -308,6 +306,8 @@ void Context::Impl::rollback()
         error = kept;
         errorCode = keptCode;
     }
+    // After some failures (a full disk, an I/O error, a failed COMMIT) SQLite has
+    // rolled back already: a ROLLBACK then only fails ("no transaction is active").
     sqlite3 *h = rawHandle();
     if (!h || !sqlite3_get_autocommit(h)) {
         // What failed is told by the step that failed; a rollback that fails after it

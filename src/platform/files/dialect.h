@@ -113,10 +113,10 @@ class Dialect {
     // Rows sent ahead, where the store answers them while the client goes on (a
     // server): sendRows() sends sql (insertRowsSql() or putRowsSql()) with the rows as
     // its parameters (one per field, as rowsParams() orders them, in the store's own
-    // form) and returns without waiting; false with error set when it could not be sent.  collectRows() waits
-    // for the answer of the one sent: whatever the connection does next waits for it
-    // (Context::Impl::settle()). rows counts the rows returned (an INSERT's) or else those the statement
-    // wrote.
+    // form) and returns without waiting; false with error set when it could not be
+    // sent.  collectRows() waits for the answer of the one sent: whatever the
+    // connection does next waits for it (Context::Impl::settle()).  rows counts the
+    // rows returned (an INSERT's), or else those the statement wrote.
     struct RowsAnswer {
         bool done = false;
         qsizetype rows = 0;

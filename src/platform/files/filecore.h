@@ -153,9 +153,9 @@ class FileCore {
     // batch commits; rows the store refuses all the same fail that step and the
     // batch.  A full statement of them (some hundreds) is sent without waiting for the
     // store's answer, which the next step to use the connection waits for: a refusal
-    // then fails that step (of any file of the context) and the batch.  A fetchLast() or fetchGroup() of a
-    // group that no held-back row is in does not send them.  A store that sends each row at once ignores all
-    // this.
+    // then fails that step (of any file of the context) and the batch.  A fetchLast()
+    // or fetchGroup() of a group that no held-back row is in does not send them.  A
+    // store that sends each row at once ignores all this.
     void deferInserts(bool on);
     [[nodiscard]] int flushInserts();
     // Forgets the pending rows (the batch was rolled back, or committed them).
