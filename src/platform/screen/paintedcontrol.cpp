@@ -432,6 +432,17 @@ void PaintedControl::mouseDoubleClickEvent(QMouseEvent *e)
         mousePressEvent(e);
 }
 
+// A widget drawn by its band's canvas has no paint of its own to ask for and no
+// layout whose sizes its font could change: the window repaints the canvas where
+// a new font is drawn (Window::setFont).  Qt's own answer to a font change, an
+// update and a layout request posted to the client, is left out for it.
+void PaintedControl::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange && m_canvas)
+        return;
+    QWidget::changeEvent(e);
+}
+
 void PaintedControl::enterEvent(QEnterEvent *e)
 {
     if (!m_ctl)
