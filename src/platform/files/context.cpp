@@ -521,11 +521,13 @@ bool Context::commitBatch()
         for (FileCore *f : d->files)
             f->dropDeferred();
         d->rollback();
+        d->toldSent.clear();
         return false;
     }
     const bool committed = d->commit();
     for (FileCore *f : d->files) // stored or undone: no later row is checked against them
         f->dropDeferred();
+    d->toldSent.clear(); // a refusal of rows sent ahead is told once per batch
     return committed;
 }
 
@@ -540,6 +542,7 @@ void Context::rollbackBatch()
     for (FileCore *f : d->files)
         f->dropDeferred();
     d->rollback();
+    d->toldSent.clear();
 }
 
 bool Context::inBatch() const

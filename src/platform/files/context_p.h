@@ -51,7 +51,8 @@ struct Context::Impl {
     // the rows has told it).
     int settle();
     // The text of the refusal settle() found, told once by the file that sent the rows:
-    // a later step of the batch failing for it does not tell it again.
+    // a later step of the batch failing for it does not tell it again (forgotten when
+    // the batch ends).
     QString toldSent;
     int errorCode = 0; // of the last failed transaction step (begin, commit)
 

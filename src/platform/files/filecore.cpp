@@ -1729,7 +1729,8 @@ int FileCore::landSent()
                       : failure(a.error, code, true);
     }
     fail(code, text, true);
-    d.toldSent = text;
+    if (!m_quiet) // told: a later step failing for it does not tell it again
+        d.toldSent = text;
     d.error = text;
     d.errorCode = code;
     return code;

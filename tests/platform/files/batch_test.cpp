@@ -537,6 +537,12 @@ TEST_P(BothStores, RowsSentAheadAndRefusedFailTheNextStepAndTheBatch)
             << caso.falla << ": " << errors.messages.join('\n').toStdString();
         EXPECT_TRUE(errors.messages[0].contains(QString::fromUtf8(caso.texto)))
             << errors.messages[0].toStdString();
+        if (caso.code == ConnectionLost) { // told once a batch: a later failure is told again
+            dic.DVLISTNOMBRES.clear();
+            dic.DVLINO.NOMBRELISTADO = "Lote";
+            EXPECT_EQ(dic.DVLISTNOMBRES.fetch(store::DvlinoRecord::KEY01), ConnectionLost);
+            EXPECT_EQ(errors.messages.size(), 2) << errors.messages.join('\n').toStdString();
+        }
         EXPECT_TRUE(propia.sql(QStringLiteral("DROP TRIGGER IF EXISTS corto ON \"DVLISTCOMPONENTES\"")));
         Context despues(propia.ubicacion()); // the store as another desktop finds it
         store::Dictionary leo(despues);
