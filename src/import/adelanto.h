@@ -9,7 +9,7 @@
 // ahead once (LECTORTXA::miroLinea()).  The names only say what to ask the store
 // ahead; nothing else depends on them.  Nothing is read ahead unless asked, so a
 // run that never asks reads the file as it always did (DVLIS.LINE is the line last
-// read from the file, which is one ahead while lines are kept).
+// read from the file, which is ahead of leo()'s while lines are kept).
 #include "import/lectortxa.h"
 
 #include <QString>

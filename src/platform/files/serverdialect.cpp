@@ -23,8 +23,8 @@
 // RETURNING.
 //
 // The rows held back go through the driver's own libpq connection: their statement is
-// prepared once per connection, sent with the arrays as native text parameters (the
-// server reads each as the array it is, with no literal to lex), and not waited for;
+// prepared once per connection, sent with the arrays as parameters in the server's
+// binary form (nothing to escape, nor a literal to lex), and not waited for;
 // the client goes on with the next rows while the server stores these.
 #include "platform/files/context_p.h"
 #include "platform/files/dialect.h"
