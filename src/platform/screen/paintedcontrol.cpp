@@ -298,8 +298,10 @@ void PaintedControl::paintString(QPainter &p)
     }
     const qreal y = c.middle ? r.top() + (r.height() - size.height()) / 2 : r.top();
     // Cut to the rectangle only when a glyph may reach past it: text drawn
-    // through a painter's clip costs more than the text itself.
-    if (!inside(m_laidInk.translated(x, y), rect()))
+    // through a painter's clip costs more than the text itself.  An underline or a
+    // strike-out runs the whole advance, blanks too, past the glyphs' ink: that
+    // text is always cut.
+    if (f.underline() || f.strikeOut() || f.overline() || !inside(m_laidInk.translated(x, y), rect()))
         p.setClipRect(rect());
     p.drawStaticText(QPointF(x, y), m_laid);
 }
@@ -355,7 +357,8 @@ void BandCanvas::paintEvent(QPaintEvent *e)
         if (!g.intersects(bound))
             continue;
         // As a painter on the widget itself starts: at its corner, cut to it.  A
-        // string cuts itself to it, and a region only fills strips inside it.
+        // string cuts itself to it where its glyphs may pass it, and a region only
+        // fills strips inside it.
         const ControlKind kind = k->control()->kind;
         p.setTransform(QTransform::fromTranslate(g.x(), g.y()));
         if (kind == ControlKind::Line || kind == ControlKind::Image || kind == ControlKind::Box)

@@ -216,3 +216,35 @@ TEST(ScreenLook, StringsOnTheirBandAreCutToTheirRectangleAsPaintedByThemselves)
             << "zoom " << zoom;
     }
 }
+
+// An underline or a strike-out runs past the glyphs' ink over trailing blanks:
+// it is cut at the rectangle as the glyphs are, whatever the rectangle's width.
+TEST(ScreenLook, AnUnderlinedStringEndingInBlanksStaysInsideItsRectangle)
+{
+    WindowDescription s;
+    s.width = 140;
+    s.height = 390;
+    s.add(ControlKind::Box, 1, 2, 2, 130, 380).fill = colors::White;
+    for (int style : {400 | 0x2000, 400 | 0x4000}) {
+        Window w(s);
+        w.open();
+        std::vector<int> made;
+        for (int width = 14; width < 44; ++width) { // some end just past the ink
+            const int n = w.create(ControlKind::String);
+            w.setGeometry(n, 10, 4 + 12 * (width - 14), width, 10);
+            w.setText(n, QStringLiteral("Texto   "));
+            w.setFont(n, FontDescription{QStringLiteral("Arial"), 14, -1, style});
+            w.drawOnBand(n, 1);
+            w.unhide(n);
+            made.push_back(n);
+        }
+        const QImage img = onScreen(w.widget());
+        for (int n : made) {
+            const QRect r(w.widget(n)->mapTo(w.widget(), QPoint()), w.widget(n)->size());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.right() + 1; x <= r.right() + 8; ++x)
+                    ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255))
+                        << "style " << style << ", " << r.width() << " px wide, at " << x << "," << y;
+        }
+    }
+}
