@@ -157,6 +157,13 @@ void PaintedControl::paintOn(QPainter &p, const QRect &clip)
             paintGrid(p, clip);
         if (c.color >= 0) {
             const int lw = penWidth();
+            // A one-pixel pen round the rectangle sets the same pixels as its frame's
+            // four strips, which the raster engine fills many times faster than it
+            // strokes the outline.
+            if (lw == 1 && !p.testRenderHint(QPainter::Antialiasing)) {
+                paintFrame(p, r, platformColor(c.color));
+                break;
+            }
             p.setPen(QPen(platformColor(c.color), lw, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
             const int h = lw / 2;
             p.drawRect(r.adjusted(h, h, -(lw - h), -(lw - h)));

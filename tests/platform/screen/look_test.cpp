@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPen>
 #include <QScreen>
 #include <QWidget>
 #include <functional>
@@ -245,6 +247,60 @@ TEST(ScreenLook, AnUnderlinedStringEndingInBlanksStaysInsideItsRectangle)
                 for (int x = r.right() + 1; x <= r.right() + 8; ++x)
                     ASSERT_EQ(img.pixel(x, y), qRgb(255, 255, 255))
                         << "style " << style << ", " << r.width() << " px wide, at " << x << "," << y;
+        }
+    }
+}
+
+// A box's one-pixel border is what a one-pixel pen draws round its rectangle, over
+// its fill, whether the box is drawn on its band or painted by itself, at any size
+// (down to a box thinner than its border) and at a zoom that falls between pixels.
+TEST(ScreenLook, BoxBorderOfOnePixelIsThePenRoundItsRectangle)
+{
+    struct Case {
+        int x, y, w, h, fill;
+    };
+    const std::vector<Case> cases{{10, 10, 60, 30, colors::White},
+                                  {80, 10, 1, 20, -1},
+                                  {90, 10, 2, 2, 0x00FFFF},
+                                  {10, 50, 3, 3, -1},
+                                  {20, 50, 41, 17, 0x00FFFF}};
+    WindowDescription s;
+    s.width = 180;
+    s.height = 100;
+    s.add(ControlKind::Box, 1, 2, 2, 170, 80).fill = colors::White;
+    for (bool onBand : {false, true}) {
+        Window w(s);
+        w.open();
+        w.setZoomAnchor(1, 1);
+        std::vector<int> boxes;
+        for (const Case &c : cases) {
+            const int n = w.create(ControlKind::Box);
+            w.setZoomAnchor(n, 1);
+            w.setGeometry(n, c.x, c.y, c.w, c.h);
+            w.setColor(n, colors::Blue);
+            w.setLineWidth(n, 1);
+            if (c.fill >= 0)
+                w.setFill(n, c.fill);
+            if (onBand)
+                w.drawOnBand(n, 1);
+            w.unhide(n);
+            boxes.push_back(n);
+        }
+        for (int zoom : {100, 125}) { // the border stays one pixel wide
+            w.setZoom(zoom);
+            const QImage drawn = onScreen(w.widget());
+            QImage expected = drawn;
+            const QPoint client = w.widget(1)->parentWidget()->mapTo(w.widget(), QPoint(0, 0));
+            QPainter p(&expected);
+            for (size_t i = 0; i < cases.size(); ++i) {
+                const QRect g = w.widget(boxes[i])->geometry().translated(client);
+                // Under a box without fill lies the band's white.
+                p.fillRect(g, QColor(rgbOf(cases[i].fill >= 0 ? cases[i].fill : colors::White)));
+                p.setPen(QPen(QColor(rgbOf(colors::Blue)), 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+                p.drawRect(g.adjusted(0, 0, -1, -1));
+            }
+            p.end();
+            EXPECT_EQ(drawn, expected) << (onBand ? "on its band" : "by itself") << ", zoom " << zoom;
         }
     }
 }
