@@ -22,6 +22,13 @@
 
 namespace dorvel::platform::files {
 
+// Whether a field of kind k is stored as a whole number (a server's integer or
+// smallint column, and array); every other kind is stored as text.
+inline bool isNumberKind(FieldKind k)
+{
+    return k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
+}
+
 // A number field's value as bindable() gives it (values hold numbers as qlonglong).
 inline qint64 numberOf(const QVariant &v)
 {

@@ -221,7 +221,7 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
     QStringList arrays(fields);
     for (qsizetype i = 0; i < fields; ++i) {
         const FieldKind k = def.fields[i].kind;
-        numeric[i] = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
+        numeric[i] = isNumberKind(k);
         arrays[i].reserve(rows.size() * (numeric[i] ? 6 : 16) + 2);
         arrays[i] += QLatin1Char('{');
     }
@@ -376,7 +376,7 @@ QList<QByteArray> ServerDialect::binaryRows(const FileDef &def, const QList<Valu
     const QVariant none;
     for (qsizetype i = 0; i < fields; ++i) {
         const FieldKind k = def.fields[i].kind;
-        const bool numeric = k == FieldKind::Long || k == FieldKind::Short || k == FieldKind::Byte;
+        const bool numeric = isNumberKind(k);
         const int width = k == FieldKind::Long ? 4 : 2;
         QByteArray &a = out[i];
         qsizetype room = 20;
