@@ -36,6 +36,13 @@ inline qint64 numberOf(const QVariant &v)
                                                     : v.toLongLong();
 }
 
+// A text field's value as bindable() gives it (values hold texts as QString).
+inline QString textOf(const QVariant &v)
+{
+    return v.metaType().id() == QMetaType::QString ? *static_cast<const QString *>(v.constData())
+                                                   : v.toString();
+}
+
 // Appends n as QString::number(n) writes it, with no text made for it.
 inline void appendNumber(QString &out, qint64 n)
 {

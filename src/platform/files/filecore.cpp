@@ -1481,9 +1481,7 @@ QString FileCore::keyText(const KeyDef &k, int components, const Values &row, bo
         // A text as bindable() gives it (before any case folding).
         static const QVariant none;
         const QVariant &v = idx < row.size() ? row.at(idx) : none;
-        const QString part = v.metaType().id() == QMetaType::QString
-                                 ? *static_cast<const QString *>(v.constData())
-                                 : v.toString();
+        const QString part = textOf(v);
         allZero = allZero && part.isEmpty();
         if (m_caseless.contains(c))
             appendFolded(text, part);

@@ -237,9 +237,7 @@ QVariantList ServerDialect::rowsParams(const FileDef &def, const QList<Values> &
                 appendNumber(a, numberOf(v));
                 continue;
             }
-            const QString text = v.metaType().id() == QMetaType::QString
-                                     ? *static_cast<const QString *>(v.constData())
-                                     : v.toString();
+            const QString text = textOf(v);
             a += QLatin1Char('"');
             // The text in runs between the characters escaped.
             qsizetype from = 0;
@@ -382,10 +380,7 @@ QList<QByteArray> ServerDialect::binaryRows(const FileDef &def, const QList<Valu
         qsizetype room = 20;
         for (const Values &row : rows) {
             const QVariant &v = i < row.size() ? row.at(i) : none;
-            room += 4 + (numeric ? width
-                                 : 3 * (v.metaType().id() == QMetaType::QString
-                                            ? static_cast<const QString *>(v.constData())->size()
-                                            : v.toString().size()));
+            room += 4 + (numeric ? width : 3 * textOf(v).size());
         }
         a.resize(room);
         char *p = a.data();
@@ -415,9 +410,7 @@ QList<QByteArray> ServerDialect::binaryRows(const FileDef &def, const QList<Valu
                 p += 4 + width;
                 continue;
             }
-            const QString text = v.metaType().id() == QMetaType::QString
-                                     ? *static_cast<const QString *>(v.constData())
-                                     : v.toString();
+            const QString text = textOf(v);
             char *end = utf8.appendToBuffer(p + 4, text);
             put32(p, quint32(end - p - 4));
             p = end;
