@@ -4,11 +4,18 @@ namespace dorvel::import {
 
 namespace {
 
-QString sinBlancosIniciales(const QString &s)
+// The blanks s begins with.
+qsizetype blancosIniciales(const QString &s)
 {
     qsizetype i = 0;
     while (i < s.size() && s.at(i) == QLatin1Char(' '))
         ++i;
+    return i;
+}
+
+QString sinBlancosIniciales(const QString &s)
+{
+    const qsizetype i = blancosIniciales(s);
     return i == 0 ? s : s.mid(i);
 }
 
@@ -58,10 +65,7 @@ LECTORTXA::PASO LECTORTXA::miroLinea(const QString &P_LINEA)
 
 LECTORTXA::PASO LECTORTXA::sigoSeccion(const QString &linea)
 {
-    qsizetype blancos = 0;
-    while (blancos < linea.size() && linea.at(blancos) == QLatin1Char(' '))
-        ++blancos;
-    if (QStringView(linea).mid(blancos).startsWith(QLatin1String("END")))
+    if (QStringView(linea).mid(blancosIniciales(linea)).startsWith(QLatin1String("END")))
         return NADA;
     if (linea.startsWith(QLatin1String("[PROCEDURE]")))
         GUARDARNOMBRE = true;
