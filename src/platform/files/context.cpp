@@ -492,7 +492,6 @@ bool Context::beginBatch()
     ++d->batchDepth;
     ++d->batchSerial;
     d->batchFailed = false;
-    d->toldSent.clear();
     if (!d->beginImmediate()) {
         d->batchDepth = 0;
         return false;
