@@ -600,50 +600,54 @@ TEST_P(BothStores, RowsNumberedWhileDeferredTakeHighestPlusOne)
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
 
-// Reads asked ahead in one go (a report new to the store: its page row, its band
-// numbers, its newest version) find what the reads themselves find: a stored row
-// (letter case aside), none, the rows held back of the group, a row written since
-// by another way; the band numbers follow the stored and the held-back ones.  What
-// was asked in one batch says nothing in the next, where another writer may have
-// been.  Outside a batch nothing is asked.
-TEST_P(BothStores, ReadsAskedAheadFindWhatTheReadsFind)
-{
-    CapturedErrors errors;
-    Context ctx(tienda->ubicacion());
-    store::Dictionary dic(ctx);
-    auto &nombres = dic.DVLISTNOMBRES;
-    auto &sectores = dic.DVLISTSECTORES;
-    auto &versiones = dic.DVLISTHISTORIA;
-    auto pagina = [&](File<store::DvlinoRecord> &f, const char *listado) {
+namespace {
+// The reads a report new to the store asks ahead (its page row, its band numbers,
+// its newest version), made and asked through a dictionary's files.
+struct Listados {
+    explicit Listados(Context &c) : ctx(c), dic(c) {}
+    Context &ctx;
+    store::Dictionary dic;
+    File<store::DvlinoRecord> &nombres = dic.DVLISTNOMBRES;
+    File<store::DvliseRecord> &sectores = dic.DVLISTSECTORES;
+    File<store::DvlihiRecord> &versiones = dic.DVLISTHISTORIA;
+
+    static int pagina(File<store::DvlinoRecord> &f, const char *listado)
+    {
         f.clear();
         f.rec.NOMBRELISTADO = listado;
         return f.tryInsert();
-    };
-    auto banda = [&](const char *listado, const char *nombre) {
+    }
+    int banda(const char *listado, const char *nombre)
+    {
         sectores.clear();
         sectores.rec.NOMBRELISTADO = listado;
         sectores.rec.NOMBRESECCION = nombre;
         const int rc = sectores.tryInsert();
         return rc == NoError ? int(sectores.rec.IDSECCION) : -rc;
-    };
-    auto version = [&](File<store::DvlihiRecord> &f, const char *listado, int numero) {
+    }
+    static int version(File<store::DvlihiRecord> &f, const char *listado, int numero)
+    {
         f.clear();
         f.rec.NOMBRELISTADO = listado;
         f.rec.VERSION = numero;
         return f.tryInsert();
-    };
-    auto hay = [&](const char *listado) {
+    }
+    int hay(const char *listado)
+    {
         nombres.clear();
         nombres.rec.NOMBRELISTADO = listado;
         return nombres.fetch(store::DvlinoRecord::KEY01);
-    };
-    auto ultima = [&](const char *listado) {
+    }
+    int ultima(const char *listado)
+    {
         versiones.clear();
         versiones.rec.NOMBRELISTADO = listado;
         const int rc = versiones.fetchLast(store::DvlihiRecord::KEY01, 1);
         return rc == NoError ? int(versiones.rec.VERSION) : -rc;
-    };
-    auto pregunto = [&](const QStringList &listados) {
+    }
+    // The three reads of each report asked ahead, then sent.
+    int pregunto(const QStringList &listados)
+    {
         for (const QString &l : listados) {
             nombres.clear();
             nombres.rec.NOMBRELISTADO = l;
@@ -656,30 +660,47 @@ TEST_P(BothStores, ReadsAskedAheadFindWhatTheReadsFind)
             versiones.askLast(store::DvlihiRecord::KEY01, 1);
         }
         return FileCore::sendAsked(ctx);
-    };
-    ASSERT_EQ(pagina(nombres, "Guardado"), NoError);
-    ASSERT_EQ(banda("Guardado", "A"), 1);
-    ASSERT_EQ(banda("Guardado", "B"), 2);
-    ASSERT_EQ(version(versiones, "Guardado", 3), NoError);
-    EXPECT_EQ(pregunto({"Fuera"}), NoError);
+    }
+};
+} // namespace
+
+// Reads asked ahead in one go (a report new to the store: its page row, its band
+// numbers, its newest version) find what the reads themselves find: a stored row
+// (letter case aside), none, the rows held back of the group, a row written since
+// by another way; the band numbers follow the stored and the held-back ones.  What
+// was asked in one batch says nothing in the next, where another writer may have
+// been.  Outside a batch nothing is asked.
+TEST_P(BothStores, ReadsAskedAheadFindWhatTheReadsFind)
+{
+    CapturedErrors errors;
+    Context ctx(tienda->ubicacion());
+    Listados lis(ctx);
+    auto &nombres = lis.nombres;
+    auto &sectores = lis.sectores;
+    auto &versiones = lis.versiones;
+    ASSERT_EQ(lis.pagina(nombres, "Guardado"), NoError);
+    ASSERT_EQ(lis.banda("Guardado", "A"), 1);
+    ASSERT_EQ(lis.banda("Guardado", "B"), 2);
+    ASSERT_EQ(lis.version(versiones, "Guardado", 3), NoError);
+    EXPECT_EQ(lis.pregunto({"Fuera"}), NoError);
     {
         Batch batch(ctx);
         ASSERT_TRUE(batch.isOpen());
         sectores.core().deferInserts(true);
         versiones.core().deferInserts(true);
-        ASSERT_EQ(pregunto({"GUARDADO", "Nuevo", "Tarde", "Luego"}), NoError);
-        EXPECT_EQ(hay("guardado"), NoError);
-        EXPECT_EQ(hay("Nuevo"), RecordNotFound);
-        EXPECT_EQ(banda("Guardado", "C"), 3) << "after the stored ones";
-        EXPECT_EQ(banda("Nuevo", "A"), 1);
-        EXPECT_EQ(banda("NUEVO", "B"), 2) << "after the one held back";
-        EXPECT_EQ(ultima("Guardado"), 3);
-        EXPECT_EQ(ultima("Nuevo"), -int(RecordNotFound));
-        EXPECT_EQ(version(versiones, "Nuevo", 1), NoError);
-        EXPECT_EQ(ultima("nuevo"), 1) << "the row held back";
+        ASSERT_EQ(lis.pregunto({"GUARDADO", "Nuevo", "Tarde", "Luego"}), NoError);
+        EXPECT_EQ(lis.hay("guardado"), NoError);
+        EXPECT_EQ(lis.hay("Nuevo"), RecordNotFound);
+        EXPECT_EQ(lis.banda("Guardado", "C"), 3) << "after the stored ones";
+        EXPECT_EQ(lis.banda("Nuevo", "A"), 1);
+        EXPECT_EQ(lis.banda("NUEVO", "B"), 2) << "after the one held back";
+        EXPECT_EQ(lis.ultima("Guardado"), 3);
+        EXPECT_EQ(lis.ultima("Nuevo"), -int(RecordNotFound));
+        EXPECT_EQ(lis.version(versiones, "Nuevo", 1), NoError);
+        EXPECT_EQ(lis.ultima("nuevo"), 1) << "the row held back";
         File<store::DvlihiRecord> otra(ctx);
-        EXPECT_EQ(version(otra, "Tarde", 5), NoError);
-        EXPECT_EQ(ultima("Tarde"), 5) << "a row written since by another way";
+        EXPECT_EQ(lis.version(otra, "Tarde", 5), NoError);
+        EXPECT_EQ(lis.ultima("Tarde"), 5) << "a row written since by another way";
         sectores.core().deferInserts(false);
         versiones.core().deferInserts(false);
         EXPECT_TRUE(batch.commit());
@@ -688,13 +709,13 @@ TEST_P(BothStores, ReadsAskedAheadFindWhatTheReadsFind)
     {
         Context otro(tienda->ubicacion());
         File<store::DvlinoRecord> suyas(otro);
-        ASSERT_EQ(pagina(suyas, "Luego"), NoError);
+        ASSERT_EQ(lis.pagina(suyas, "Luego"), NoError);
     }
     {
         Batch batch(ctx);
         ASSERT_TRUE(batch.isOpen());
-        EXPECT_EQ(hay("Luego"), NoError);
-        EXPECT_EQ(hay("Fuera"), RecordNotFound);
+        EXPECT_EQ(lis.hay("Luego"), NoError);
+        EXPECT_EQ(lis.hay("Fuera"), RecordNotFound);
         EXPECT_TRUE(batch.commit());
     }
     EXPECT_EQ(sectores.records(), 5);
@@ -715,52 +736,18 @@ TEST_P(BothStores, AnAnswerAskedAheadHoldsUntilARowOfItsGroupIsWritten)
         GTEST_SKIP() << "a folder asks nothing ahead";
     CapturedErrors errors;
     Context ctx(tienda->ubicacion());
-    store::Dictionary dic(ctx);
-    auto &nombres = dic.DVLISTNOMBRES;
-    auto &sectores = dic.DVLISTSECTORES;
-    auto &versiones = dic.DVLISTHISTORIA;
-    auto pagina = [&](File<store::DvlinoRecord> &f, const char *listado) {
-        f.clear();
-        f.rec.NOMBRELISTADO = listado;
-        return f.tryInsert();
-    };
-    auto hay = [&](const char *listado) {
-        nombres.clear();
-        nombres.rec.NOMBRELISTADO = listado;
-        return nombres.fetch(store::DvlinoRecord::KEY01);
-    };
-    auto banda = [&](const char *listado, const char *nombre) {
-        sectores.clear();
-        sectores.rec.NOMBRELISTADO = listado;
-        sectores.rec.NOMBRESECCION = nombre;
-        const int rc = sectores.tryInsert();
-        return rc == NoError ? int(sectores.rec.IDSECCION) : -rc;
-    };
-    auto ultima = [&](const char *listado) {
-        versiones.clear();
-        versiones.rec.NOMBRELISTADO = listado;
-        const int rc = versiones.fetchLast(store::DvlihiRecord::KEY01, 1);
-        return rc == NoError ? int(versiones.rec.VERSION) : -rc;
-    };
+    Listados lis(ctx);
+    auto &nombres = lis.nombres;
+    auto &sectores = lis.sectores;
+    auto &versiones = lis.versiones;
     const QStringList listados{"A", "B", "C", "D", "E", "F"};
     // The files open before the batch: nothing is asked of a file not open yet.
-    EXPECT_EQ(hay("Z"), RecordNotFound);
-    EXPECT_EQ(banda("Z", "X"), 1);
-    EXPECT_EQ(ultima("Z"), -int(RecordNotFound));
+    EXPECT_EQ(lis.hay("Z"), RecordNotFound);
+    EXPECT_EQ(lis.banda("Z", "X"), 1);
+    EXPECT_EQ(lis.ultima("Z"), -int(RecordNotFound));
     Batch batch(ctx);
     ASSERT_TRUE(batch.isOpen());
-    for (const QString &l : listados) {
-        nombres.clear();
-        nombres.rec.NOMBRELISTADO = l;
-        nombres.askFetch(store::DvlinoRecord::KEY01);
-        sectores.clear();
-        sectores.rec.NOMBRELISTADO = l;
-        sectores.askNumber(store::DvliseRecord::PORIDSECCION);
-        versiones.clear();
-        versiones.rec.NOMBRELISTADO = l;
-        versiones.askLast(store::DvlihiRecord::KEY01, 1);
-    }
-    ASSERT_EQ(FileCore::sendAsked(ctx), NoError);
+    ASSERT_EQ(lis.pregunto(listados), NoError);
     for (const QString &l : listados) {
         const QString t = tienda->esquema();
         ASSERT_TRUE(tienda->sql(
@@ -777,38 +764,38 @@ TEST_P(BothStores, AnAnswerAskedAheadHoldsUntilARowOfItsGroupIsWritten)
                     .arg(t, l)));
     }
     // Page rows: A's written at once, B's held back, C's through another file.
-    EXPECT_EQ(pagina(nombres, "A"), NoError);
+    EXPECT_EQ(lis.pagina(nombres, "A"), NoError);
     nombres.core().deferInserts(true);
-    EXPECT_EQ(pagina(nombres, "b"), NoError);
+    EXPECT_EQ(lis.pagina(nombres, "b"), NoError);
     nombres.core().deferInserts(false);
     File<store::DvlinoRecord> otra(ctx);
-    EXPECT_EQ(pagina(otra, "C"), NoError);
-    EXPECT_EQ(hay("a"), NoError);
-    EXPECT_EQ(hay("B"), NoError);
-    EXPECT_EQ(hay("c"), NoError);
-    EXPECT_EQ(hay("D"), RecordNotFound) << "answered";
+    EXPECT_EQ(lis.pagina(otra, "C"), NoError);
+    EXPECT_EQ(lis.hay("a"), NoError);
+    EXPECT_EQ(lis.hay("B"), NoError);
+    EXPECT_EQ(lis.hay("c"), NoError);
+    EXPECT_EQ(lis.hay("D"), RecordNotFound) << "answered";
     // Band numbers: each report's first band numbered from its answer, the next from the one before.
     sectores.core().deferInserts(true);
-    EXPECT_EQ(banda("A", "X"), 1);
-    EXPECT_EQ(banda("a", "Y"), 2);
+    EXPECT_EQ(lis.banda("A", "X"), 1);
+    EXPECT_EQ(lis.banda("a", "Y"), 2);
     sectores.core().deferInserts(false);
-    EXPECT_EQ(banda("C", "X"), 8) << "not held back: numbered by the store";
+    EXPECT_EQ(lis.banda("C", "X"), 8) << "not held back: numbered by the store";
     sectores.core().deferInserts(true);
-    EXPECT_EQ(banda("D", "X"), 1) << "answered";
+    EXPECT_EQ(lis.banda("D", "X"), 1) << "answered";
     sectores.core().deferInserts(false);
     // Versions: A's written, then read and rewritten.
     versiones.clear();
     versiones.rec.NOMBRELISTADO = "A";
     versiones.rec.VERSION = 10;
     EXPECT_EQ(versiones.tryInsert(), NoError);
-    EXPECT_EQ(ultima("A"), 10);
+    EXPECT_EQ(lis.ultima("A"), 10);
     versiones.rec.USUARIO = "otro";
     EXPECT_EQ(versiones.tryUpdate(), NoError);
-    EXPECT_EQ(ultima("B"), -int(RecordNotFound)) << "answered";
+    EXPECT_EQ(lis.ultima("B"), -int(RecordNotFound)) << "answered";
     // A write whose rows are not known.
     EXPECT_EQ(nombres.core().removeWhere("NOMBRELISTADO", QStringLiteral("Z")), NoError);
-    EXPECT_EQ(hay("E"), NoError);
-    EXPECT_EQ(ultima("E"), -int(RecordNotFound)) << "another table's answer";
+    EXPECT_EQ(lis.hay("E"), NoError);
+    EXPECT_EQ(lis.ultima("E"), -int(RecordNotFound)) << "another table's answer";
     batch.rollback();
     EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join(QLatin1Char('\n')).toStdString();
 }
